@@ -1,0 +1,66 @@
+#pragma once
+// What plays sound. A voice is one playing sound of an AudioSource. The null
+// backend plays nothing and records what was asked, for tests; with no audio
+// device the game falls back to it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+using VoiceId = std::uint32_t;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    /// Fire and forget: plays the clip once over anything else.
+    virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
+    /// Starts a voice; 0 when it cannot play.
+    virtual VoiceId Play(const AudioClip& clip, float volume, bool loop) = 0;
+    virtual void Pause(VoiceId voice) = 0;
+    virtual void Resume(VoiceId voice) = 0;
+    virtual void Stop(VoiceId voice) = 0;
+    virtual bool IsPlaying(VoiceId voice) const = 0;
+    /// Called once per frame (streaming, reclaiming finished voices).
+    virtual void Update() {}
+};
+
+/// Records every request; a voice "plays" for the clip's length in frames of
+/// game time is not modelled: a looping voice plays until stopped, a one-time
+/// voice until stopped or until Finish() is called.
+class NullAudioBackend : public AudioBackend {
+public:
+    struct Event {
+        std::string kind;  // "oneshot", "play", "pause", "resume", "stop"
+        std::string clip;
+        float volume = 1;
+    };
+    void PlayOneShot(const AudioClip& clip, float volume) override;
+    VoiceId Play(const AudioClip& clip, float volume, bool loop) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void Stop(VoiceId voice) override;
+    bool IsPlaying(VoiceId voice) const override;
+
+    /// Ends a one-time voice as if its clip had run out (a looping one plays on).
+    void Finish(VoiceId voice);
+
+    std::vector<Event> events;
+    /// Names of the one-shot clips played so far, in order.
+    std::vector<std::string> OneShots() const;
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::string clip;
+        bool playing;
+        bool loop;
+    };
+    Voice* Find(VoiceId voice);
+    std::vector<Voice> voices_;
+    VoiceId next_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// The one place that includes the coroutine header: libc++ 13 (the web
+// toolchain) still keeps it under <experimental/coroutine>.
+#if defined(__has_include)
+#if __has_include(<coroutine>) && !defined(CARPARK_EXPERIMENTAL_COROUTINES)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+}  // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace engine::coro
+#endif
+#endif

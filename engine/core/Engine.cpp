@@ -1,0 +1,110 @@
+#include "engine/core/Engine.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TweenSystem.h"
+#include "engine/input/PointerInput.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/LocalClock.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Reachability.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(config), screen_(config.screen) {
+    previous_ = g_current;
+    g_current = this;
+    time_.fixedDeltaTime = 0.02f;
+    tweens_ = std::make_unique<TweenSystem>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    ui_ = std::make_unique<UISystem>();
+    pointer_ = std::make_unique<PointerInput>();
+    random_ = std::make_unique<Random>(config.seed);
+    clock_ = std::make_unique<LocalClock>();
+    reachability_ = std::make_unique<Reachability>();
+    app_ = std::make_unique<AppServices>();
+    prefs_ = MakeMemoryPrefs();
+    audio_ = std::make_unique<NullAudioBackend>();
+    haptics_ = std::make_unique<HapticsBackend>();
+    scene_ = std::make_unique<Scene>("Scene");
+    pool_ = std::make_unique<ObjectPool>(scene_.get());
+}
+
+Engine::~Engine() {
+    g_current = this;  // teardown hooks may reach the engine
+    scene_.reset();
+    pool_.reset();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        std::fprintf(stderr, "engine: no current Engine; construct an engine::Engine before using scene objects\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::SetPrefs(std::unique_ptr<PrefsBackend> p) {
+    if (p) prefs_ = std::move(p);
+}
+void Engine::SetAudio(std::unique_ptr<AudioBackend> a) {
+    if (a) audio_ = std::move(a);
+}
+void Engine::SetHaptics(std::unique_ptr<HapticsBackend> h) {
+    if (h) haptics_ = std::move(h);
+}
+
+void Engine::Frame(float dt, double realDt) {
+    Engine* saved = g_current;
+    g_current = this;
+    if (dt < 0) dt = 0;
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    time_.realtime += realDt < 0 ? dt : realDt;
+    routines_.SetClock(time_.frameCount, time_.time, time_.unscaledTime, time_.realtime);
+
+    pointer_->ProcessEvents();
+    scene_->RunStarts();
+    scene_->RunUpdates();
+    routines_.Tick();
+    tweens_->Update(time_.deltaTime, dt);
+    fixedAccumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        scene_->RunFixedUpdates();
+    }
+    audio_->Update();
+    if (onRender) onRender();
+    g_current = saved;
+}
+
+void Engine::Advance(float seconds) {
+    if (seconds <= 0) return;
+    const float dt = config_.frameDelta;
+    long frames = long(std::floor(double(seconds) / double(dt) + 1e-4));
+    if (frames < 1) frames = 1;
+    for (long i = 0; i < frames; ++i) Frame(dt);
+}
+
+}  // namespace engine

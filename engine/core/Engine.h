@@ -1,0 +1,110 @@
+#pragma once
+// The engine: one scene, its clocks, routines, tweens, pool, physics, input,
+// UI and platform services. Exactly one Engine is current at a time (tests make
+// a fresh one per case); engine code and game code reach it through Current().
+//
+// One frame, in this order:
+//   input events -> Start of new components -> Update -> routines that are due
+//   -> tweens -> physics steps with FixedUpdate -> render (the app's hook)
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Scene;
+class TweenSystem;
+class ObjectPool;
+class PhysicsWorld;
+class PointerInput;
+class UISystem;
+class PrefsBackend;
+class AudioBackend;
+class HapticsBackend;
+class AppServices;
+class Random;
+class LocalClock;
+class Reachability;
+
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+};
+
+struct EngineConfig {
+    /// Fixed frame length for Advance(); the headless runtime always uses it.
+    float frameDelta = 1.0f / 60.0f;
+    std::uint32_t seed = 1;
+    Screen screen{};
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The current engine. Asserts when none exists: make an Engine first.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    /// Runs one frame of `dt` seconds (unscaled). `realDt` is the wall-clock
+    /// time for real-time waits; negative means "same as dt" (headless).
+    void Frame(float dt, double realDt = -1);
+    /// Runs as many fixed frames as fit in `seconds` (at least one if seconds > 0).
+    void Advance(float seconds);
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+    TweenSystem& tweens() { return *tweens_; }
+    ObjectPool& pool() { return *pool_; }
+    PhysicsWorld& physics() { return *physics_; }
+    PointerInput& pointer() { return *pointer_; }
+    UISystem& ui() { return *ui_; }
+    Random& random() { return *random_; }
+    LocalClock& clock() { return *clock_; }
+    Reachability& reachability() { return *reachability_; }
+    AppServices& app() { return *app_; }
+
+    PrefsBackend& prefs() { return *prefs_; }
+    void SetPrefs(std::unique_ptr<PrefsBackend> prefs);
+    AudioBackend& audio() { return *audio_; }
+    void SetAudio(std::unique_ptr<AudioBackend> audio);
+    HapticsBackend& haptics() { return *haptics_; }
+    void SetHaptics(std::unique_ptr<HapticsBackend> haptics);
+
+    Screen& screen() { return screen_; }
+    const EngineConfig& config() const { return config_; }
+
+    /// Called at the end of every frame (the renderer hooks in here).
+    std::function<void()> onRender;
+
+private:
+    EngineConfig config_;
+    Screen screen_;
+    Time time_;
+    double fixedAccumulator_ = 0;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<UISystem> ui_;
+    std::unique_ptr<PointerInput> pointer_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<LocalClock> clock_;
+    std::unique_ptr<Reachability> reachability_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<PrefsBackend> prefs_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<HapticsBackend> haptics_;
+    std::unique_ptr<ObjectPool> pool_;
+    std::unique_ptr<Scene> scene_;  // last: destroyed first, while services still exist
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+// Size-class free lists for coroutine frames. Blocks are never returned to the
+// system, so once a scene has warmed up, starting a routine allocates nothing.
+// Single-threaded, like everything on the main thread.
+#include <cstddef>
+
+namespace engine::FramePool {
+
+void* Allocate(std::size_t size);
+void Release(void* block, std::size_t size);
+/// Blocks taken from the system so far (for the allocation benchmark).
+std::size_t SystemAllocations();
+
+}  // namespace engine::FramePool

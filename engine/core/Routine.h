@@ -1,0 +1,122 @@
+#pragma once
+// Routines: C++20 coroutines that wait on the game clock.
+//
+//   Routine Car::StuckMove(float d) { ...; co_await Wait(t); ... }
+//   StartRoutine(StuckMove(d));
+//
+// A routine resumes on the first frame at or after its wake time, and never in
+// the frame in which it suspended. Frames come from FramePool.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+
+namespace engine {
+
+class Component;
+
+enum class Clock : std::uint8_t { Game, Unscaled, Realtime, NextFrame };
+
+class Routine {
+public:
+    struct promise_type {
+        std::int32_t slot = -1;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::abort(); }
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size);
+    };
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = nullptr;
+        return h;
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+/// Identifies a started routine; stale handles are ignored.
+struct RoutineHandle {
+    std::int32_t slot = -1;
+    std::uint32_t generation = 0;
+    bool valid() const { return slot >= 0; }
+};
+
+struct WaitAwaiter {
+    float seconds;
+    Clock clock;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Waits `seconds` of game time (scaled by timeScale; frozen while it is 0).
+inline WaitAwaiter Wait(float seconds) { return {seconds, Clock::Game}; }
+/// Waits on unscaled time: runs on while a popup has stopped the clock.
+inline WaitAwaiter WaitUnscaled(float seconds) { return {seconds, Clock::Unscaled}; }
+/// Waits on real time (the wall clock on desktop; the frame clock headless).
+inline WaitAwaiter WaitRealtime(float seconds) { return {seconds, Clock::Realtime}; }
+/// Resumes on the next frame.
+inline WaitAwaiter NextFrame() { return {0, Clock::NextFrame}; }
+
+/// Runs every routine of the engine. Owned by the Engine.
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+
+    RoutineHandle Start(Component* owner, Routine routine, bool isInvoke = false);
+    void Stop(RoutineHandle h);
+    void StopAll(const Component* owner);
+    /// Sets the clocks that new waits are measured from. Called by the engine
+    /// at the start of each frame.
+    void SetClock(std::uint64_t frame, double gameTime, double unscaledTime, double realTime);
+    /// Resumes every routine that is due. Called once per frame by the engine.
+    void Tick();
+
+    bool IsRunning(RoutineHandle h) const;
+    std::size_t ActiveCount() const { return active_; }
+
+    // Used by the awaiters.
+    void Suspend(std::int32_t slot, Clock clock, float seconds);
+
+private:
+    struct Entry {
+        Routine::Handle handle = nullptr;
+        Component* owner = nullptr;
+        double wake = 0;
+        std::uint64_t suspendFrame = 0;
+        std::uint32_t generation = 0;
+        Clock clock = Clock::Game;
+        bool used = false;
+        bool running = false;
+        bool killed = false;
+    };
+    void Resume(std::int32_t slot);
+    void Free(std::int32_t slot);
+
+    std::vector<Entry> entries_;
+    std::vector<std::int32_t> free_;
+    std::size_t active_ = 0;
+    std::uint64_t frame_ = 0;
+    double now_[3] = {0, 0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Application services: version, identifier, target frame rate, opening a URL
+// (with an argument vector, never through a shell) and quitting.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+    std::string version = CARPARK_VERSION;
+    std::string identifier = CARPARK_APP_ID;
+    int targetFrameRate = 60;
+    bool quitRequested = false;
+
+    /// Opens `url` with the platform's opener. Headless it is only recorded.
+    virtual void OpenURL(const std::string& url) { openedUrls.push_back(url); }
+    virtual void Quit() { quitRequested = true; }
+    std::vector<std::string> openedUrls;
+};
+
+/// Runs `argv` (argv[0] looked up on PATH) without a shell and without waiting.
+/// Returns false when the program could not be started.
+bool SpawnDetached(const std::vector<std::string>& argv);
+
+}  // namespace engine
