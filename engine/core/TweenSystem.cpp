@@ -246,9 +246,10 @@ void TweenSystem::Update(float dt, float udt) {
                 finished = true;
                 p = 1;
             } else {
-                float cycles = local / tw.duration + 1e-5f;  // float sums of frame times fall just short
+                float cycles = local / tw.duration;
                 int cycle = int(std::floor(cycles));
-                finished = tw.loops >= 0 && cycle >= tw.loops;
+                // Float sums of frame times fall just short of the end.
+                finished = tw.loops >= 0 && cycles + 1e-5f >= float(tw.loops);
                 if (finished) {
                     cycle = tw.loops - 1;
                     p = 1;

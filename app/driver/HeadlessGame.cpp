@@ -1,0 +1,232 @@
+#include "app/driver/HeadlessGame.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cars/Car.h"
+#include "cars/CarBox.h"
+#include "cars/ConveyorBeltController.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Camera.h"
+#include "engine/input/PointerInput.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/Level.h"
+#include "parking/Passenger.h"
+#include "parking/PassengerManager.h"
+#include "parking/Slot.h"
+#include "parking/SlotManager.h"
+#include "ui/PlayScreen.h"
+
+using nlohmann::json;
+
+namespace {
+engine::Result<std::string> ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return engine::Fail(path + ": cannot be read");
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir, const std::string& levelsDir,
+                                           SceneLayout* layout) {
+    auto catalog = LoadAssetCatalog(assetsDir, levelsDir);
+    if (!catalog.ok()) return engine::Fail(catalog.error());
+    const std::string layoutPath = assetsDir + "/config/layout.json";
+    auto text = ReadText(layoutPath);
+    if (!text.ok()) return engine::Fail(text.error());
+    auto parsed = ParseSceneLayout(text.value(), layoutPath);
+    if (!parsed.ok()) return engine::Fail(parsed.error());
+    if (layout) *layout = std::move(parsed.value());
+    return std::move(catalog.value());
+}
+
+engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const HeadlessOptions& options) {
+    std::unique_ptr<HeadlessGame> g(new HeadlessGame());
+    auto assets = LoadAllAssets(options.assetsDir, options.levelsDir, &g->layout_);
+    if (!assets.ok()) return engine::Fail(assets.error());
+    g->assets_ = std::move(assets.value());
+    if (g->assets_.levels.empty()) return engine::Fail("no level texts to play");
+
+    engine::EngineConfig config;
+    config.seed = options.seed;
+    config.screen = {1080, 1920};
+    g->engine_ = std::make_unique<engine::Engine>(config);
+    if (!options.dataDir.empty()) {
+        auto prefs = engine::OpenSqlitePrefs(options.dataDir + "/prefs.db");
+        if (!prefs.ok()) return engine::Fail(prefs.error());
+        g->engine_->SetPrefs(std::move(prefs.value()));
+    }
+    g->sounds_ = std::make_unique<SoundBank>();
+    auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
+    if (!scene.ok()) return engine::Fail(scene.error());
+    g->scene_ = scene.value();
+    g->engine_->Frame(g->engine_->config().frameDelta);  // Start: the controller builds the level
+    if (!g->scene_.game->buildError().empty()) return engine::Fail(g->scene_.game->buildError());
+    return g;
+}
+
+HeadlessGame::~HeadlessGame() = default;
+
+void HeadlessGame::Advance(float seconds) { engine_->Advance(seconds); }
+
+void HeadlessGame::TapAt(float x, float y) {
+    engine::PointerInput& p = engine_->pointer();
+    p.Press({x, y});
+    p.Release({x, y});
+    engine_->Frame(engine_->config().frameDelta);
+}
+
+Car* HeadlessGame::car(int index) const {
+    const auto& cars = scene_.level->carsSpawn;
+    return index >= 0 && index < int(cars.size()) ? cars[size_t(index)] : nullptr;
+}
+
+engine::Result<void> HeadlessGame::TapCar(int index) {
+    Car* c = car(index);
+    if (!c) return engine::Fail("no car " + std::to_string(index) + " (the level has " +
+                                std::to_string(scene_.level->carsSpawn.size()) + ")");
+    auto* box = c->gameObject()->GetComponent<engine::BoxCollider>();
+    engine::Vec3 centre = box ? box->worldCenter() : c->transform()->position();
+    engine::Vec3 s = scene_.camera->WorldToScreenPoint(centre);
+    TapAt(s.x, s.y);
+    return {};
+}
+
+engine::Result<void> HeadlessGame::TapSlot(int rank) {
+    for (Slot* s : scene_.slots->adsSlots) {
+        if (s->slotIndex != rank) continue;
+        auto* box = s->gameObject()->GetComponent<engine::BoxCollider>();
+        engine::Vec3 centre = box ? box->worldCenter() : s->transform()->position();
+        engine::Vec3 p = scene_.camera->WorldToScreenPoint(centre);
+        TapAt(p.x, p.y);
+        return {};
+    }
+    return engine::Fail("no ads slot of rank " + std::to_string(rank));
+}
+
+engine::Result<void> HeadlessGame::Press(const std::string& path) {
+    engine::SceneObject* o = engine_->scene().FindPath(path);
+    if (!o || !o->activeInHierarchy()) return engine::Fail("no active object at '" + path + "'");
+    auto* button = o->GetComponent<engine::Button>();
+    auto* rect = o->GetComponent<engine::RectTransform>();
+    if (!button || !rect) return engine::Fail("'" + path + "' is not a button");
+    engine::Rect r = engine_->ui().CanvasToScreen(rect->CanvasRect());
+    TapAt(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    return {};
+}
+
+namespace {
+json Vec(engine::Vec3 v) {
+    auto round3 = [](float f) { return std::round(double(f) * 1000.0) / 1000.0; };
+    return json::array({round3(v.x), round3(v.y), round3(v.z)});
+}
+int IndexOf(const std::vector<Car*>& cars, const Car* c) {
+    for (size_t i = 0; i < cars.size(); ++i)
+        if (cars[i] == c) return int(i);
+    return -1;
+}
+}  // namespace
+
+std::string HeadlessGame::StateJson() {
+    GameManager* gm = scene_.game;
+    Level* level = scene_.level;
+    SlotManager* slots = scene_.slots;
+    PassengerManager* q = scene_.queue;
+    json s;
+    s["t"] = std::round(engine_->time().time * 1000.0) / 1000.0;
+    s["currentLevel"] = gm->currentLevel;
+    s["levelIndex"] = gm->_levelIndex;
+    s["coin"] = engine::Prefs::GetInt("coin");
+    s["timeScale"] = engine_->time().timeScale;
+
+    json cars = json::array();
+    for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
+        const Car* c = level->carsSpawn[i];
+        cars.push_back({{"i", i},
+                        {"active", c->gameObject()->activeInHierarchy()},
+                        {"color", int(c->carColorType)},
+                        {"size", int(c->carType)},
+                        {"pos", Vec(c->transform()->position())},
+                        {"heading", std::round(double(c->transform()->heading()) * 10.0) / 10.0},
+                        {"layer", std::string(engine::Layers::LayerToName(c->gameObject()->layer()))},
+                        {"hasSlot", c->hasSlot},
+                        {"canMove", c->_canMove},
+                        {"mystery", c->questionMark && c->questionMark->activeSelf()},
+                        {"seats", c->passengerAmount},
+                        {"passengers", c->currentPassenger},
+                        {"seated", c->_currentChiar}});
+    }
+    s["cars"] = cars;
+
+    json slotList = json::array();
+    for (const Slot* sl : slots->slots) {
+        json e;
+        bool isVip = sl == slots->vipSLot;
+        e["kind"] = isVip ? "vip" : (sl->openByAds ? "ads" : "open");
+        if (sl->openByAds) {
+            e["rank"] = sl->slotIndex;
+            e["hasOpen"] = sl->hasOpen;
+        }
+        e["isEmpty"] = sl->isEmpty;
+        int idx = sl->carInSlot ? IndexOf(level->carsSpawn, sl->carInSlot) : -1;
+        e["car"] = idx >= 0 ? json(idx) : json(nullptr);
+        slotList.push_back(e);
+    }
+    s["slots"] = slotList;
+    s["emptySlot"] = slots->emptySlot;
+    s["canMoveByVipSlot"] = slots->canMoveByVipSlot;
+
+    json queue = json::array();
+    for (const Passenger* p : q->passengers) queue.push_back(int(p->passengerColorType));
+    s["queue"] = queue;
+    json pending = json::array();
+    for (ColorType c : q->passengerColors) pending.push_back(int(c));
+    s["pending"] = pending;
+    s["walking"] = q->passengersOutQueue.size();
+    s["passengersLeft"] = q->_currentPassengerAmount;
+    s["passsengerInPos"] = q->passsengerInPos;
+    s["isFirstPassengerMoving"] = q->isFirstPassengerMoving;
+    s["isLose"] = gm->isLose;
+    s["won"] = q->won();
+
+    json garages = json::array();
+    for (const CarBox* b : level->carBoxes)
+        garages.push_back({{"remaining", b->carRemain}, {"active", b->gameObject()->activeInHierarchy()}});
+    s["garages"] = garages;
+    json belts = json::array();
+    for (const ConveyorBeltController* b : level->conveyorBeltControllers) {
+        json ids = json::array();
+        for (const Car* c : b->cars) ids.push_back(IndexOf(level->carsSpawn, c));
+        belts.push_back({{"stopped", b->_isStop}, {"firstCarIndex", b->firstCarIndex}, {"cars", ids}});
+    }
+    s["belts"] = belts;
+
+    PlayScreen* screen = scene_.screen;
+    json popups = json::array();
+    for (engine::SceneObject* p : {screen->winPopup, screen->losePopup, screen->continuePopup, screen->replayPopup})
+        if (p && p->activeSelf()) popups.push_back(p->name());
+    s["popups"] = popups;
+
+    s["events"] = events_.Take();
+    json toasts = json::array();
+    for (size_t i = toastsSeen_; i < screen->toastLog.size(); ++i) toasts.push_back(screen->toastLog[i]);
+    toastsSeen_ = screen->toastLog.size();
+    s["toasts"] = toasts;
+    json sounds = json::array();
+    if (auto* null = dynamic_cast<engine::NullAudioBackend*>(&engine_->audio())) {
+        for (size_t i = soundsSeen_; i < null->events.size(); ++i)
+            if (null->events[i].kind == "oneshot") sounds.push_back(null->events[i].clip);
+        soundsSeen_ = null->events.size();
+    }
+    s["sounds"] = sounds;
+    return s.dump();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The real game without a window: the engine on a fixed 1/60 s frame, the
+// play scene built from the assets, and the commands a script or a replay
+// drives it with. Scenario tests and the level tools use it too.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Result.h"
+#include "game/AssetCatalog.h"
+#include "game/GamePlayScene.h"
+#include "game/SceneLayout.h"
+#include "game/SoundBank.h"
+#include "services/Analytics.h"
+
+class Car;
+
+struct HeadlessOptions {
+    std::string assetsDir;  // holds config/ and levels/
+    std::string levelsDir;  // "" = assetsDir/levels
+    std::string dataDir;    // "" = preferences in memory
+    std::uint32_t seed = 1;
+};
+
+/// Loads and checks every asset and level text; the first fault is the error.
+engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir, const std::string& levelsDir,
+                                           SceneLayout* layout);
+
+class HeadlessGame {
+public:
+    static engine::Result<std::unique_ptr<HeadlessGame>> Create(const HeadlessOptions& options);
+    ~HeadlessGame();
+
+    engine::Engine& engine() { return *engine_; }
+    GamePlay& scene() { return scene_; }
+    const AssetCatalog& assets() const { return assets_; }
+
+    /// Runs `seconds` of fixed frames.
+    void Advance(float seconds);
+    /// Press and release at a point of the 1080 x 1920 reference screen, then one frame.
+    void TapAt(float x, float y);
+    /// Taps the centre of car `index` of the level's car list.
+    engine::Result<void> TapCar(int index);
+    /// Taps the ads slot of that rank.
+    engine::Result<void> TapSlot(int rank);
+    /// Clicks the active button at that object path through the pointer.
+    engine::Result<void> Press(const std::string& path);
+
+    /// The state object (one line of JSON); events, toasts and sounds are
+    /// those since the previous call.
+    std::string StateJson();
+
+    Car* car(int index) const;
+
+private:
+    HeadlessGame() = default;
+    std::unique_ptr<engine::Engine> engine_;
+    AssetCatalog assets_;
+    SceneLayout layout_;
+    std::unique_ptr<SoundBank> sounds_;
+    GamePlay scene_;
+    Analytics::Recorder events_;
+    std::size_t soundsSeen_ = 0;
+    std::size_t toastsSeen_ = 0;
+};

@@ -1,0 +1,143 @@
+#include "app/driver/Script.h"
+
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/driver/HeadlessGame.h"
+#include "engine/platform/Prefs.h"
+#include "game/GameManager.h"
+#include "parking/PassengerManager.h"
+#include "parking/Slot.h"
+#include "parking/SlotManager.h"
+#include "ui/PlayScreen.h"
+
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        if (line[i] == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string_view::npos) end = line.size();
+            out.emplace_back(line.substr(i, end - i + 1));  // keeps the quotes: a string value
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+            out.emplace_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return out;
+}
+
+bool ToFloat(const std::string& s, float* out) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !(v == v)) return false;
+    *out = v;
+    return true;
+}
+
+bool ToInt(const std::string& s, int* out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
+    *out = int(v);
+    return true;
+}
+
+engine::Error Bad(const std::string& why) { return engine::Fail(why); }
+
+}  // namespace
+
+engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view rawLine, std::ostream& out) {
+    std::string_view line = rawLine.substr(0, rawLine.find('#'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::vector<std::string> w = Words(line);
+    if (w.empty()) return ScriptStep::Continue;
+    const std::string& cmd = w[0];
+    GameManager* gm = game.scene().game;
+
+    if (cmd == "advance") {
+        float s;
+        if (w.size() != 2 || !ToFloat(w[1], &s) || s < 0) return Bad("advance takes a number of seconds >= 0");
+        game.Advance(s);
+    } else if (cmd == "tap") {
+        if (w.size() == 3 && w[1] == "car") {
+            int i;
+            if (!ToInt(w[2], &i)) return Bad("tap car takes a car index");
+            auto r = game.TapCar(i);
+            if (!r.ok()) return Bad(r.error());
+        } else if (w.size() == 3 && w[1] == "slot") {
+            int rank;
+            if (!ToInt(w[2], &rank)) return Bad("tap slot takes an ads slot rank");
+            auto r = game.TapSlot(rank);
+            if (!r.ok()) return Bad(r.error());
+        } else if (w.size() == 4 && w[1] == "at") {
+            float x, y;
+            if (!ToFloat(w[2], &x) || !ToFloat(w[3], &y)) return Bad("tap at takes X and Y");
+            game.TapAt(x, y);
+        } else {
+            return Bad("tap takes 'car I', 'slot R' or 'at X Y'");
+        }
+    } else if (cmd == "press") {
+        if (w.size() != 2) return Bad("press takes an object path");
+        auto r = game.Press(w[1]);
+        if (!r.ok()) return Bad(r.error());
+    } else if (cmd == "pref") {
+        if (w.size() != 3) return Bad("pref takes KEY VALUE");
+        const std::string& v = w[2];
+        int i;
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+            engine::Prefs::SetString(w[1], v.substr(1, v.size() - 2));
+        else if (ToInt(v, &i))
+            engine::Prefs::SetInt(w[1], i);
+        else
+            return Bad("pref value must be an integer or a \"quoted string\"");
+    } else if (cmd == "state") {
+        if (w.size() != 1) return Bad("state takes no argument");
+        out << game.StateJson() << "\n";
+        out.flush();
+    } else if (cmd == "sort") {
+        gm->Sort();
+    } else if (cmd == "shuffle") {
+        gm->Shuffle();
+    } else if (cmd == "vip") {
+        gm->VipSlot();
+    } else if (cmd == "continue") {
+        // What the continue popup grants once paid.
+        gm->Revival();
+        if (SlotManager::Instance)
+            if (Slot* s = SlotManager::Instance->FirstAdsSlot()) s->OpenParking();
+        if (PlayScreen::Instance && PlayScreen::Instance->continuePopup)
+            PlayScreen::Instance->continuePopup->SetActive(false);
+        if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
+    } else if (cmd == "quit") {
+        return ScriptStep::Quit;
+    } else {
+        return Bad("unknown command '" + cmd + "'");
+    }
+    return ScriptStep::Continue;
+}
+
+int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        auto r = RunScriptLine(game, line, out);
+        if (!r.ok()) {
+            err << "line " << n << ": " << r.error() << "\n";
+            return 2;
+        }
+        if (r.value() == ScriptStep::Quit) break;
+    }
+    return 0;
+}

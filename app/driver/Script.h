@@ -1,0 +1,19 @@
+#pragma once
+// The headless driver's script: one command a line, '#' starts a comment.
+//   advance S | tap car I | tap at X Y | tap slot R | press PATH
+//   pref KEY VALUE | state | sort | shuffle | continue | vip | quit
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Result.h"
+
+class HeadlessGame;
+
+enum class ScriptStep { Continue, Quit };
+
+/// Runs one line; errors say why (the caller adds the line number).
+engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view line, std::ostream& out);
+
+/// Runs a whole script. On a bad line prints "line N: reason" to `err` and returns 2; else 0.
+int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err);

@@ -1,0 +1,9 @@
+#pragma once
+// A road piece bordering the board: tells a car which side it has reached.
+#include "engine/core/Component.h"
+#include "game/Enums.h"
+
+class Road : public engine::Component {
+public:
+    RoadType roadType = RoadType::None;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Small behaviours of pooled effect objects.
+#include "engine/core/Component.h"
+
+/// Plays every particle effect of its object each time the object is spawned.
+class EffectAutoPlay : public engine::Component {
+public:
+    void OnEnable() override;
+};
+
+/// The coin that pops above a slot when a full car leaves: rises and spins.
+class CoinLift : public engine::Component {
+public:
+    float rise = 1.2f;
+    float duration = 0.9f;
+    void OnEnable() override;
+};
+
+/// Turns its object about its own axes every frame (degrees per second).
+class Rotation : public engine::Component {
+public:
+    float m_Speed = 100;
+    bool isRotateX = false, isRotateY = false, isRotateZ = false;
+    void Update() override;
+};

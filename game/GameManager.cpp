@@ -1,0 +1,243 @@
+#include "game/GameManager.h"
+
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/input/Camera.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "game/Level.h"
+#include "parking/PassengerManager.h"
+#include "parking/SlotManager.h"
+#include "services/Analytics.h"
+#include "ui/PlayScreen.h"
+
+GameManager* GameManager::Instance = nullptr;
+
+using engine::Prefs::GetInt;
+using engine::Prefs::SetInt;
+
+void GameManager::Awake() {
+    Instance = this;
+    _carSizeDictionary.clear();
+    for (const auto& a : carSizeConfig.sizeAttributes) _carSizeDictionary[a.index] = a.prefab;
+    _carDirectionDictionary.clear();
+    for (const auto& d : directionConfig.directions) _carDirectionDictionary[d.index] = d.direction;
+    LoadDataPref();
+    engine::Engine::Current().app().targetFrameRate = 60;
+}
+
+void GameManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::Start() {
+    SpawnLevel();
+    ActiveBlur(false);
+}
+
+void GameManager::LoadDataPref() {
+    if (!engine::Prefs::HasKey("coin")) {
+        SetInt("coin", 0);
+        SetInt("level", 1);
+        SetInt("levelIndex", 1);
+        SetInt("sound", 1);
+        SetInt("haptic", 1);
+    }
+    currentLevel = GetInt("level");
+    _levelIndex = GetInt("levelIndex");
+    if (PlayScreen::Instance) {
+        PlayScreen::Instance->SetLevelText(_levelIndex);
+        PlayScreen::Instance->SetCoinText(GetInt("coin"));
+    }
+    canPlayMusic = GetInt("sound") == 1;
+    canHaptic = GetInt("haptic") == 1;
+    PlayMusic(canPlayMusic);
+}
+
+void GameManager::SpendCoin(int spendCoin, engine::Callback callback) {
+    int b = GetInt("coin");
+    if (b < spendCoin) {
+        if (PlayScreen::Instance) PlayScreen::Instance->ShowNoti("Not enough coin");
+        return;
+    }
+    if (callback) callback();
+    SetInt("coin", b - spendCoin);
+    if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(b - spendCoin);
+}
+
+void GameManager::AddCoin(int addCoin) {
+    int c = GetInt("coin") + addCoin;
+    SetInt("coin", c);
+    if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(c);
+}
+
+const std::string& GameManager::GetSizePrefab(int index) const {
+    static const std::string none;
+    auto it = _carSizeDictionary.find(index);
+    if (it == _carSizeDictionary.end()) {
+        engine::log::Error(engine::log::Format("no car template for size key %d", index));
+        return none;
+    }
+    return it->second;
+}
+
+engine::Quat GameManager::GetDirection(int index) const {
+    auto it = _carDirectionDictionary.find(index);
+    if (it == _carDirectionDictionary.end()) {
+        engine::log::Error(engine::log::Format("no rotation for direction key %d", index));
+        return engine::Identity();
+    }
+    return engine::Euler(it->second);
+}
+
+void GameManager::LevelUp() {
+    if (PlayScreen::Instance) {
+        PlayScreen::Instance->SetLevelText(_levelIndex);
+        PlayScreen::Instance->ActiveVipSlotButton(true);
+    }
+    if (SlotManager::Instance) SlotManager::Instance->ResetSlots();
+    SpawnLevel();
+}
+
+void GameManager::LevelUpData() {
+    const int count = int(jsonDatas.size());
+    if (currentLevel < count - 1) {
+        currentLevel += 1;
+    } else {
+        // After the last text but one the game cycles from text 25. A shorter
+        // list (a test or tool level set) must not step outside itself.
+        currentLevel = count >= 25 ? 25 : (count > 0 ? count : 1);
+    }
+    SetInt("level", currentLevel);
+    _levelIndex += 1;
+    SetInt("levelIndex", _levelIndex);
+}
+
+void GameManager::SpawnLevel() {
+    buildError_.clear();
+    if (PassengerManager::Instance) PassengerManager::Instance->Replay();
+    if (levelManager) levelManager->ResetObject();
+    if (jsonDatas.empty()) {
+        buildError_ = "no level texts";
+        engine::log::Error("game: " + buildError_);
+        return;
+    }
+    if (currentLevel < 1 || currentLevel > int(jsonDatas.size())) {
+        // A saved level beyond the list (another level set): play the last one.
+        int fixed = currentLevel < 1 ? 1 : int(jsonDatas.size());
+        engine::log::Warn(engine::log::Format("game: saved level %d is outside 1..%d; playing %d", currentLevel,
+                                              int(jsonDatas.size()), fixed));
+        currentLevel = fixed;
+    }
+    const LevelText& text = jsonDatas[size_t(currentLevel - 1)];
+    auto parsed = ParseLevelText(text.text, text.fileName);
+    if (!parsed.ok()) {
+        buildError_ = parsed.error();
+        engine::log::Error("game: " + buildError_);
+        return;
+    }
+    levelDataJSON = std::move(parsed.value());
+    const LevelDataAtrribute& data = levelDataJSON.LevelData;
+    auto scales = LevelScales(data);
+    if (levelManager) levelManager->SpawnLevel(data, scales.x, scales.z);
+    if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
+    const std::string t = ConvertLevelText(_levelIndex);
+    if (GetInt("START_LEVEL_" + t) == 0) {
+        SetInt("START_LEVEL_" + t, 1);
+        Analytics::LogEvent("START_LEVEL_" + t);
+    }
+    Analytics::LogEvent("PLAY_LEVEL_" + t);
+}
+
+void GameManager::Replay() {
+    const LevelDataAtrribute& data = levelDataJSON.LevelData;
+    auto scales = LevelScales(data);
+    if (levelManager) levelManager->ReplayLevel(data, scales.x, scales.z);
+    if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
+    if (SlotManager::Instance) SlotManager::Instance->ResetSlots();
+    isLose = false;
+    if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(true);
+    Analytics::LogEvent("PLAY_LEVEL_" + ConvertLevelText(_levelIndex));
+}
+
+void GameManager::Revival() {
+    Sort();
+    isLose = false;
+}
+
+void GameManager::VipSlot() {
+    if (SlotManager::Instance) SlotManager::Instance->OpenVipSlot();
+    if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(false);
+    ActiveBlur(true);
+}
+
+void GameManager::Shuffle() {
+    if (levelManager) levelManager->Shuffle();
+}
+
+void GameManager::Sort() {
+    if (PassengerManager::Instance) PassengerManager::Instance->Sort(levelManager);
+}
+
+void GameManager::LevelAddCar(Car* car) {
+    if (levelManager) levelManager->AddCarToList(car);
+}
+
+void GameManager::PlayMusic(bool canPlay) {
+    if (!music) return;
+    if (canPlay)
+        music->UnPause();
+    else
+        music->Pause();
+}
+
+void GameManager::Update() {
+    engine::PointerInput& pointer = engine::Engine::Current().pointer();
+    if (!pointer.GetButtonDown()) return;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    engine::Vec2 p = pointer.position();
+    StartRoutine(TapFx(cam->ScreenToWorldPoint(engine::Vec3(p.x, p.y, cam->nearClip))));
+}
+
+engine::Routine GameManager::TapFx(engine::Vec3 point) {
+    if (IsPointerOverUIObject()) co_return;
+    engine::SceneObject* fx = engine::Pool::Spawn(cusorFX, point, engine::Identity());
+    if (!fx) co_return;
+    co_await engine::Wait(1.0f);
+    engine::Pool::Despawn(fx);
+}
+
+void GameManager::SpawnCarCollideFx(engine::Vec3 position) { StartRoutine(CollideFx(position)); }
+
+engine::Routine GameManager::CollideFx(engine::Vec3 position) {
+    engine::SceneObject* fx = engine::Pool::Spawn(carCollideFx, position, engine::Identity());
+    if (!fx) co_return;
+    co_await engine::Wait(0.6f);
+    engine::Pool::Despawn(fx);
+}
+
+bool GameManager::IsPointerOverUIObject() const { return engine::Engine::Current().pointer().IsPointerOverUI(); }
+
+void GameManager::ActiveBlur(bool isActive) {
+    if (blurBot) blurBot->SetActive(isActive);
+    if (blurTop) blurTop->SetActive(isActive);
+}
+
+std::string GameManager::ConvertLevelText(int level) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", level);
+    return buf;
+}
+
+void GameManager::HackLevel() {
+    LevelUpData();
+    SetInt("level", currentLevel);
+    LevelUp();
+}
+
+void GameManager::HackCoin() { AddCoin(10000); }

@@ -1,0 +1,87 @@
+#pragma once
+// The game controller of the play scene: progress and coins in the
+// preference store, which level to play, the boosters, and small shared
+// services (size and direction lookups, the level text for analytics, the
+// pointer-over-UI test, tap and collision effects, blur, music).
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "game/ConfigAssets.h"
+#include "game/LevelData.h"
+
+class Level;
+class Car;
+
+/// One level text of the list, with the file it came from (for messages).
+struct LevelText {
+    std::string fileName;
+    std::string text;
+};
+
+class GameManager : public engine::Component {
+public:
+    static GameManager* Instance;
+
+    bool isLose = false;
+    CoinSO coinConfig;
+    std::string cusorFX = "TapFx";
+    engine::AudioSource* music = nullptr;
+    std::string carCollideFx = "CollideFx";
+    engine::SceneObject* blurTop = nullptr;
+    engine::SceneObject* blurBot = nullptr;
+    CarSizeSO carSizeConfig;
+    std::map<int, std::string> _carSizeDictionary;
+    CarDirectionSO directionConfig;
+    std::map<int, engine::Vec3> _carDirectionDictionary;
+    int currentLevel = 1;
+    std::vector<LevelText> jsonDatas;
+    LevelDataJson levelDataJSON;
+    Level* levelManager = nullptr;
+    int _levelIndex = 1;
+    bool canPlayMusic = true;
+    bool canHaptic = true;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    int CurrentLevel() const { return currentLevel; }
+    void LoadDataPref();
+    /// Calls `callback` and charges the price when the balance allows it, else shows "Not enough coin".
+    void SpendCoin(int spendCoin, engine::Callback callback);
+    void AddCoin(int addCoin);
+    /// The car template name stored under a size key; "" (with a log line) when absent.
+    const std::string& GetSizePrefab(int index) const;
+    engine::Quat GetDirection(int index) const;
+    bool HasSizeKey(int index) const { return _carSizeDictionary.count(index) != 0; }
+    bool HasDirectionKey(int index) const { return _carDirectionDictionary.count(index) != 0; }
+    void LevelUp();
+    void LevelUpData();
+    void Replay();
+    void Revival();
+    void VipSlot();
+    void Shuffle();
+    void Sort();
+    void LevelAddCar(Car* car);
+    void SpawnLevel();
+    void PlayMusic(bool canPlay);
+    void SpawnCarCollideFx(engine::Vec3 position);
+    bool IsPointerOverUIObject() const;
+    void ActiveBlur(bool isActive);
+    static std::string ConvertLevelText(int level);
+    void HackLevel();
+    void HackCoin();
+
+    /// The message of the last level build that failed, "" when it built.
+    const std::string& buildError() const { return buildError_; }
+
+private:
+    engine::Routine TapFx(engine::Vec3 point);
+    engine::Routine CollideFx(engine::Vec3 position);
+    std::string buildError_;
+};

@@ -1,0 +1,400 @@
+#include "game/GamePlayScene.h"
+
+#include "cars/Plane.h"
+#include "cars/Road.h"
+#include "cars/RoadManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Camera.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/AssetCatalog.h"
+#include "game/CarMaterialData.h"
+#include "game/Level.h"
+#include "game/SceneLayout.h"
+#include "game/SoundBank.h"
+#include "game/Templates.h"
+#include "parking/PassengerManager.h"
+#include "parking/Slot.h"
+#include "parking/SlotManager.h"
+#include "ui/AudioAssistan.h"
+#include "ui/PlayScreen.h"
+#include "ui/TutManager.h"
+
+using engine::Material;
+using engine::MeshRenderer;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+engine::Scene* g_scene = nullptr;
+
+SceneObject* Make(const char* name, engine::Transform* parent = nullptr, Vec3 pos = Vec3(0)) {
+    SceneObject* o = g_scene->CreateObject(name, parent, false);
+    o->transform().SetLocalPosition(pos);
+    return o;
+}
+
+MeshRenderer* Visual(SceneObject* parent, const char* name, const char* mesh, Material m, Vec3 pos, Vec3 scale) {
+    SceneObject* o = g_scene->CreateObject(name, &parent->transform());
+    o->transform().SetLocalPosition(pos);
+    o->transform().SetLocalScale(scale);
+    return o->AddComponent<MeshRenderer>(mesh, std::move(m));
+}
+
+// ---- UI helpers: canvas space is 1080 x 1920, origin top-left, y down ----
+
+SceneObject* UiNode(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    SceneObject* o = g_scene->CreateObject(name, parent);
+    o->AddComponent<engine::RectTransform>()->SetPinned(anchor, pos, size);
+    return o;
+}
+
+engine::Image* UiImage(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec3 color,
+                       float radius, float alpha = 1) {
+    SceneObject* o = UiNode(name, parent, anchor, pos, size);
+    auto* img = o->AddComponent<engine::Image>();
+    img->color = color;
+    img->cornerRadius = radius;
+    img->SetAlpha(alpha);
+    return img;
+}
+
+engine::Text* UiText(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                     const std::string& text, float fontSize, Vec3 color, bool bold = true) {
+    SceneObject* o = UiNode(name, parent, anchor, pos, size);
+    auto* t = o->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->bold = bold;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* UiButton(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec3 color,
+                         const std::string& label, float fontSize = 44) {
+    engine::Image* img = UiImage(name, parent, anchor, pos, size, color, size.y * 0.3f);
+    UiText("label", &img->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, size, label, fontSize, {1, 1, 1});
+    return img->gameObject()->AddComponent<engine::Button>();
+}
+
+const Vec3 kInk{0.17f, 0.2f, 0.3f};
+const Vec3 kGreen{0.3f, 0.75f, 0.4f};
+const Vec3 kBlue{0.25f, 0.55f, 0.95f};
+const Vec3 kOrange{1.0f, 0.6f, 0.2f};
+const Vec3 kPurple{0.6f, 0.4f, 0.9f};
+
+// A plain-activation popup: a dimmed backdrop, a card, a title and buttons.
+SceneObject* UiPopup(const char* name, engine::Transform* canvas, const std::string& title, const std::string& body,
+                     engine::Transform** card) {
+    SceneObject* root = UiNode(name, canvas, {0, 0}, {0, 0}, {1080, 1920});
+    root->GetComponent<engine::RectTransform>()->SetStretched();
+    auto* dim = root->AddComponent<engine::Image>();
+    dim->color = {0.05f, 0.07f, 0.12f};
+    dim->SetAlpha(0.55f);
+    engine::Image* panel = UiImage("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {820, 700}, {1, 1, 1}, 60);
+    *card = &panel->gameObject()->transform();
+    UiText("title", *card, {0.5f, 0}, {0, 110}, {760, 110}, title, 76, kInk);
+    UiText("body", *card, {0.5f, 0}, {0, 260}, {760, 160}, body, 44, {0.35f, 0.38f, 0.48f}, false);
+    root->SetActive(false);
+    return root;
+}
+
+void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
+    SceneObject* root = screen->gameObject();
+    root->AddComponent<engine::Canvas>();
+    engine::Transform* c = &root->transform();
+
+    // Top bar.
+    engine::Image* bar = UiImage("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
+    bar->raycastTarget = false;
+    screen->levelText = UiText("levelText", c, {0.5f, 0}, {0, 90}, {500, 100}, "LEVEL 1", 60, kInk);
+    engine::Image* coinPill = UiImage("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
+    coinPill->raycastTarget = false;
+    UiImage("coinIcon", &coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, {60, 60}, {1.0f, 0.78f, 0.2f}, 30)
+        ->raycastTarget = false;
+    screen->coinText = UiText("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f}, {20, 0}, {160, 70},
+                              "0", 48, kInk);
+    screen->replayButton = UiButton("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "R", 56);
+    screen->settingButton = UiButton("settingButton", c, {1, 0}, {-90, 90}, {110, 110}, {0.55f, 0.6f, 0.7f}, "S", 56);
+
+    // Boosters along the bottom.
+    const CoinSO& coins = assets.coins;
+    screen->sortButton = UiButton("sortButton", c, {0.5f, 1}, {-330, -130}, {280, 150}, kBlue,
+                                  "SORT " + std::to_string(coins.sortCoin), 46);
+    screen->shuffleButton = UiButton("shuffleButton", c, {0.5f, 1}, {0, -130}, {280, 150}, kPurple,
+                                     "SHUFFLE " + std::to_string(coins.shuffleCoin), 42);
+    screen->vipslotButton = UiButton("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150}, kOrange,
+                                     "VIP " + std::to_string(coins.vipSlotCoin), 46);
+
+    // The toast.
+    engine::Image* toast = UiImage("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
+    toast->raycastTarget = false;
+    screen->notiGO = toast->gameObject();
+    screen->notiImg = toast;
+    screen->notiText = UiText("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, {860, 100}, "", 46,
+                              {1, 1, 1});
+
+    GameManager** game = &g.game;
+    engine::Transform* card = nullptr;
+
+    screen->winPopup = UiPopup("WinPopup", c, "LEVEL COMPLETE!", "Everyone found a ride.", &card);
+    engine::Button* next = UiButton("nextButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kGreen,
+                                    "+" + std::to_string(coins.rewardCoin) + "  NEXT");
+    SceneObject* win = screen->winPopup;
+    int reward = coins.rewardCoin;
+    next->AddListener([game, win, reward] {
+        win->SetActive(false);
+        (*game)->AddCoin(reward);
+        (*game)->LevelUp();
+    });
+
+    screen->losePopup = UiPopup("LosePopup", c, "OUT OF SPACE", "Every slot is taken.", &card);
+    engine::Button* retry = UiButton("replayButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kOrange, "TRY AGAIN");
+    SceneObject* lose = screen->losePopup;
+    retry->AddListener([game, lose] {
+        lose->SetActive(false);
+        (*game)->Replay();
+    });
+
+    screen->continuePopup = UiPopup("ContinuePopup", c, "CONTINUE?",
+                                    "Sort the queue and open one more slot.", &card);
+    engine::Button* cont = UiButton("continueButton", card, {0.5f, 1}, {0, -250}, {560, 140}, kGreen,
+                                    "CONTINUE " + std::to_string(coins.revivalCoin));
+    engine::Button* noThanks =
+        UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
+    SceneObject* contPopup = screen->continuePopup;
+    int price = coins.revivalCoin;
+    cont->AddListener([game, contPopup, price] {
+        (*game)->SpendCoin(price, [game, contPopup] {
+            (*game)->Revival();
+            if (Slot* s = SlotManager::Instance ? SlotManager::Instance->FirstAdsSlot() : nullptr) s->OpenParking();
+            contPopup->SetActive(false);
+            if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
+        });
+    });
+    noThanks->AddListener([contPopup, screen] {
+        contPopup->SetActive(false);
+        screen->ShowLose();
+    });
+
+    screen->replayPopup = UiPopup("ReplayPopup", c, "RESTART?", "Start this level again.", &card);
+    SceneObject* replay = screen->replayPopup;
+    UiButton("replayButton", card, {0.5f, 1}, {0, -250}, {500, 140}, kOrange, "RESTART")
+        ->AddListener([game, replay] {
+            replay->SetActive(false);
+            (*game)->Replay();
+        });
+    UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "CLOSE", 40)
+        ->AddListener([replay] { replay->SetActive(false); });
+}
+
+void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
+    SceneObject* managerObj = Make("SlotManager");
+    auto* manager = managerObj->AddComponent<SlotManager>();
+    g.slots = manager;
+    const Material pad{"Pad", {0.86f, 0.88f, 0.92f}};
+    const Material vipPad{"VipPad", {1.0f, 0.86f, 0.45f}};
+    const Material adsPad{"AdsPad", {0.8f, 0.82f, 0.88f}};
+    const Material lock{"Lock", {0.45f, 0.5f, 0.6f}};
+    const Vec3 padSize{1.7f, 1, 3.4f};
+    auto makeSlot = [&](const char* name, float x, const Material& m, bool ads, int rank) {
+        // The space sits where the car parks; the slot itself is the road-side
+        // entry, distanceFromRoadToSlot in front of it.
+        SceneObject* space = Make(name, &managerObj->transform(), Vec3(x, 0, L.parkZ));
+        space->transform().SetLocalRotation(engine::Euler(0, L.slotHeading, 0));
+        SceneObject* slotObj = Make("slot", &space->transform(), Vec3(0, 0, -L.distanceFromRoadToSlot));
+        MeshRenderer* model = Visual(space, "slotModel", "slot_pad", m, Vec3(0), padSize);
+        model->castShadow = false;
+        auto* slot = slotObj->AddComponent<Slot>();
+        slot->slotModel = &model->gameObject()->transform();
+        slot->openByAds = ads;
+        slot->slotIndex = rank;
+        if (ads) {
+            MeshRenderer* badge = Visual(space, "adsSprite", "lock_badge", lock, Vec3(0, 0.1f, 0), Vec3(0.9f));
+            slot->adsSprite = badge->gameObject();
+            // Tapping the locked space opens the extra-slot offer.
+            auto* box = slotObj->AddComponent<engine::BoxCollider>();
+            box->center = Vec3(0, 0.3f, L.distanceFromRoadToSlot);
+            box->size = Vec3(padSize.x, 0.6f, padSize.z);
+            box->isTrigger = true;
+        }
+        space->SetActive(true);
+        slotObj->SetActive(true);
+        return slot;
+    };
+    int n = 0;
+    for (float x : L.openSlots) manager->slots.push_back(makeSlot(("space" + std::to_string(n++)).c_str(), x, pad, false, 0));
+    manager->freeAndVipSlot = int(L.openSlots.size());
+    manager->vipSLot = makeSlot("vipSpace", L.vipSlot, vipPad, false, 0);
+    for (const AdsSlotPlace& a : L.adsSlots)
+        manager->adsSlots.push_back(makeSlot(("adsSpace" + std::to_string(a.slotIndex)).c_str(), a.x, adsPad, true, a.slotIndex));
+
+    SceneObject* planeObj = Make("Plane", nullptr, L.planeStart);
+    auto* plane = planeObj->AddComponent<Plane>();
+    plane->moveTime = L.planeMoveTime;
+    plane->rotationTime = L.planeRotationTime;
+    plane->moveOutTime = L.planeMoveOutTime;
+    plane->vipSlot = &manager->vipSLot->transform()->parent()->gameObject()->transform();
+    plane->audioSource = planeObj->AddComponent<engine::AudioSource>();
+    plane->audioSource->clip = sounds.Get("plane");
+    Visual(planeObj, "model", "airplane", Material{"Plane", {0.95f, 0.35f, 0.3f}}, Vec3(0, 3.2f, 0), Vec3(3.2f));
+    manager->plane = plane;
+    // The plane wakes once (recording its start) and then waits hidden.
+    planeObj->SetActive(true);
+    planeObj->SetActive(false);
+    managerObj->SetActive(true);
+}
+
+void BuildQueue(GamePlay& g, const SceneLayout& L) {
+    SceneObject* obj = Make("PassengerManager");
+    auto* q = obj->AddComponent<PassengerManager>();
+    g.queue = q;
+    auto point = [&](const char* name, Vec2 xz, float yaw) {
+        SceneObject* p = Make(name, &obj->transform(), Vec3(xz.x, 0, xz.y));
+        p->transform().SetLocalRotation(engine::Euler(0, yaw, 0));
+        p->SetActive(true);
+        return &p->transform();
+    };
+    for (size_t i = 0; i < L.queuePlaces.size(); ++i)
+        q->passengerPosition.push_back(point("place", L.queuePlaces[i], int(i) <= L.horizontalIndex ? -90.f : 180.f));
+    q->horizontalIndex = L.horizontalIndex;
+    q->firstPoint = point("firstPoint", L.firstPoint, 180);
+    q->spawnPos = point("spawnPos", L.spawnPos, 180);
+    q->spawnNextPassenger = point("spawnNextPassenger", L.spawnNextPassenger, 180);
+    q->passengerParent = point("passengers", {0, 0}, 0);
+    SceneObject* counter = Make("passengerLeftText", &obj->transform(), L.counter);
+    q->passengerLeftText = counter->AddComponent<engine::TextLabel>();
+    q->passengerLeftText->size = 0.8f;
+    q->passengerLeftText->color = kInk;
+    counter->SetActive(true);
+    obj->SetActive(true);
+}
+
+void BuildRoads(GamePlay& g, const SceneLayout& L) {
+    SceneObject* ground = Make("Ground");
+    Visual(ground, "grass", "plane", Material{"Grass", {0.62f, 0.82f, 0.52f}}, Vec3(0, -0.02f, 4), Vec3(60, 1, 70))
+        ->castShadow = false;
+    Visual(ground, "board", "plane", Material{"Asphalt", {0.78f, 0.8f, 0.84f}}, L.boardCenter,
+           Vec3(L.boardSize.x, 1, L.boardSize.y))
+        ->castShadow = false;
+    ground->SetActive(true);
+
+    SceneObject* roadsObj = Make("RoadManager");
+    auto* manager = roadsObj->AddComponent<RoadManager>();
+    g.roads = manager;
+    const Material asphalt{"Road", {0.36f, 0.38f, 0.44f}};
+    for (const RoadPiece& piece : L.roads) {
+        SceneObject* r = Make("road", &roadsObj->transform(), piece.center);
+        r->SetLayer(engine::Layers::Road);
+        r->AddComponent<Road>()->roadType = piece.roadType;
+        auto* box = r->AddComponent<engine::BoxCollider>();
+        box->size = piece.size;
+        box->isTrigger = true;
+        MeshRenderer* m = Visual(r, "surface", "road", asphalt, Vec3(0, -piece.center.y, 0), Vec3(piece.size.x, 1, piece.size.z));
+        m->castShadow = false;
+        bool alongX = piece.size.x > piece.size.z;
+        Visual(r, "marking", "road_marking", Material{"Marking", {1, 1, 1}}, Vec3(0, -piece.center.y + 0.02f, 0),
+               alongX ? Vec3(piece.size.x, 1, 0.12f) : Vec3(0.12f, 1, piece.size.z))
+            ->castShadow = false;
+        r->SetActive(true);
+    }
+    auto waypoint = [&](const char* name, Vec3 p) {
+        SceneObject* w = Make(name, &roadsObj->transform(), p);
+        w->SetActive(true);
+        return &w->transform();
+    };
+    manager->roadRight = waypoint("roadRight", L.roadRight);
+    manager->roadLeft = waypoint("roadLeft", L.roadLeft);
+    manager->roadDownLeft = waypoint("roadDownLeft", L.roadDownLeft);
+    manager->roadDownRight = waypoint("roadDownRight", L.roadDownRight);
+    roadsObj->SetActive(true);
+}
+
+}  // namespace
+
+engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetCatalog& assets,
+                                            const SceneLayout& L, const SoundBank& sounds) {
+    g_scene = &engine.scene();
+    GamePlay g;
+    RegisterTemplates(engine.pool(), assets, sounds);
+
+    SceneObject* camObj = Make("Main Camera", nullptr, L.cameraPosition);
+    camObj->transform().LookAt(L.cameraLookAt);
+    g.camera = camObj->AddComponent<engine::Camera>();
+    g.camera->fieldOfView = L.fieldOfView;
+    camObj->SetActive(true);
+
+    SceneObject* audioObj = Make("AudioAssistan");
+    auto* audio = audioObj->AddComponent<AudioAssistan>();
+    audio->audioSource = audioObj->AddComponent<engine::AudioSource>();
+    audio->clickButton = sounds.Get("clickButton");
+    audio->win = sounds.Get("win");
+    audio->humanGetIn = sounds.Get("humanGetIn");
+    audio->coin = sounds.Get("coin");
+    audio->carStuck = sounds.Get("carStuck");
+    audio->popupShow = sounds.Get("popupShow");
+    audio->addcoin = sounds.Get("addcoin");
+    audio->carTap = sounds.Get("carTap");
+    audio->openSceretCar = sounds.Get("openSceretCar");
+    audioObj->SetActive(true);
+
+    SceneObject* materialsObj = Make("CarMaterialData");
+    auto* materials = materialsObj->AddComponent<CarMaterialData>();
+    materials->carMaterialConfig = assets.materials.carMaterialConfig;
+    materials->seat4Config = assets.materials.seat4Config;
+    materials->seat6Config = assets.materials.seat6Config;
+    materials->seat8Config = assets.materials.seat8Config;
+    materials->secretCar = assets.materials.secretCar;
+    materialsObj->SetActive(true);
+
+    BuildRoads(g, L);
+    BuildSlots(g, L, sounds);
+    BuildQueue(g, L);
+
+    SceneObject* tutObj = Make("TutManager");
+    tutObj->AddComponent<TutManager>();
+    tutObj->SetActive(true);
+
+    SceneObject* screenObj = Make("PlayScreen");
+    g.screen = screenObj->AddComponent<PlayScreen>();
+    BuildUi(g, g.screen, assets);
+    screenObj->SetActive(true);
+
+    SceneObject* levelObj = Make("Level");
+    g.level = levelObj->AddComponent<Level>();
+    levelObj->SetActive(true);
+
+    SceneObject* gmObj = Make("GameManager");
+    GameManager* gm = gmObj->AddComponent<GameManager>();
+    g.game = gm;
+    gm->coinConfig = assets.coins;
+    gm->carSizeConfig = assets.sizes;
+    gm->directionConfig = assets.directions;
+    gm->levelManager = g.level;
+    for (const auto& lf : assets.levels) gm->jsonDatas.push_back({lf.fileName, lf.text});
+    gm->music = gmObj->AddComponent<engine::AudioSource>();
+    gm->music->clip = sounds.Get("music");
+    gm->music->loop = true;
+    gm->music->volume = 0.35f;
+    SceneObject* blurTop = UiImage("blurTop", &screenObj->transform(), {0.5f, 0}, {0, 600}, {1080, 1200},
+                                   {0.08f, 0.1f, 0.18f}, 0, 0.45f)->gameObject();
+    blurTop->GetComponent<engine::Image>()->raycastTarget = false;
+    SceneObject* blurBot = UiImage("blurBot", &screenObj->transform(), {0.5f, 1}, {0, -120}, {1080, 240},
+                                   {0.08f, 0.1f, 0.18f}, 0, 0.45f)->gameObject();
+    blurBot->GetComponent<engine::Image>()->raycastTarget = false;
+    gm->blurTop = blurTop;
+    gm->blurBot = blurBot;
+    gmObj->SetActive(true);
+    g_scene = nullptr;
+    return g;
+}

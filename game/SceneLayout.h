@@ -1,0 +1,53 @@
+#pragma once
+// The authored layout of the play scene: camera, board, road pieces and
+// waypoints, slots, the rescue plane and the queue places. Read once at
+// start from assets/config/layout.json and checked.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+#include "game/Enums.h"
+
+struct RoadPiece {
+    RoadType roadType = RoadType::None;
+    engine::Vec3 center{0};
+    engine::Vec3 size{1};
+};
+
+struct AdsSlotPlace {
+    int slotIndex = 0;
+    float x = 0;
+};
+
+struct SceneLayout {
+    engine::Vec3 cameraPosition{0, 40, -15};
+    engine::Vec3 cameraLookAt{0, 0, 4};
+    float fieldOfView = 46;
+    engine::Vec2 targetSize{9, 16};
+
+    engine::Vec3 boardCenter{0};
+    engine::Vec2 boardSize{13, 13};
+
+    std::vector<RoadPiece> roads;
+    engine::Vec3 roadRight{0}, roadLeft{0}, roadDownLeft{0}, roadDownRight{0};
+
+    float distanceFromRoadToSlot = 2.6f;
+    float parkZ = 11;
+    float slotHeading = 0;
+    std::vector<float> openSlots;
+    float vipSlot = -5;
+    std::vector<AdsSlotPlace> adsSlots;
+
+    engine::Vec3 planeStart{-14, 0, 16};
+    float planeMoveTime = 1, planeRotationTime = 0.1f, planeMoveOutTime = 0.5f;
+
+    std::vector<engine::Vec2> queuePlaces;  // (x, z), head first
+    int horizontalIndex = 8;
+    engine::Vec2 firstPoint{0}, spawnPos{0}, spawnNextPassenger{0};
+    engine::Vec3 counter{0};
+};
+
+/// Parses and checks the layout text; errors name the file and the key.
+engine::Result<SceneLayout> ParseSceneLayout(std::string_view text, std::string_view fileName);

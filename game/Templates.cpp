@@ -1,0 +1,230 @@
+#include "game/Templates.h"
+
+#include <string>
+
+#include "cars/Car.h"
+#include "cars/CarBox.h"
+#include "cars/ConveyorBeltController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TweenSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/AssetCatalog.h"
+#include "game/Effects.h"
+#include "game/SoundBank.h"
+#include "parking/Passenger.h"
+
+using engine::Material;
+using engine::MeshRenderer;
+using engine::SceneObject;
+using engine::Transform;
+using engine::Vec3;
+
+namespace {
+
+const Material kTyre{"Tyre", {0.16f, 0.17f, 0.2f}};
+const Material kGlass{"Glass", {0.55f, 0.78f, 0.95f}};
+const Material kSeat{"Seat", {0.93f, 0.9f, 0.84f}};
+const Material kWhite{"White", {1, 1, 1}, 1, true};
+const Material kQuestion{"Question", {1.0f, 0.93f, 0.35f}, 1, true};
+const Material kGold{"Gold", {1.0f, 0.78f, 0.2f}};
+const Material kSkin{"Skin", {1.0f, 0.84f, 0.7f}};
+const Material kGarage{"Garage", {0.92f, 0.9f, 0.86f}};
+const Material kBelt{"Belt", {0.3f, 0.33f, 0.38f}};
+
+SceneObject* Child(SceneObject& parent, const char* name, Vec3 pos = Vec3(0), Vec3 scale = Vec3(1)) {
+    SceneObject* o = engine::Engine::Current().scene().CreateObject(name, &parent.transform());
+    o->transform().SetLocalPosition(pos);
+    o->transform().SetLocalScale(scale);
+    return o;
+}
+
+MeshRenderer* Mesh(SceneObject& parent, const char* name, const char* mesh, const Material& m, Vec3 pos,
+                   Vec3 scale) {
+    SceneObject* o = Child(parent, name, pos, scale);
+    return o->AddComponent<MeshRenderer>(mesh, m);
+}
+
+// A quick wobble of the car body in answer to a hit.
+void BindReactions(engine::Animator* anim, Transform* model) {
+    auto wobble = [model](Vec3 axis, float degrees) {
+        return [model, axis, degrees] {
+            engine::Tweens::Kill(model);
+            model->SetLocalRotation(engine::Identity());
+            engine::Tweens::LocalRotate(model, engine::AngleAxis(degrees, axis), 0.08f)
+                .SetEase(engine::Ease::OutSine)
+                .Loops(2, engine::LoopType::Yoyo);
+        };
+    };
+    anim->Bind("Behind", wobble(engine::kRight, -8));
+    anim->Bind("Left", wobble(engine::kForward, 8));
+    anim->Bind("Right", wobble(engine::kForward, -8));
+    anim->Bind("None", [model] { model->SetLocalRotation(engine::Identity()); });
+}
+
+void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& sounds) {
+    const float w = t.size.x, h = t.size.y, l = t.size.z;
+    root.SetLayer(engine::Layers::Car);
+    auto* box = root.AddComponent<engine::BoxCollider>();
+    box->center = Vec3(0, h * 0.5f, 0);
+    box->size = Vec3(w, h, l);
+
+    Car* car = root.AddComponent<Car>();
+    car->passengerAmount = t.passengerAmount;
+    car->carType = CarType(t.carType);
+    car->raycastLenght = t.raycastLenght;
+    car->stuckSpeed = t.stuckSpeed;
+    car->moveToSlotSpeed = t.moveToSlotSpeed;
+    car->maxTimeToMove = t.maxTimeToMove;
+    car->minTimeToMove = t.minTimeToMove;
+    car->rotationTime = t.rotationTime;
+    car->curve = t.curve;
+    car->happyEmoji = {"HappyEmoji"};
+    car->coinPrefab = "Coin";
+
+    SceneObject* model = Child(root, "model");
+    car->model = &model->transform();
+    const Material paint{"Paint", {1, 1, 1}};
+    car->carRenders.push_back(Mesh(*model, "body", "car_body", paint, Vec3(0), Vec3(w, h * 0.62f, l)));
+    MeshRenderer* cabin =
+        Mesh(*model, "hood", "car_cabin", paint, Vec3(0, h * 0.58f, -l * 0.06f), Vec3(w * 0.84f, h * 0.5f, l * 0.56f));
+    cabin->SetMaterial(1, kGlass);
+    car->carRenders.push_back(cabin);
+    car->carHood = cabin->gameObject();
+    for (int i = 0; i < 4; ++i) {
+        float x = (i % 2 ? 1.f : -1.f) * (w * 0.5f - 0.02f);
+        float z = (i < 2 ? 1.f : -1.f) * l * 0.3f;
+        Mesh(*model, "wheel", "wheel", kTyre, Vec3(x, 0.02f, z), Vec3(0.14f, 0.34f, 0.34f));
+    }
+    SceneObject* chair = Child(*model, "chair");
+    car->chair = chair;
+    for (size_t i = 0; i < t.seats.size(); ++i) {
+        Vec3 s = t.seats[i];
+        Mesh(*chair, "seat", "seat", kSeat, s, Vec3(0.3f, 0.3f, 0.3f));
+        SceneObject* p = Child(*model, "passenger", s + Vec3(0, 0.08f, 0));
+        MeshRenderer* body = Mesh(*p, "body", "person_body", paint, Vec3(0), Vec3(0.24f, 0.3f, 0.24f));
+        Mesh(*p, "head", "person_head", kSkin, Vec3(0, 0.3f, 0), Vec3(0.2f));
+        car->fakeHumanRenders.push_back(body);
+        car->fakePasengers.push_back(p);
+    }
+    MeshRenderer* arrow = Mesh(*model, "navigation", "arrow", kWhite, Vec3(0, h + 0.05f, 0), Vec3(w * 0.55f, 1, l * 0.4f));
+    arrow->castShadow = false;
+    car->navigation = arrow->gameObject();
+    MeshRenderer* q = Mesh(*model, "questionMark", "question_mark", kQuestion, Vec3(0, h + 0.25f, 0), Vec3(0.7f));
+    q->castShadow = false;
+    car->questionMark = q->gameObject();
+    SceneObject* confetti = Child(*model, "confeti", Vec3(0, h + 0.2f, 0));
+    confetti->AddComponent<engine::ParticleEffect>()->style = "confetti";
+    car->confeti = confetti;
+    SceneObject* smoke = Child(*model, "smoke", Vec3(0, 0.25f, -l * 0.5f));
+    car->smokeMove = smoke->AddComponent<engine::ParticleEffect>();
+    car->smokeMove->style = "smoke";
+
+    // Probe points sit on the car, not the body, so a lurch never moves them.
+    auto point = [&root](const char* name, Vec3 p) {
+        SceneObject* o = Child(root, name, p);
+        return &o->transform();
+    };
+    car->raycastLeft = point("raycastLeft", t.rayLeft);
+    car->raycastRight = point("raycastRight", t.rayRight);
+    car->pointLeft = point("pointLeft", t.pointLeft);
+    car->pointRight = point("pointRight", t.pointRight);
+    car->passengerGetIn = point("passengerGetIn", t.passengerGetIn);
+
+    car->anim = root.AddComponent<engine::Animator>();
+    BindReactions(car->anim, car->model);
+    car->audioSource = root.AddComponent<engine::AudioSource>();
+    car->audioSource->clip = sounds.Get("motor");
+    car->audioSource->loop = true;
+    car->audioSource->volume = 0.5f;
+}
+
+void BuildPassenger(SceneObject& root) {
+    auto* p = root.AddComponent<Passenger>();
+    const Material paint{"Paint", {1, 1, 1}};
+    SceneObject* figure = Child(root, "figure");
+    p->renders.push_back(Mesh(*figure, "body", "person_body", paint, Vec3(0), Vec3(0.46f, 0.62f, 0.46f)));
+    Mesh(*figure, "head", "person_head", kSkin, Vec3(0, 0.62f, 0), Vec3(0.36f));
+    for (const char* name : {"angry1", "angry2"}) {
+        MeshRenderer* e = Mesh(root, name, "emoji_angry", kWhite, Vec3(0, 1.45f, 0), Vec3(0.55f));
+        e->castShadow = false;
+        e->gameObject()->SetActive(false);
+        p->angryEmoji.push_back(e->gameObject());
+    }
+    // "run" bobs the figure, "idle" settles it.
+    Transform* fig = &figure->transform();
+    p->animator = root.AddComponent<engine::Animator>();
+    p->animator->Bind("run", [fig] {
+        engine::Tweens::Kill(fig);
+        fig->SetLocalPosition(Vec3(0));
+        engine::Tweens::LocalMove(fig, Vec3(0, 0.12f, 0), 0.12f).SetEase(engine::Ease::OutSine).Loops(-1, engine::LoopType::Yoyo);
+    });
+    p->animator->Bind("idle", [fig] {
+        engine::Tweens::Kill(fig);
+        engine::Tweens::LocalMove(fig, Vec3(0), 0.08f);
+    });
+}
+
+void BuildGarage(SceneObject& root) {
+    auto* box = root.AddComponent<CarBox>();
+    Mesh(root, "model", "garage", kGarage, Vec3(0, 0, -0.1f), Vec3(1.7f, 1.5f, 1.8f));
+    SceneObject* spawn = Child(root, "spawnPos", Vec3(0, 0, 0.8f));
+    box->spawnPos = &spawn->transform();
+    box->checkLeft = &Child(root, "checkLeft", Vec3(-0.38f, 0.3f, 0.85f))->transform();
+    box->checkRight = &Child(root, "checkRight", Vec3(0.38f, 0.3f, 0.85f))->transform();
+    MeshRenderer* noti = Mesh(root, "noti", "disc", kWhite, Vec3(0, 1.52f, -0.1f), Vec3(0.9f, 1, 0.9f));
+    noti->SetMaterial(1, kWhite);
+    box->notiRender = noti;
+    SceneObject* label = Child(root, "count", Vec3(0, 2.1f, -0.1f));
+    box->carCountText = label->AddComponent<engine::TextLabel>();
+    box->carCountText->size = 0.55f;
+    box->carCountText->color = Vec3(0.2f, 0.22f, 0.28f);
+}
+
+void BuildBelt(SceneObject& root) {
+    auto* belt = root.AddComponent<ConveyorBeltController>();
+    // The row keeps its spacing: the spawn point lies one spacing short of
+    // the end (d = 1 <= carSpace).
+    belt->carSpace = 1.6f;
+    belt->carSpeed = 1.2f;
+    belt->targetX = 4.5f;
+    belt->speedTexture = 0.6f;
+    belt->conveyorModel = Mesh(root, "surface", "belt", kBelt, Vec3(0.8f, 0, 0), Vec3(8.8f, 1, 1.9f));
+    belt->conveyorModel->castShadow = false;
+    belt->spawnPoint = &Child(root, "spawnPoint", Vec3(3.5f, 0, 0))->transform();
+    belt->left = &Child(root, "left", Vec3(-2.6f, 0, 0))->transform();
+    belt->rigt = &Child(root, "rigt", Vec3(-2.6f, 0, 0))->transform();
+}
+
+void BuildEffect(SceneObject& root, const char* style) {
+    root.AddComponent<engine::ParticleEffect>()->style = style;
+    root.AddComponent<EffectAutoPlay>();
+}
+
+}  // namespace
+
+void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets, const SoundBank& sounds) {
+    for (const auto& entry : assets.templates) {
+        const CarTemplateConfig* t = &entry.second;
+        const SoundBank* s = &sounds;
+        pool.Register(entry.first, [t, s](SceneObject& root) { BuildCar(root, *t, *s); });
+    }
+    pool.Register("Passenger", [](SceneObject& root) { BuildPassenger(root); });
+    for (const char* name : {"CarBoxTop", "CarBoxTopLeft", "CarBoxTopRight", "CarBoxRight", "CarBoxLeft"})
+        pool.Register(name, [](SceneObject& root) { BuildGarage(root); });
+    pool.Register("ConveyorBelt", [](SceneObject& root) { BuildBelt(root); });
+    pool.Register("Coin", [](SceneObject& root) {
+        MeshRenderer* m = Mesh(root, "coin", "coin", kGold, Vec3(0), Vec3(0.7f));
+        m->castShadow = false;
+        root.AddComponent<CoinLift>();
+        auto* spin = root.AddComponent<Rotation>();
+        spin->isRotateY = true;
+        spin->m_Speed = 360;
+    });
+    pool.Register("HappyEmoji", [](SceneObject& root) {
+        Mesh(root, "face", "emoji_happy", kWhite, Vec3(0), Vec3(0.4f))->castShadow = false;
+    });
+    pool.Register("TapFx", [](SceneObject& root) { BuildEffect(root, "tap"); });
+    pool.Register("CollideFx", [](SceneObject& root) { BuildEffect(root, "collide"); });
+}

@@ -1,0 +1,90 @@
+#include "parking/Passenger.h"
+
+#include "cars/Car.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/TweenSystem.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+#include "game/CarMaterialData.h"
+#include "parking/PassengerManager.h"
+#include "ui/AudioAssistan.h"
+
+namespace {
+constexpr float kStepToFirstPoint = 0.15f;
+constexpr float kTurnToQueueExit = 0.1f;
+// The car waits this much longer than the walk before it counts on the arrival.
+constexpr float kBoardingMargin = 0.35f;
+constexpr float kEmojiTime = 2.0f;
+}  // namespace
+
+void Passenger::Init(ColorType colorType) {
+    walking_ = false;
+    DisableEmoji();
+    ChangeAnim("idle");
+    passengerColorType = colorType;
+    SetMaterial();
+}
+
+void Passenger::SetMaterial() {
+    if (!CarMaterialData::Instance) return;
+    const engine::Material& m = CarMaterialData::Instance->GetMaterial(passengerColorType);
+    for (engine::MeshRenderer* r : renders)
+        if (r) r->SetMaterial(m);
+}
+
+void Passenger::Move(engine::Transform* target, float time) {
+    if (!target) return;
+    ChangeAnim("run");
+    transform()->SetRotation(target->rotation());
+    engine::Tweens::Move(transform(), target->position(), time)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this] { ChangeAnim("idle"); });
+}
+
+void Passenger::MoveToCar(Car* car, engine::Transform* target, engine::Transform* firstPoint) {
+    if (!target || !firstPoint) return;
+    DisableEmoji();
+    const float walk = engine::Distance(firstPoint->position(), target->position()) / moveSpeed;
+    moveToCarTime = walk + kBoardingMargin;
+    walking_ = true;
+    // A move up the queue still running would pull the passenger back.
+    engine::Tweens::Kill(transform());
+    ChangeAnim("run");
+    engine::Tweens::Rotate(transform(), engine::Euler(0, 180, 0), kTurnToQueueExit)
+        .SetEase(engine::Ease::Linear);
+    engine::Tweens::Move(transform(), firstPoint->position(), kStepToFirstPoint)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this, car, target, walk] {
+            engine::Vec3 door = target->position();
+            // Face the door upright, whatever its height.
+            transform()->LookAt(engine::Vec3(door.x, transform()->position().y, door.z));
+            engine::Tweens::Move(transform(), door, walk)
+                .SetEase(engine::Ease::Linear)
+                .OnComplete([this, car] {
+                    walking_ = false;
+                    if (AudioAssistan::Instance)
+                        AudioAssistan::Instance->Shot(AudioAssistan::Instance->humanGetIn, 1);
+                    engine::Pool::Despawn(gameObject());
+                    if (PassengerManager::Instance) PassengerManager::Instance->RemovePassengerQueue(this);
+                    if (car) car->PassengerGetIn();
+                    if (engine::Prefs::GetInt("haptic") == 1) engine::Haptics::Heavy();
+                });
+        });
+}
+
+void Passenger::ChangeAnim(const char* animName) {
+    if (animator) animator->SetTrigger(animName);
+}
+
+void Passenger::ShowEmoji() {
+    if (angryEmoji.empty()) return;
+    engine::SceneObject* emoji = angryEmoji[size_t(engine::Rand::Range(0, int(angryEmoji.size())))];
+    if (emoji) emoji->SetActive(true);
+    Invoke(kEmojiTime, [this] { DisableEmoji(); });
+}
+
+void Passenger::DisableEmoji() {
+    for (engine::SceneObject* e : angryEmoji)
+        if (e && e->activeSelf()) e->SetActive(false);
+}

@@ -1,0 +1,114 @@
+#include "ui/PlayScreen.h"
+
+#include "engine/core/TweenSystem.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
+#include "game/GameManager.h"
+#include "services/Analytics.h"
+#include "ui/AudioAssistan.h"
+#include "ui/PopupBase.h"
+
+PlayScreen* PlayScreen::Instance = nullptr;
+
+namespace {
+void PopupSound() {
+    if (AudioAssistan* a = AudioAssistan::Instance) a->Shot(a->popupShow, 1);
+}
+void Wire(engine::Button* b, std::function<void()> fn) {
+    if (!b) return;
+    b->RemoveAllListeners();
+    b->AddListener(std::move(fn));
+}
+}  // namespace
+
+void PlayScreen::Start() {
+    Wire(sortButton, [this] {
+        if (sortPopUp) sortPopUp->Show();
+        Analytics::LogEvent("BUTTON_SORT_OPEN");
+    });
+    Wire(shuffleButton, [this] {
+        if (shufflePopup) shufflePopup->Show();
+        Analytics::LogEvent("BUTTON_SHUFFLE_OPEN");
+    });
+    Wire(vipslotButton, [this] {
+        if (vipSlotPopup) vipSlotPopup->Show();
+        Analytics::LogEvent("BUTTON_VIPSLOT_OPEN");
+    });
+    Wire(replayButton, [this] {
+        if (replayPopup) replayPopup->SetActive(true);
+        PopupSound();
+        Analytics::LogEvent("BUTTON_REPLAY_OPEN");
+    });
+    Wire(settingButton, [this] {
+        if (settingPopup) settingPopup->Show();
+        Analytics::LogEvent("BUTTON_SETTING_OPEN");
+    });
+    if (notiGO) notiGO->SetActive(false);
+    if (notiImg) notiImg->SetAlpha(0);
+    if (notiText) notiText->SetAlpha(0);
+}
+
+void PlayScreen::ShowNoti(const std::string& noti) {
+    toastLog.push_back(noti);
+    if (!notiGO || !notiImg || !notiText) return;
+    engine::Tweens::Kill(notiImg);
+    engine::Tweens::Kill(notiText);
+    notiImg->SetAlpha(0);
+    notiText->SetAlpha(0);
+    notiGO->SetActive(true);
+    notiText->text = noti;
+    engine::Image* img = notiImg;
+    engine::Text* txt = notiText;
+    engine::SceneObject* go = notiGO;
+    engine::Tweens::Fade(img, 0.7f, 0.2f).SetEase(engine::Ease::Linear).Unscaled();
+    engine::Tweens::Fade(txt, 0.7f, 0.2f).SetEase(engine::Ease::Linear).Unscaled().OnComplete([img, txt, go] {
+        engine::Tweens::Fade(img, 0, 0.5f).SetEase(engine::Ease::Linear).Delay(0.5f).Unscaled();
+        engine::Tweens::Fade(txt, 0, 0.5f).SetEase(engine::Ease::Linear).Delay(0.5f).Unscaled().OnComplete(
+            [go] { go->SetActive(false); });
+    });
+}
+
+void PlayScreen::ShowLose() {
+    PopupSound();
+    if (losePopup) losePopup->SetActive(true);
+    int level = GameManager::Instance ? GameManager::Instance->currentLevel : 0;
+    Analytics::LogEvent("LOSE_LEVEL_" + GameManager::ConvertLevelText(level));
+}
+
+void PlayScreen::ShowParking(std::function<void()> callback) {
+    // The extra-slot popup pays with a rewarded video; until it exists the
+    // offer waits here for the grant (the headless driver's "tap slot").
+    pendingParking = std::move(callback);
+    if (parkingPopup) parkingPopup->Show();
+}
+
+void PlayScreen::ShowConinue() {
+    PopupSound();
+    if (continuePopup) continuePopup->SetActive(true);
+}
+
+void PlayScreen::ShowWin() {
+    ShowRate();
+    if (winPopup) winPopup->SetActive(true);
+}
+
+void PlayScreen::SetLevelText(int levelIndex) {
+    if (levelText) levelText->text = _level + std::to_string(levelIndex);
+}
+
+void PlayScreen::SetCoinText(int coin) {
+    if (coinText) coinText->text = std::to_string(coin);
+}
+
+void PlayScreen::ActiveVipSlotButton(bool isActive) {
+    if (vipslotButton) vipslotButton->gameObject()->SetActive(isActive);
+}
+
+void PlayScreen::ShowRate() {
+    if (!popupRate || !GameManager::Instance) return;
+    if ((GameManager::Instance->currentLevel - 1) % 5 == 0 && engine::Prefs::GetInt("rateGame") == 0 && !isClose)
+        popupRate->SetActive(true);
+}
