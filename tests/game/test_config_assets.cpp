@@ -390,11 +390,6 @@ struct BadLevelForTables {
 
 class LevelAgainstTables : public testing::TestWithParam<BadLevelForTables> {};
 
-TEST(LevelAgainstTables, ShippedLevelFits) {
-    auto r = LoadAssetCatalogFromMemory(ShippedTexts());
-    ASSERT_TRUE(r.ok()) << r.error();
-}
-
 TEST_P(LevelAgainstTables, IsRefusedNamingTheKey) {
     const BadLevelForTables& row = GetParam();
     AssetTexts texts = ShippedTexts();

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the real game headless on a folder of fixture levels, through the
+// same driver a replay uses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/driver/HeadlessGame.h"
+#include "app/driver/Script.h"
+
+class Scenario {
+public:
+    /// `levelsDir` "" plays the shipped levels.
+    explicit Scenario(const std::string& levelsDir = "", std::uint32_t seed = 1) {
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.levelsDir = levelsDir;
+        o.seed = seed;
+        auto g = HeadlessGame::Create(o);
+        if (!g.ok()) {
+            ADD_FAILURE() << g.error();
+            return;
+        }
+        game = std::move(g.value());
+    }
+    static std::string Fixture(const std::string& name) { return std::string(CARPARK_FIXTURES_DIR) + "/" + name; }
+
+    /// Runs script lines; fails the test on a bad line.
+    void Run(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        int rc = RunScript(*game, in, out, err);
+        EXPECT_EQ(rc, 0) << err.str();
+    }
+    nlohmann::json State() { return nlohmann::json::parse(game->StateJson()); }
+
+    std::unique_ptr<HeadlessGame> game;
+};
