@@ -93,6 +93,7 @@ engine::Result<void> CheckLevel(const LevelDataJson& level, std::string_view fil
     }
     for (size_t i = 0; i < d.ConveyorBeltInfo.size(); ++i) {
         const std::string bat = JsonChild(JsonChild(at, "ConveyorBeltInfo"), i);
+        c.Queued(JsonChild(bat, "cars"), d.ConveyorBeltInfo[i].cars);
     }
     for (size_t i = 0; i < d.GuestColor.size(); ++i)
         c.Color(JsonChild(JsonChild(at, "GuestColor"), i), d.GuestColor[i]);
