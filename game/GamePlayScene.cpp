@@ -24,6 +24,7 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "ui/AudioAssistan.h"
+#include "ui/CameraScale.h"
 #include "ui/PlayScreen.h"
 #include "ui/TutManager.h"
 
@@ -332,6 +333,7 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     camObj->transform().LookAt(L.cameraLookAt);
     g.camera = camObj->AddComponent<engine::Camera>();
     g.camera->fieldOfView = L.fieldOfView;
+    camObj->AddComponent<CameraScale>()->targetSize = L.targetSize;
     camObj->SetActive(true);
 
     SceneObject* audioObj = Make("AudioAssistan");

@@ -58,8 +58,9 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
 
     engine::EngineConfig config;
     config.seed = options.seed;
-    config.screen = {1080, 1920};
+    config.screen = options.screen;
     g->engine_ = std::make_unique<engine::Engine>(config);
+    if (options.configureEngine) options.configureEngine(*g->engine_);
     if (!options.dataDir.empty()) {
         auto prefs = engine::OpenSqlitePrefs(options.dataDir + "/prefs.db");
         if (!prefs.ok()) return engine::Fail(prefs.error());
@@ -90,14 +91,21 @@ Car* HeadlessGame::car(int index) const {
     return index >= 0 && index < int(cars.size()) ? cars[size_t(index)] : nullptr;
 }
 
-engine::Result<void> HeadlessGame::TapCar(int index) {
+engine::Vec2 HeadlessGame::CarScreenPoint(int index) const {
     Car* c = car(index);
-    if (!c) return engine::Fail("no car " + std::to_string(index) + " (the level has " +
-                                std::to_string(scene_.level->carsSpawn.size()) + ")");
+    if (!c) return {0, 0};
     auto* box = c->gameObject()->GetComponent<engine::BoxCollider>();
     engine::Vec3 centre = box ? box->worldCenter() : c->transform()->position();
     engine::Vec3 s = scene_.camera->WorldToScreenPoint(centre);
-    TapAt(s.x, s.y);
+    return {s.x, s.y};
+}
+
+engine::Result<void> HeadlessGame::TapCar(int index) {
+    if (!car(index))
+        return engine::Fail("no car " + std::to_string(index) + " (the level has " +
+                            std::to_string(scene_.level->carsSpawn.size()) + ")");
+    engine::Vec2 p = CarScreenPoint(int(index));
+    TapAt(p.x, p.y);
     return {};
 }
 
@@ -163,7 +171,8 @@ std::string HeadlessGame::StateJson() {
                         {"mystery", c->questionMark && c->questionMark->activeSelf()},
                         {"seats", c->passengerAmount},
                         {"passengers", c->currentPassenger},
-                        {"seated", c->_currentChiar}});
+                        {"seated", c->_currentChiar},
+                        {"screen", {std::round(double(CarScreenPoint(int(i)).x)), std::round(double(CarScreenPoint(int(i)).y))}}});
     }
     s["cars"] = cars;
 

@@ -3,6 +3,7 @@
 // play scene built from the assets, and the commands a script or a replay
 // drives it with. Scenario tests and the level tools use it too.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,11 @@ struct HeadlessOptions {
     std::string levelsDir;  // "" = assetsDir/levels
     std::string dataDir;    // "" = preferences in memory
     std::uint32_t seed = 1;
+    /// The screen the game starts on (the window's framebuffer; 1080 x 1920 headless).
+    engine::Screen screen{1080, 1920};
+    /// Runs on the fresh engine before the scene is built: the app puts its
+    /// audio, haptics and platform services in here.
+    std::function<void(engine::Engine&)> configureEngine;
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.
@@ -38,7 +44,7 @@ public:
 
     /// Runs `seconds` of fixed frames.
     void Advance(float seconds);
-    /// Press and release at a point of the 1080 x 1920 reference screen, then one frame.
+    /// Press and release at a screen point (pixels, top-left origin), then one frame.
     void TapAt(float x, float y);
     /// Taps the centre of car `index` of the level's car list.
     engine::Result<void> TapCar(int index);
@@ -52,6 +58,8 @@ public:
     std::string StateJson();
 
     Car* car(int index) const;
+    /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
+    engine::Vec2 CarScreenPoint(int index) const;
 
 private:
     HeadlessGame() = default;

@@ -8,6 +8,7 @@
 
 #include "app/driver/HeadlessGame.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -83,7 +84,9 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
         } else if (w.size() == 4 && w[1] == "at") {
             float x, y;
             if (!ToFloat(w[2], &x) || !ToFloat(w[3], &y)) return Bad("tap at takes X and Y");
-            game.TapAt(x, y);
+            // The point is in the 1080 x 1920 reference space, whatever the screen.
+            engine::Vec2 p = game.engine().ui().CanvasToScreen(engine::Vec2(x, y));
+            game.TapAt(p.x, p.y);
         } else {
             return Bad("tap takes 'car I', 'slot R' or 'at X Y'");
         }

@@ -1,0 +1,16 @@
+#pragma once
+// Keeps the authored picture shape (9:16 portrait) on any screen: the camera's
+// viewport becomes the largest centred rectangle of that shape, with bars
+// above and below or left and right, and the UI is laid over the same area.
+// It fits once when the camera starts; the app calls Fit() again when the
+// window changes size, so a resized window keeps its picture.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class CameraScale : public engine::Component {
+public:
+    engine::Vec2 targetSize{1, 1};
+
+    void Start() override { Fit(); }
+    void Fit();
+};
