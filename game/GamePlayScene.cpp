@@ -24,6 +24,7 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "ui/AudioAssistan.h"
+#include "ui/BoosterPopup.h"
 #include "ui/CameraScale.h"
 #include "ui/PlayScreen.h"
 #include "ui/TutManager.h"
@@ -110,6 +111,20 @@ SceneObject* UiPopup(const char* name, engine::Transform* canvas, const std::str
     return root;
 }
 
+template <typename P>
+P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string& title, const std::string& body,
+                  int price, Vec3 color) {
+    engine::Transform* card = nullptr;
+    SceneObject* root = UiPopup(name, canvas, title, body, &card);
+    P* popup = root->AddComponent<P>();
+    popup->cointButton = UiButton("cointButton", card, {0.5f, 1}, {0, -250}, {560, 140}, color, "");
+    popup->coinText = popup->cointButton->gameObject()->transform().GetChild(0)->gameObject()->template GetComponent<engine::Text>();
+    popup->coinText->text = std::to_string(price);
+    popup->closeButton =
+        UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
+    return popup;
+}
+
 void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
     SceneObject* root = screen->gameObject();
     root->AddComponent<engine::Canvas>();
@@ -136,6 +151,13 @@ void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
                                      "SHUFFLE " + std::to_string(coins.shuffleCoin), 42);
     screen->vipslotButton = UiButton("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150}, kOrange,
                                      "VIP " + std::to_string(coins.vipSlotCoin), 46);
+
+    screen->sortPopUp = BoosterPopupUi<SortPopUp>("SortPopUp", c, "SORT", "Line the queue up to suit the cars.",
+                                                   coins.sortCoin, kBlue);
+    screen->shufflePopup = BoosterPopupUi<ShufflePopup>("ShufflePopup", c, "SHUFFLE",
+                                                        "Deal the free cars' colours again.", coins.shuffleCoin, kPurple);
+    screen->vipSlotPopup = BoosterPopupUi<VipSlotPopup>("VipSlotPopup", c, "VIP SLOT",
+                                                        "A plane lifts the next car you tap.", coins.vipSlotCoin, kOrange);
 
     // The toast.
     engine::Image* toast = UiImage("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);

@@ -1,0 +1,52 @@
+// The booster popups: price, payment, the clock stopped while they show.
+#include "ScenarioFixture.h"
+
+TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
+    struct Case {
+        const char* button;
+        const char* popup;
+        const char* event;
+        int price;
+    };
+    const Case cases[] = {{"sortButton", "SortPopUp", "SORT", 90},
+                          {"shuffleButton", "ShufflePopup", "SHUFFLE", 90},
+                          {"vipslotButton", "VipSlotPopup", "VIPSLOT", 120}};
+    for (const Case& c : cases) {
+        Scenario s(Scenario::Fixture("levels"));
+        ASSERT_TRUE(s.game);
+        const std::string open = std::string("PlayScreen/") + c.button;
+        const std::string pay = std::string("PlayScreen/") + c.popup + "/card/cointButton";
+        const std::string close = std::string("PlayScreen/") + c.popup + "/card/closeButton";
+        s.Run("advance 4\nstate\npress " + open + "\n");
+        auto st = s.State();
+        EXPECT_EQ(st["timeScale"], 0.0) << c.popup << " stops the clock";
+        EXPECT_EQ(st["events"], nlohmann::json::array({std::string("BUTTON_") + c.event + "_OPEN"}));
+
+        // Too few coins: a toast, the popup stays and nothing is charged.
+        s.Run("pref coin " + std::to_string(c.price - 1) + "\npress " + pay + "\n");
+        st = s.State();
+        EXPECT_EQ(st["toasts"], nlohmann::json::array({"Not enough coin"})) << c.popup;
+        EXPECT_EQ(st["coin"], c.price - 1);
+        EXPECT_EQ(st["timeScale"], 0.0);
+        EXPECT_TRUE(st["events"].empty());
+
+        s.Run("pref coin " + std::to_string(c.price) + "\npress " + pay + "\n");
+        st = s.State();
+        EXPECT_EQ(st["coin"], 0) << c.popup << ": exactly the price leaves 0";
+        EXPECT_EQ(st["timeScale"], 1.0);
+        EXPECT_EQ(st["events"], nlohmann::json::array({std::string("BUTTON_") + c.event + "_COIN"}));
+        if (std::string(c.popup) == "VipSlotPopup") {
+            EXPECT_TRUE(st["canMoveByVipSlot"].get<bool>());
+            EXPECT_EQ(st["slots"][0]["kind"], "vip");
+        }
+
+        // Closing logs its event and starts the clock again.
+        if (std::string(c.popup) != "VipSlotPopup") {
+            s.Run("press " + open + "\npress " + close + "\n");
+            st = s.State();
+            EXPECT_EQ(st["timeScale"], 1.0);
+            EXPECT_EQ(st["events"], nlohmann::json::array({std::string("BUTTON_") + c.event + "_OPEN",
+                                                           std::string("BUTTON_") + c.event + "_CLOSE"}));
+        }
+    }
+}
