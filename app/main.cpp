@@ -1,4 +1,6 @@
-// carpark: the game. Modes:
+// carpark: the game.
+//   carpark                            play in a window (saved profile)
+//   carpark --screenshot FILE.png      render offscreen (no display needed)
 //   carpark --headless --script FILE   run a script without a window
 //   carpark --check-assets             check every asset and level text
 #include <cstdio>
@@ -11,6 +13,10 @@
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/Script.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#if defined(CARPARK_HAS_RENDER)
+#include "app/desktop/DesktopRuns.h"
+#endif
 
 #ifndef CARPARK_ASSETS_DIR
 #define CARPARK_ASSETS_DIR "assets"
@@ -19,15 +25,20 @@
 int main(int argc, char** argv) {
     CLI::App cli{"carpark: a car-park puzzle"};
     bool headless = false, checkAssets = false;
-    std::string script, levels, data, assets = CARPARK_ASSETS_DIR;
+    std::string script, levels, data, assets = CARPARK_ASSETS_DIR, screenshot, size = "720x1280", stateFile;
     unsigned seed = 1;
+    float quitAfter = 0;
     cli.add_flag("--headless", headless, "run without a window");
     cli.add_option("--script", script, "script of driver commands ('-' for standard input)");
     cli.add_option("--levels", levels, "play the level texts of this folder, in file-name order");
-    cli.add_option("--data", data, "keep preferences in this folder (default: in memory)");
+    cli.add_option("--data", data, "keep preferences in this folder (headless default: in memory)");
     cli.add_option("--seed", seed, "seed of the random generator");
     cli.add_option("--assets", assets, "the assets folder");
     cli.add_flag("--check-assets", checkAssets, "check the shipped assets and every level text, then exit");
+    cli.add_option("--screenshot", screenshot, "render offscreen and write the last frame as a PNG");
+    cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
+    cli.add_option("--state-file", stateFile, "window: write the state JSON here once a second");
+    cli.add_option("--quit-after", quitAfter, "window: quit after this many seconds");
     CLI11_PARSE(cli, argc, argv);
 
     if (checkAssets) {
@@ -42,22 +53,46 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!headless) {
-        std::fprintf(stderr, "carpark: the window comes with the renderer; use --headless --script FILE\n");
-        return 2;
-    }
-    engine::log::SetMinimumLevel(engine::log::Level::Warn);
     HeadlessOptions options{assets, levels, data, seed};
-    auto game = HeadlessGame::Create(options);
-    if (!game.ok()) {
-        std::fprintf(stderr, "carpark: %s\n", game.error().c_str());
+    if (headless) {
+        engine::log::SetMinimumLevel(engine::log::Level::Warn);
+        auto game = HeadlessGame::Create(options);
+        if (!game.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", game.error().c_str());
+            return 2;
+        }
+        if (script.empty() || script == "-") return RunScript(*game.value(), std::cin, std::cout, std::cerr);
+        std::ifstream in(script);
+        if (!in) {
+            std::fprintf(stderr, "carpark: cannot read script %s\n", script.c_str());
+            return 2;
+        }
+        return RunScript(*game.value(), in, std::cout, std::cerr);
+    }
+
+#if defined(CARPARK_HAS_RENDER)
+    DesktopOptions d;
+    d.game = options;
+    if (std::sscanf(size.c_str(), "%dx%d", &d.width, &d.height) != 2 || d.width <= 0 || d.height <= 0) {
+        std::fprintf(stderr, "carpark: --size takes WxH, e.g. 720x1280\n");
         return 2;
     }
-    if (script.empty() || script == "-") return RunScript(*game.value(), std::cin, std::cout, std::cerr);
-    std::ifstream in(script);
-    if (!in) {
-        std::fprintf(stderr, "carpark: cannot read script %s\n", script.c_str());
-        return 2;
+    d.script = script;
+    d.screenshot = screenshot;
+    d.stateFile = stateFile;
+    d.quitAfter = quitAfter;
+    if (!screenshot.empty()) return RunScreenshot(d);
+    if (d.game.dataDir.empty()) {
+        // The window plays the player's own profile.
+        auto dir = engine::UserDataDirectory();
+        if (dir.ok())
+            d.game.dataDir = dir.value();
+        else
+            engine::log::Warn("prefs: " + dir.error() + "; progress will not be kept");
     }
-    return RunScript(*game.value(), in, std::cout, std::cerr);
+    return RunWindow(d);
+#else
+    std::fprintf(stderr, "carpark: this build has no renderer; use --headless --script FILE\n");
+    return 2;
+#endif
 }

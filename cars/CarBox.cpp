@@ -59,20 +59,26 @@ void CarBox::SpawnNextCar() {
     if (carInBox.empty() || !GameManager::Instance) return;
     CarInGarage q = carInBox.front();
     float a = MouthDistance(q.carSize);
-    Vec3 mouth = spawnPos->position();
+    Vec3 from = spawnPos->position();
     Vec3 out = spawnPos->forward();
-    engine::SceneObject* o = engine::Pool::Spawn(GameManager::Instance->GetSizePrefab(q.carSize), mouth,
+    engine::SceneObject* o = engine::Pool::Spawn(GameManager::Instance->GetSizePrefab(q.carSize), from,
                                                  transform()->rotation(), nullptr);
     Car* car = o ? o->GetComponent<Car>() : nullptr;
     if (!car) return;
-    Vec3 fullScale = car->model->localScale();
-    Vec3 rest = mouth + (a + 1.5f) * out;
+    engine::Transform* model = car->model;
+    Vec3 fullScale = model->localScale();
+    Vec3 rest = from + (a + 1.5f) * out;
     car->GetStartPosition(rest);
     car->transform()->SetPosition(rest);
-    car->model->SetLocalScale(Vec3(0));
-    car->model->SetPosition(mouth + a * out);
-    engine::Tweens::Scale(car->model, fullScale, 0.2f).SetEase(engine::Ease::Linear);
-    engine::Tweens::LocalMove(car->model, Vec3(0), 0.5f).SetEase(engine::Ease::Linear);
+    model->SetLocalScale(Vec3(0));
+    model->SetPosition(from + a * out);
+    // The grow is keyed on the car, not its body: a car tapped while growing
+    // stops its slide (the body's tweens are killed) but still reaches full
+    // size instead of driving off shrunken.
+    engine::Tweens::Value(
+        0, 1, 0.2f, [model, fullScale](float k) { model->SetLocalScale(k * fullScale); }, car, o)
+        .SetEase(engine::Ease::Linear);
+    engine::Tweens::LocalMove(model, Vec3(0), 0.5f).SetEase(engine::Ease::Linear);
     car->Init(q.carColor, false);
     car->carBox = this;
     carInBox.erase(carInBox.begin());

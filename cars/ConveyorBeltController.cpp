@@ -63,8 +63,20 @@ void ConveyorBeltController::MoveCar() {
         float x = c->transform()->position().x;
         engine::Tweens::MoveX(c->transform(), targetX, std::fabs(x - targetX) / carSpeed).SetEase(engine::Ease::Linear);
     }
-    float headX = cars.empty() ? targetX : cars[0]->transform()->position().x;
-    StartRoutine(LoopCar(std::fabs(headX - targetX) / carSpeed));
+    StartRoutine(LoopCar(HeadRunTime()));
+}
+
+float ConveyorBeltController::HeadRunTime() const {
+    // A head that has left stands on its slot, not on the belt: time its turn
+    // from the first car still riding, one spacing ahead per place, so the
+    // gap keeps its beat.
+    for (int i = 0; i < _carAmount && i < int(cars.size()); ++i) {
+        const Car* c = cars[size_t(i)];
+        if (!OnBelt(c, this)) continue;
+        float run = std::fabs(c->transform()->position().x - targetX) - float(i) * carSpace;
+        return std::fmax(run, 0.0f) / carSpeed;
+    }
+    return 0;
 }
 
 engine::Routine ConveyorBeltController::LoopCar(float time) {

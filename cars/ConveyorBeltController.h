@@ -36,6 +36,8 @@ public:
 private:
     void SpawnCar(const std::vector<CarInGarage>& carsData);
     void MoveCar();
+    /// Seconds until the head reaches targetX.
+    float HeadRunTime() const;
     engine::Routine LoopCar(float time);
     engine::Routine CheckCar();
     void SwapList();

@@ -56,7 +56,9 @@ MeshRenderer* Visual(SceneObject* parent, const char* name, const char* mesh, Ma
 
 SceneObject* UiNode(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     SceneObject* o = g_scene->CreateObject(name, parent);
-    o->AddComponent<engine::RectTransform>()->SetPinned(anchor, pos, size);
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->SetPinned(anchor, pos, size);
+    rt->pivot = {0.5f, 0.5f};  // positions name the centre
     return o;
 }
 

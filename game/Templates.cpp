@@ -169,10 +169,14 @@ void BuildPassenger(SceneObject& root) {
 void BuildGarage(SceneObject& root) {
     auto* box = root.AddComponent<CarBox>();
     Mesh(root, "model", "garage", kGarage, Vec3(0, 0, -0.1f), Vec3(1.7f, 1.5f, 1.8f));
-    SceneObject* spawn = Child(root, "spawnPos", Vec3(0, 0, 0.8f));
+    // Cars are placed from the back wall, so even a Seat10 (mouth 1.6, half
+    // length 1.45) comes to rest clear of the door at z 0.8.
+    SceneObject* spawn = Child(root, "spawnPos", Vec3(0, 0, -0.85f));
     box->spawnPos = &spawn->transform();
-    box->checkLeft = &Child(root, "checkLeft", Vec3(-0.38f, 0.3f, 0.85f))->transform();
-    box->checkRight = &Child(root, "checkRight", Vec3(0.38f, 0.3f, 0.85f))->transform();
+    // The exit rays start beside spawnPos and their 4.5 reach the far end of
+    // a resting Seat10; at x +-0.45 both meet even the narrowest car.
+    box->checkLeft = &Child(root, "checkLeft", Vec3(-0.45f, 0.3f, -0.85f))->transform();
+    box->checkRight = &Child(root, "checkRight", Vec3(0.45f, 0.3f, -0.85f))->transform();
     MeshRenderer* noti = Mesh(root, "noti", "disc", kWhite, Vec3(0, 1.52f, -0.1f), Vec3(0.9f, 1, 0.9f));
     noti->SetMaterial(1, kWhite);
     box->notiRender = noti;
@@ -184,17 +188,23 @@ void BuildGarage(SceneObject& root) {
 
 void BuildBelt(SceneObject& root) {
     auto* belt = root.AddComponent<ConveyorBeltController>();
-    // The row keeps its spacing: the spawn point lies one spacing short of
-    // the end (d = 1 <= carSpace).
+    // targetX is a world X: belts stand at level x 0. The spawn point lies
+    // exactly one spacing short of the end, so a moved-back car is due again
+    // just as it arrives and the row never closes up.
     belt->carSpace = 1.6f;
     belt->carSpeed = 1.2f;
     belt->targetX = 4.5f;
     belt->speedTexture = 0.6f;
     belt->conveyorModel = Mesh(root, "surface", "belt", kBelt, Vec3(0.8f, 0, 0), Vec3(8.8f, 1, 1.9f));
     belt->conveyorModel->castShadow = false;
-    belt->spawnPoint = &Child(root, "spawnPoint", Vec3(3.5f, 0, 0))->transform();
+    belt->spawnPoint = &Child(root, "spawnPoint", Vec3(2.9f, 0, 0))->transform();
+    // Cars are hidden left of x -2.6 and shown right of it; the hood over the
+    // left end hides the switch (a car shows by the time its centre is 0.12
+    // past the mark, its right side 0.6 further).
     belt->left = &Child(root, "left", Vec3(-2.6f, 0, 0))->transform();
     belt->rigt = &Child(root, "rigt", Vec3(-2.6f, 0, 0))->transform();
+    MeshRenderer* hood = Mesh(root, "hood", "garage", kGarage, Vec3(-2.75f, 0, 0), Vec3(2.1f, 1.4f, 1.9f));
+    hood->transform()->SetLocalRotation(engine::Euler(0, 90, 0));  // its door faces the way cars come out
 }
 
 void BuildEffect(SceneObject& root, const char* style) {

@@ -61,11 +61,14 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
     config.screen = options.screen;
     g->engine_ = std::make_unique<engine::Engine>(config);
     if (options.configureEngine) options.configureEngine(*g->engine_);
+#if !defined(__EMSCRIPTEN__)
+    // The web page brings its own store (localStorage) through configureEngine.
     if (!options.dataDir.empty()) {
         auto prefs = engine::OpenSqlitePrefs(options.dataDir + "/prefs.db");
         if (!prefs.ok()) return engine::Fail(prefs.error());
         g->engine_->SetPrefs(std::move(prefs.value()));
     }
+#endif
     g->sounds_ = std::make_unique<SoundBank>();
     auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
     if (!scene.ok()) return engine::Fail(scene.error());

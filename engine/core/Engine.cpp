@@ -70,6 +70,12 @@ void Engine::SetAudio(std::unique_ptr<AudioBackend> a) {
 void Engine::SetHaptics(std::unique_ptr<HapticsBackend> h) {
     if (h) haptics_ = std::move(h);
 }
+void Engine::SetReachability(std::unique_ptr<Reachability> r) {
+    if (r) reachability_ = std::move(r);
+}
+void Engine::SetApp(std::unique_ptr<AppServices> a) {
+    if (a) app_ = std::move(a);
+}
 
 void Engine::Frame(float dt, double realDt) {
     Engine* saved = g_current;

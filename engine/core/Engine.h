@@ -78,6 +78,8 @@ public:
     void SetAudio(std::unique_ptr<AudioBackend> audio);
     HapticsBackend& haptics() { return *haptics_; }
     void SetHaptics(std::unique_ptr<HapticsBackend> haptics);
+    void SetReachability(std::unique_ptr<Reachability> reachability);
+    void SetApp(std::unique_ptr<AppServices> app);
 
     Screen& screen() { return screen_; }
     const EngineConfig& config() const { return config_; }

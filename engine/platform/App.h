@@ -1,6 +1,7 @@
 #pragma once
 // Application services: version, identifier, target frame rate, opening a URL
 // (with an argument vector, never through a shell) and quitting.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ public:
     virtual void OpenURL(const std::string& url) { openedUrls.push_back(url); }
     virtual void Quit() { quitRequested = true; }
     std::vector<std::string> openedUrls;
+
+    /// The window or page gained (true) or lost (false) focus; listeners run in order.
+    void NotifyFocus(bool focused) {
+        for (size_t i = 0; i < focusListeners.size(); ++i) focusListeners[i](focused);
+    }
+    std::vector<std::function<void(bool)>> focusListeners;
 };
 
 /// Runs `argv` (argv[0] looked up on PATH) without a shell and without waiting.

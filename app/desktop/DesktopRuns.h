@@ -1,0 +1,24 @@
+#pragma once
+// The two ways the desktop app draws the game: an interactive window, and an
+// offscreen run that writes the last frame of a script as a PNG.
+#include <string>
+
+#include "app/driver/HeadlessGame.h"
+
+struct DesktopOptions {
+    HeadlessOptions game;
+    int width = 720, height = 1280;
+    std::string script;      // for --screenshot: the driver commands to run first
+    std::string screenshot;  // the PNG to write
+    /// Windowed runs: write the state JSON here once a second (window tests).
+    std::string stateFile;
+    /// Windowed runs: quit after this many seconds (0 = never).
+    float quitAfter = 0;
+};
+
+/// Opens the window on the saved profile and plays until it is closed.
+/// Returns the process exit status; 2 with one line when there is no display.
+int RunWindow(const DesktopOptions& options);
+
+/// Renders offscreen through EGL (no display needed). Exit status 0 or 2.
+int RunScreenshot(const DesktopOptions& options);

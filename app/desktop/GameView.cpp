@@ -1,0 +1,32 @@
+#include "app/desktop/GameView.h"
+
+#include "app/driver/HeadlessGame.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Camera.h"
+#include "ui/CameraScale.h"
+
+engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi api) {
+    engine::render::RendererConfig config;
+    config.api = api;
+    auto r = engine::render::Renderer::Create(config);
+    if (!r.ok()) return engine::Fail(r.error());
+    std::unique_ptr<GameView> v(new GameView());
+    v->renderer_ = std::move(r.value());
+    return v;
+}
+
+engine::render::RenderStats GameView::Draw(HeadlessGame& game, int w, int h) {
+    renderer_->BeginFrame(w, h, engine::Vec3(0.09f, 0.11f, 0.16f));
+    engine::render::RenderStats stats = renderer_->Render(game.engine());
+    stats.Add(renderer_->RenderUi(game.engine()));
+    return stats;
+}
+
+void ResizeGame(HeadlessGame& game, int width, int height) {
+    engine::Screen& s = game.engine().screen();
+    if (s.width == width && s.height == height) return;
+    s.width = width;
+    s.height = height;
+    if (engine::Camera* cam = game.scene().camera)
+        if (auto* fit = cam->gameObject()->GetComponent<CameraScale>()) fit->Fit();
+}

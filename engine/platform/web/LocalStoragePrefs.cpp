@@ -1,0 +1,174 @@
+#if defined(__EMSCRIPTEN__)
+// Preferences in the page's localStorage: synchronous, and kept by the browser
+// once setItem returns. Each entry is "<app id>/<key>" -> "i:<int>" or
+// "s:<text>", so an int and a string under one key stay apart as they do in
+// the other stores. Keys and values go to JS as (pointer, length) and are
+// decoded there as UTF-8; values come back through a byte buffer sized first,
+// so text with any characters (even NUL) round-trips.
+//
+// No storage at all (disabled, sandboxed frame): the memory store, one log
+// line. A damaged entry is moved aside to "<app id>/damaged/<key>", one log line.
+#include <emscripten/em_js.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+
+EM_JS(int, carpark_storage_usable, (), {
+    try {
+        var probe = '__carpark_probe__';
+        window.localStorage.setItem(probe, probe);
+        window.localStorage.removeItem(probe);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// The byte length of the stored UTF-8 value, or -1 when the key is absent.
+// The bytes wait in Module until carpark_storage_take copies them.
+EM_JS(int, carpark_storage_get, (const char* key, int keyLength), {
+    var k = new TextDecoder().decode(HEAPU8.subarray(key, key + keyLength));
+    var v = null;
+    try {
+        v = window.localStorage.getItem(k);
+    } catch (e) {
+    }
+    if (v === null) return -1;
+    Module.carparkStoragePending = new TextEncoder().encode(v);
+    return Module.carparkStoragePending.length;
+});
+
+EM_JS(void, carpark_storage_take, (char* out), {
+    HEAPU8.set(Module.carparkStoragePending, out);
+    Module.carparkStoragePending = null;
+});
+
+// 1 stored, 0 refused (quota).
+EM_JS(int, carpark_storage_set, (const char* key, int keyLength, const char* value, int valueLength), {
+    var decoder = new TextDecoder();
+    var k = decoder.decode(HEAPU8.subarray(key, key + keyLength));
+    var v = decoder.decode(HEAPU8.subarray(value, value + valueLength));
+    try {
+        window.localStorage.setItem(k, v);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, carpark_storage_remove, (const char* key, int keyLength), {
+    var k = new TextDecoder().decode(HEAPU8.subarray(key, key + keyLength));
+    try {
+        window.localStorage.removeItem(k);
+    } catch (e) {
+    }
+});
+
+namespace engine {
+
+namespace {
+
+std::string StorageKey(std::string_view key) {
+    std::string k = CARPARK_APP_ID "/";
+    k.append(key);
+    return k;
+}
+
+std::optional<std::string> Read(const std::string& key) {
+    int n = carpark_storage_get(key.data(), int(key.size()));
+    if (n < 0) return std::nullopt;
+    std::string v(size_t(n), '\0');
+    carpark_storage_take(v.data());
+    return v;
+}
+
+bool Write(const std::string& key, const std::string& value) {
+    return carpark_storage_set(key.data(), int(key.size()), value.data(), int(value.size())) != 0;
+}
+
+bool ParseInt(std::string_view text, int* out) {
+    if (text.empty() || text.size() > 11) return false;
+    std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size() || v < INT_MIN || v > INT_MAX) return false;
+    *out = int(v);
+    return true;
+}
+
+class LocalStoragePrefs final : public PrefsBackend {
+public:
+    bool HasKey(std::string_view key) const override { return Load(key).has_value(); }
+
+    std::optional<int> GetInt(std::string_view key) const override {
+        auto v = Load(key);
+        if (!v || v->rfind("i:", 0) != 0) return std::nullopt;
+        int n = 0;
+        ParseInt(std::string_view(*v).substr(2), &n);  // checked in Load
+        return n;
+    }
+
+    std::optional<std::string> GetString(std::string_view key) const override {
+        auto v = Load(key);
+        if (!v || v->rfind("s:", 0) != 0) return std::nullopt;
+        return v->substr(2);
+    }
+
+    void SetInt(std::string_view key, int value) override { Store(key, "i:" + std::to_string(value)); }
+    void SetString(std::string_view key, std::string_view value) override {
+        std::string v = "s:";
+        v.append(value);
+        Store(key, v);
+    }
+
+    void DeleteKey(std::string_view key) override {
+        std::string k = StorageKey(key);
+        carpark_storage_remove(k.data(), int(k.size()));
+    }
+
+private:
+    // The raw entry, or nothing when absent or damaged (then it is moved aside).
+    std::optional<std::string> Load(std::string_view key) const {
+        const std::string k = StorageKey(key);
+        auto v = Read(k);
+        if (!v) return std::nullopt;
+        int n = 0;
+        if (v->rfind("s:", 0) == 0 || (v->rfind("i:", 0) == 0 && ParseInt(std::string_view(*v).substr(2), &n)))
+            return v;
+        std::string aside = StorageKey("damaged/");
+        aside.append(key);
+        log::Warn("prefs: the stored value of '" + std::string(key) + "' is damaged; moved aside to '" + aside +
+                  "'");
+        Write(aside, *v);
+        carpark_storage_remove(k.data(), int(k.size()));
+        return std::nullopt;
+    }
+
+    void Store(std::string_view key, const std::string& value) {
+        if (!Write(StorageKey(key), value) && !warnedFull_) {
+            warnedFull_ = true;
+            log::Warn("prefs: the browser's storage is full; '" + std::string(key) + "' was not saved");
+        }
+    }
+
+    bool warnedFull_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrefsBackend> MakeLocalStoragePrefs() {
+    if (!carpark_storage_usable()) {
+        log::Warn("prefs: this page cannot use localStorage; progress is kept only until it closes");
+        return MakeMemoryPrefs();
+    }
+    return std::make_unique<LocalStoragePrefs>();
+}
+
+}  // namespace engine
+#endif

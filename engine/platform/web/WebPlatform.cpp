@@ -1,0 +1,61 @@
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web/WebPlatform.h"
+
+#include <emscripten/em_js.h>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+
+// Strings cross into JS as pointers and are read with UTF8ToString: no text
+// is ever pasted into JS source.
+
+EM_JS(void, carpark_vibrate, (int ms), {
+    if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+    // Chrome refuses (and warns) before the first user gesture.
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    navigator.vibrate(ms);
+});
+
+EM_JS(int, carpark_online, (), {
+    return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0;
+});
+
+// 0 when the URL is refused: unparsable, or a scheme that could run script.
+EM_JS(int, carpark_open_url, (const char* url), {
+    var target;
+    try {
+        target = new URL(UTF8ToString(url), location.href);
+    } catch (e) {
+        return 0;
+    }
+    if (target.protocol !== 'https:' && target.protocol !== 'http:' && target.protocol !== 'mailto:') return 0;
+    // With noopener window.open returns null even when the tab opened, so a
+    // popup blocker cannot be told apart; the click that led here usually lets it through.
+    window.open(target.href, '_blank', 'noopener,noreferrer');
+    return 1;
+});
+
+namespace engine {
+
+void WebHaptics::HeavyPulse() {
+    HapticsBackend::HeavyPulse();  // keeps the count
+    carpark_vibrate(40);
+}
+
+bool WebReachability::IsOnline() const { return carpark_online() != 0; }
+
+void WebAppServices::OpenURL(const std::string& url) {
+    openedUrls.push_back(url);
+    if (carpark_open_url(url.c_str()) == 0) log::Warn("app: not opening '" + url + "' (only http, https and mailto)");
+}
+
+void UseWebPlatform(Engine& engine) {
+    engine.SetPrefs(MakeLocalStoragePrefs());
+    engine.SetHaptics(std::make_unique<WebHaptics>());
+    engine.SetReachability(std::make_unique<WebReachability>());
+    engine.SetApp(std::make_unique<WebAppServices>());
+}
+
+}  // namespace engine
+#endif

@@ -1,0 +1,38 @@
+#pragma once
+// The browser's platform services: vibration, network state and new tabs.
+// Preferences in localStorage come from MakeLocalStoragePrefs (Prefs.h).
+#if defined(__EMSCRIPTEN__)
+#include <string>
+
+#include "engine/platform/App.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Reachability.h"
+
+namespace engine {
+
+class Engine;
+
+/// navigator.vibrate where the browser has it (not iOS); silent elsewhere.
+class WebHaptics final : public HapticsBackend {
+public:
+    void HeavyPulse() override;
+};
+
+/// navigator.onLine.
+class WebReachability final : public Reachability {
+public:
+    bool IsOnline() const override;
+};
+
+/// Opens http(s) and mailto URLs in a new tab; a page cannot quit.
+class WebAppServices final : public AppServices {
+public:
+    void OpenURL(const std::string& url) override;
+    void Quit() override {}
+};
+
+/// Puts all of the above and the localStorage preferences into `engine`.
+void UseWebPlatform(Engine& engine);
+
+}  // namespace engine
+#endif
