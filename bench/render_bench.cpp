@@ -1,0 +1,52 @@
+// Renders the busiest shipped level offscreen at 720 x 1280: time per frame
+// and draw calls per frame (the budget is under 60).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "app/desktop/GameView.h"
+#include "app/driver/HeadlessGame.h"
+#include "busiest_level.h"
+#include "engine/platform/Log.h"
+#include "engine/render/EglOffscreen.h"
+#include "game/GameManager.h"
+
+static void BM_RenderBusiestLevel(benchmark::State& state) {
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    engine::log::SetMinimumLevel(engine::log::Level::Error);
+    const int w = 720, h = 1280;
+    engine::render::OffscreenConfig oc;
+    oc.width = w;
+    oc.height = h;
+    auto ctx = engine::render::EglOffscreen::Create(oc);
+    if (!ctx.ok()) {
+        state.SkipWithError(ctx.error().c_str());
+        return;
+    }
+    auto view = GameView::Create(ctx.value()->api());
+    HeadlessOptions o;
+    o.assetsDir = CARPARK_ASSETS_DIR;
+    o.screen = {w, h};
+    auto g = HeadlessGame::Create(o);
+    if (!view.ok() || !g.ok()) {
+        state.SkipWithError("the game could not start");
+        return;
+    }
+    HeadlessGame& game = *g.value();
+    GameManager* gm = game.scene().game;
+    gm->currentLevel = BusiestLevel(game.assets());
+    gm->SpawnLevel();
+    game.Advance(4.0f);
+    engine::render::RenderStats stats;
+    engine::render::Image img;
+    for (auto _ : state) {
+        ctx.value()->BindTarget();
+        stats = view.value()->Draw(game, w, h);
+        // Wait for the GPU so the time is the whole frame's.
+        (void)ctx.value()->ReadPixels(img);
+    }
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["instances"] = stats.meshInstances;
+    state.counters["level"] = gm->currentLevel;
+}
+BENCHMARK(BM_RenderBusiestLevel)->Unit(benchmark::kMillisecond);
