@@ -10,8 +10,12 @@ namespace levelkit {
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.z * b.z; }
-Vec2 Sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.z - b.z}; }
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.z * b.z;
+}
+Vec2 Sub(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.z - b.z};
+}
 
 float PointSegment(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = Sub(b, a), ap = Sub(p, a);
@@ -84,13 +88,17 @@ int SeatsOf(int sizeKey, const AssetCatalog& catalog) {
     return t ? t->passengerAmount : -1;
 }
 
-engine::Result<CarRect> RectOf(const CarAtrributeJson& info, const AssetCatalog& catalog, float sx, float sz) {
+engine::Result<CarRect> RectOf(const CarAtrributeJson& info, const AssetCatalog& catalog, float sx,
+                               float sz) {
     const CarTemplateConfig* t = TemplateOf(info.carSize, catalog);
-    if (!t) return engine::Fail("size key " + std::to_string(info.carSize) + " has no car template");
+    if (!t)
+        return engine::Fail("size key " + std::to_string(info.carSize) + " has no car template");
     const DirectionAttribute* dir = nullptr;
     for (const auto& d : catalog.directions.directions)
         if (d.index == info.carDirection) dir = &d;
-    if (!dir) return engine::Fail("direction key " + std::to_string(info.carDirection) + " is not in the table");
+    if (!dir)
+        return engine::Fail("direction key " + std::to_string(info.carDirection) +
+                            " is not in the table");
     CarRect r;
     r.centre = {info.carPosition.x * sx, info.carPosition.y * sz};
     r.heading = dir->direction.y;
@@ -99,8 +107,8 @@ engine::Result<CarRect> RectOf(const CarAtrributeJson& info, const AssetCatalog&
     return r;
 }
 
-std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level, const AssetCatalog& catalog,
-                                        const BoardLimits& limits) {
+std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level,
+                                        const AssetCatalog& catalog, const BoardLimits& limits) {
     std::vector<std::string> out;
     LevelScale s = LevelScales(level);
     std::vector<CarRect> rects;
@@ -108,12 +116,13 @@ std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level, const A
     for (size_t i = 0; i < level.CarInfo.size(); ++i) {
         const CarAtrributeJson& c = level.CarInfo[i];
         const std::string key = "/LevelData/CarInfo/" + std::to_string(i);
-        if (c.carPosition.x < limits.minX || c.carPosition.x > limits.maxX || c.carPosition.y < limits.minY ||
-            c.carPosition.y > limits.maxY) {
+        if (c.carPosition.x < limits.minX || c.carPosition.x > limits.maxX ||
+            c.carPosition.y < limits.minY || c.carPosition.y > limits.maxY) {
             char buf[160];
-            std::snprintf(buf, sizeof buf, "%s/carPosition: (%g, %g) is off the board (x %g..%g, y %g..%g)",
-                          key.c_str(), c.carPosition.x, c.carPosition.y, limits.minX, limits.maxX, limits.minY,
-                          limits.maxY);
+            std::snprintf(buf, sizeof buf,
+                          "%s/carPosition: (%g, %g) is off the board (x %g..%g, y %g..%g)",
+                          key.c_str(), c.carPosition.x, c.carPosition.y, limits.minX, limits.maxX,
+                          limits.minY, limits.maxY);
             out.push_back(buf);
         }
         auto r = RectOf(c, catalog, s.x, s.z);
@@ -129,17 +138,20 @@ std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level, const A
             float g = Gap(rects[a], rects[b]);
             if (g >= limits.minGap) continue;
             char buf[200];
-            std::snprintf(buf, sizeof buf,
-                          "/LevelData/CarInfo/%zu: %s car %zu (gap %.2f world units, at least %.2f needed)", ids[a],
-                          g <= 0 ? "overlaps" : "stands too close to", ids[b], g, limits.minGap);
+            std::snprintf(
+                buf, sizeof buf,
+                "/LevelData/CarInfo/%zu: %s car %zu (gap %.2f world units, at least %.2f needed)",
+                ids[a], g <= 0 ? "overlaps" : "stands too close to", ids[b], g, limits.minGap);
             out.push_back(buf);
         }
     return out;
 }
 
-std::vector<std::string> PassengerProblems(const LevelDataAtrribute& level, const AssetCatalog& catalog) {
+std::vector<std::string> PassengerProblems(const LevelDataAtrribute& level,
+                                           const AssetCatalog& catalog) {
     std::map<int, int> seats, guests;
-    for (const auto& c : level.CarInfo) seats[c.carColor] += std::max(0, SeatsOf(c.carSize, catalog));
+    for (const auto& c : level.CarInfo)
+        seats[c.carColor] += std::max(0, SeatsOf(c.carSize, catalog));
     for (int g : level.GuestColor) guests[g] += 1;
     std::map<int, int> all = seats;
     all.insert(guests.begin(), guests.end());
@@ -148,8 +160,8 @@ std::vector<std::string> PassengerProblems(const LevelDataAtrribute& level, cons
         const int colour = entry.first;
         const int s = seats[colour], g = guests[colour];
         if (s == g) continue;
-        out.push_back("/LevelData/GuestColor: colour " + std::to_string(colour) + " has " + std::to_string(g) +
-                      " passengers for " + std::to_string(s) + " seats");
+        out.push_back("/LevelData/GuestColor: colour " + std::to_string(colour) + " has " +
+                      std::to_string(g) + " passengers for " + std::to_string(s) + " seats");
     }
     return out;
 }

@@ -29,7 +29,8 @@ struct CarRect {
 float Gap(const CarRect& a, const CarRect& b);
 
 /// Where the authored tables put car `info` of a level with these scales.
-engine::Result<CarRect> RectOf(const CarAtrributeJson& info, const AssetCatalog& catalog, float sx, float sz);
+engine::Result<CarRect> RectOf(const CarAtrributeJson& info, const AssetCatalog& catalog, float sx,
+                               float sz);
 
 /// Seats of the size key, or -1 when the tables do not know it.
 int SeatsOf(int sizeKey, const AssetCatalog& catalog);
@@ -37,15 +38,17 @@ int SeatsOf(int sizeKey, const AssetCatalog& catalog);
 /// The layout limits a level is checked against.
 struct BoardLimits {
     float minX = -4, maxX = 4, minY = -5, maxY = 3;  // car centres, level units
-    float minGap = 0.15f;                             // between bodies, world units
+    float minGap = 0.15f;                            // between bodies, world units
 };
 
 /// Every geometric fault of the level's cars, each naming its key
 /// ("/LevelData/CarInfo/3: ..."); empty when the layout is sound.
-std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level, const AssetCatalog& catalog,
+std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level,
+                                        const AssetCatalog& catalog,
                                         const BoardLimits& limits = {});
 
 /// Passengers per colour against seats per colour; one line per colour that differs.
-std::vector<std::string> PassengerProblems(const LevelDataAtrribute& level, const AssetCatalog& catalog);
+std::vector<std::string> PassengerProblems(const LevelDataAtrribute& level,
+                                           const AssetCatalog& catalog);
 
 }  // namespace levelkit

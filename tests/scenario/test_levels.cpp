@@ -1,0 +1,248 @@
+// Every shipped level, played in the real game headless: its recorded
+// solution wins, a simple player keeps the game's books straight to the end,
+// and its passengers fit its seats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/driver/HeadlessGame.h"
+#include "app/driver/Script.h"
+#include "cars/Car.h"
+#include "engine/platform/Prefs.h"
+#include "game/AssetCatalog.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
+const std::string kLevels = kAssets + "/levels";
+const std::string kSolutions = kLevels + "/solutions";
+
+std::vector<std::string> ShippedLevels() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(kLevels, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The game as a player meets level `number`: the shipped level list and a
+// store that says they have reached it (the controller reads it when made).
+class LevelGame {
+  public:
+    explicit LevelGame(int number) {
+        std::string pattern = (fs::temp_directory_path() / "carpark_level_test_XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) {
+            ADD_FAILURE() << "cannot make a folder under " << pattern;
+            return;
+        }
+        dir_ = buf.data();
+        {
+            auto prefs = engine::OpenSqlitePrefs(dir_ + "/prefs.db");
+            if (!prefs.ok()) {
+                ADD_FAILURE() << prefs.error();
+                return;
+            }
+            auto& p = *prefs.value();
+            p.SetInt("coin", 0);
+            p.SetInt("level", number);
+            p.SetInt("levelIndex", number);
+            p.SetInt("sound", 1);
+            p.SetInt("haptic", 1);
+        }
+        auto g = HeadlessGame::Create({kAssets, "", dir_, 1});
+        if (!g.ok()) {
+            ADD_FAILURE() << g.error();
+            return;
+        }
+        game = std::move(g.value());
+    }
+    ~LevelGame() {
+        game.reset();
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    json State() { return json::parse(game->StateJson()); }
+
+    std::unique_ptr<HeadlessGame> game;
+
+  private:
+    std::string dir_;
+};
+
+int NumberOf(const std::string& name) {
+    std::vector<std::string> all = ShippedLevels();
+    return int(std::find(all.begin(), all.end(), name) - all.begin()) + 1;
+}
+
+bool Has(const json& list, const char* value) {
+    for (const auto& v : list)
+        if (v == value) return true;
+    return false;
+}
+
+// The books every state must keep, whatever the player does.
+void ExpectBooksKept(const json& st, int passengers, const std::string& when) {
+    int free = 0;
+    for (const auto& s : st["slots"]) free += s["isEmpty"].get<bool>();
+    EXPECT_EQ(st["emptySlot"].get<int>(), free) << when << ": emptySlot counts the free slots";
+    int assigned = 0;
+    for (const auto& c : st["cars"]) {
+        const int seats = c["seats"], taken = c["passengers"], seated = c["seated"];
+        EXPECT_LE(0, seated) << when << ", car " << c["i"];
+        EXPECT_LE(seated, taken) << when << ", car " << c["i"] << ": more seated than assigned";
+        EXPECT_LE(taken, seats) << when << ", car " << c["i"] << ": more passengers than seats";
+        assigned += taken;
+    }
+    const int left = st["passengersLeft"];
+    EXPECT_EQ(left + assigned, passengers) << when << ": a passenger was lost or counted twice";
+    EXPECT_EQ(left, int(st["queue"].size() + st["pending"].size()))
+        << when << ": the counter disagrees with the passengers still to board";
+}
+
+bool Over(const json& st) {
+    return st["won"].get<bool>() || st["isLose"].get<bool>() || Has(st["popups"], "LosePopup") ||
+           Has(st["popups"], "ContinuePopup");
+}
+
+class ShippedLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedLevel, RecordedSolutionWins) {
+    const std::string path = kSolutions + "/" + GetParam() + ".txt";
+    ASSERT_TRUE(fs::exists(path)) << "no recorded solution " << path;
+    LevelGame g(NumberOf(GetParam()));
+    ASSERT_TRUE(g.game);
+    ASSERT_EQ(g.State()["currentLevel"], NumberOf(GetParam()));
+    std::istringstream in(ReadText(path));
+    std::ostringstream out, err;
+    ASSERT_EQ(RunScript(*g.game, in, out, err), 0) << err.str();
+    json st = g.State();
+    EXPECT_TRUE(st["won"].get<bool>()) << "the recorded taps no longer win " << GetParam();
+    EXPECT_TRUE(Has(st["popups"], "WinPopup"));
+    EXPECT_FALSE(st["isLose"].get<bool>());
+    for (const auto& c : st["cars"])
+        EXPECT_TRUE(c["hasSlot"].get<bool>()) << "car " << c["i"] << " never left";
+}
+
+// Taps a free car of the head's colour, else any free car, with a short wait
+// between taps (cars may still be driving), and looks at the books often.
+TEST_P(ShippedLevel, GreedyPlayerEndsTheLevelWithTheBooksKept) {
+    LevelGame g(NumberOf(GetParam()));
+    ASSERT_TRUE(g.game);
+    json st = g.State();
+    const int passengers = int(st["passengersLeft"]);
+    const int cars = int(st["cars"].size());
+    for (int i = 0; i < 60 && !st["passsengerInPos"].get<bool>(); ++i) {
+        g.game->Advance(0.1f);
+        st = g.State();
+    }
+    ASSERT_TRUE(st["passsengerInPos"].get<bool>()) << "the queue never formed";
+
+    for (int step = 0; step < 3 * cars && !Over(st); ++step) {
+        const int head = st["queue"].empty() ? -1 : int(st["queue"][0]);
+        int pick = -1, any = -1;
+        for (const auto& c : st["cars"]) {
+            const int i = c["i"];
+            bool tappable = c["active"].get<bool>() && !c["hasSlot"].get<bool>() &&
+                            c["canMove"].get<bool>() && !c["mystery"].get<bool>();
+            if (!tappable || !g.game->car(i)->CanGo()) continue;
+            if (any < 0) any = i;
+            if (pick < 0 && int(c["color"]) == head) pick = i;
+        }
+        if (pick < 0) pick = any;
+        if (pick < 0) {
+            // Nothing can leave now; drives and boardings still under way may change that.
+            g.game->Advance(0.5f);
+            st = g.State();
+            ExpectBooksKept(st, passengers, "waiting at step " + std::to_string(step));
+            continue;
+        }
+        ASSERT_TRUE(g.game->TapCar(pick).ok());
+        for (int k = 0; k < 10; ++k) {
+            g.game->Advance(0.25f);
+            st = g.State();
+            ExpectBooksKept(st, passengers,
+                            "after tap " + std::to_string(step + 1) + " on car " +
+                                std::to_string(pick) + ", " + std::to_string(0.25 * (k + 1)) +
+                                " s");
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    for (int k = 0; k < 40 && !Over(st); ++k) {
+        g.game->Advance(0.25f);
+        st = g.State();
+        ExpectBooksKept(st, passengers, "at the end");
+    }
+    EXPECT_TRUE(Over(st)) << "neither won nor lost within " << 3 * cars << " taps";
+    if (st["won"].get<bool>()) {
+        EXPECT_EQ(int(st["passengersLeft"]), 0);
+    }
+}
+
+TEST_P(ShippedLevel, PassengersOfEachColourFillItsSeats) {
+    auto catalog = LoadAssetCatalog(kAssets);
+    ASSERT_TRUE(catalog.ok()) << catalog.error();
+    const AssetCatalog& c = catalog.value();
+    const LevelFile& level = c.levels[size_t(NumberOf(GetParam()) - 1)];
+    std::map<int, int> seatsOf;  // size key -> seats
+    for (const auto& s : c.sizes.sizeAttributes)
+        seatsOf[s.index] = c.templates.at(s.prefab).passengerAmount;
+    std::map<int, int> seats, guests;
+    for (const auto& car : level.data.LevelData.CarInfo)
+        seats[car.carColor] += seatsOf.at(car.carSize);
+    for (int g : level.data.LevelData.GuestColor) guests[g] += 1;
+    EXPECT_EQ(guests, seats) << level.fileName
+                             << ": passengers per colour against seats per colour";
+}
+
+std::string LevelName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::ValuesIn(ShippedLevels()), LevelName);
+
+TEST(ShippedLevels, EachHasOneRecordedSolutionAndNoSolutionIsStray) {
+    std::vector<std::string> levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 25u);
+    std::vector<std::string> solutions;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(kSolutions, ec))
+        if (e.is_regular_file()) solutions.push_back(e.path().stem().string());
+    std::sort(solutions.begin(), solutions.end());
+    EXPECT_EQ(solutions, levels);
+}
+
+TEST(ShippedLevels, AreNumberedWithoutGaps) {
+    std::vector<std::string> levels = ShippedLevels();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        char want[32];
+        std::snprintf(want, sizeof want, "level_%03zu", i + 1);
+        EXPECT_EQ(levels[i], want);
+    }
+}
+
+}  // namespace

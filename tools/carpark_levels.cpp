@@ -1,0 +1,380 @@
+// carpark_levels: the level designer's tools on the headless game.
+//   carpark_levels check [--all] [LEVEL.json...]      layout, passengers, recorded solutions
+//   carpark_levels solve [--all] [--record] [LEVEL.json...]
+//   carpark_levels play LEVEL.json SCRIPT.txt
+//   carpark_levels stats [--all] [LEVEL.json...]
+//   carpark_levels generate [options] --out LEVEL.json
+// Bad input and levels that cannot be won exit with status 2.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/platform/Log.h"
+#include "game/AssetCatalog.h"
+#include "tools/levelkit/Footprint.h"
+#include "tools/levelkit/Generator.h"
+#include "tools/levelkit/Session.h"
+#include "tools/levelkit/Solver.h"
+
+#ifndef CARPARK_ASSETS_DIR
+#define CARPARK_ASSETS_DIR "assets"
+#endif
+
+namespace fs = std::filesystem;
+using namespace levelkit;
+
+namespace {
+
+struct Options {
+    std::string assets = CARPARK_ASSETS_DIR;
+    std::string solutions;  // "" = <level folder>/solutions
+    std::vector<std::string> files;
+    bool all = false;
+    bool record = false;
+    long stateLimit = 4'000'000;
+};
+
+bool ReadText(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *out = s.str();
+    return true;
+}
+
+std::vector<std::string> LevelFiles(const Options& o) {
+    std::vector<std::string> files = o.files;
+    if (o.all) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::path(o.assets) / "levels", ec))
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+    }
+    return files;
+}
+
+std::string SolutionPath(const Options& o, const std::string& level) {
+    fs::path dir =
+        o.solutions.empty() ? fs::path(level).parent_path() / "solutions" : fs::path(o.solutions);
+    return (dir / (fs::path(level).stem().string() + ".txt")).string();
+}
+
+int IndexFor(const std::string& level) {
+    int n = LevelNumberOf(level);
+    return n > 0 ? n : 2;  // an unnumbered file is shown as a later level: no tutorial
+}
+
+// Everything wrong with a level that the game would not notice: each line names the file and key.
+struct Loaded {
+    LevelDataJson data;
+    Puzzle puzzle;
+};
+
+bool Load(const Options& o, const AssetCatalog& tables, const std::string& file, Loaded* out) {
+    std::string text;
+    if (!ReadText(file, &text)) {
+        std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+        return false;
+    }
+    auto parsed = ParseLevelText(text, file);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s\n", parsed.error().c_str());
+        return false;
+    }
+    out->data = std::move(parsed.value());
+    bool ok = true;
+    auto tableFit = CheckLevelAgainstTables(out->data, file, tables);
+    if (!tableFit.ok()) {
+        std::fprintf(stderr, "%s\n", tableFit.error().c_str());
+        return false;
+    }
+    const LevelDataAtrribute& d = out->data.LevelData;
+    if (!d.GarageInfo.empty() || !d.ConveyorBeltInfo.empty()) {
+        std::fprintf(stderr, "%s: /LevelData: garages and belts are not modelled by these tools\n",
+                     file.c_str());
+        return false;
+    }
+    for (const std::string& p : LayoutProblems(d, tables)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), p.c_str());
+        ok = false;
+    }
+    for (const std::string& p : PassengerProblems(d, tables)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), p.c_str());
+        ok = false;
+    }
+    if (!ok) return false;
+    auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
+    if (!session.ok()) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
+        return false;
+    }
+    auto puzzle = ReadPuzzle(*session.value());
+    if (!puzzle.ok()) {
+        std::fprintf(stderr, "%s: /LevelData/CarInfo: %s\n", file.c_str(), puzzle.error().c_str());
+        return false;
+    }
+    out->puzzle = std::move(puzzle.value());
+    for (const std::string& p : StructureProblems(out->puzzle)) {
+        std::fprintf(stderr, "%s: /LevelData/CarInfo: %s\n", file.c_str(), p.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+bool LoadTables(const Options& o, AssetCatalog* tables) {
+    auto t = LoadAssetCatalog(o.assets);
+    if (!t.ok()) {
+        std::fprintf(stderr, "%s\n", t.error().c_str());
+        return false;
+    }
+    *tables = std::move(t.value());
+    return true;
+}
+
+// Plays a recorded script from the level's start; true when it wins.
+bool Replays(const Options& o, const std::string& file, const std::string& script,
+             std::string* why) {
+    auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
+    if (!session.ok()) {
+        *why = session.error();
+        return false;
+    }
+    auto r = PlayScript(*session.value(), script);
+    if (!r.ok()) {
+        *why = r.error();
+        return false;
+    }
+    if (!r.value().won)
+        *why = r.value().lost ? "the script loses the level" : "the script ends before the win";
+    return r.value().won;
+}
+
+std::string Taps(const std::vector<int>& taps) {
+    std::string s;
+    for (int t : taps) s += (s.empty() ? "" : " ") + std::to_string(t);
+    return s;
+}
+
+int SolveLevels(const Options& o) {
+    AssetCatalog tables;
+    if (!LoadTables(o, &tables)) return 2;
+    std::vector<std::string> files = LevelFiles(o);
+    if (files.empty()) {
+        std::fprintf(stderr, "solve: no level files given (name them or pass --all)\n");
+        return 2;
+    }
+    int failed = 0;
+    for (const std::string& file : files) {
+        Loaded level;
+        if (!Load(o, tables, file, &level)) {
+            ++failed;
+            continue;
+        }
+        SolveOptions so;
+        so.stateLimit = o.stateLimit;
+        SolveResult r = Solve(level.puzzle, so);
+        if (r.status != SolveResult::Status::Solved) {
+            std::fprintf(stderr, "%s: UNSOLVABLE: %s after %ld positions\n", file.c_str(),
+                         r.status == SolveResult::Status::GaveUp
+                             ? "no winning order found (search limit reached)"
+                             : "no tap order wins",
+                         r.states);
+            ++failed;
+            continue;
+        }
+        // Prove the order in the real game, then prove the recording replays.
+        auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
+        if (!session.ok()) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
+            ++failed;
+            continue;
+        }
+        const std::string name = fs::path(file).stem().string();
+        auto rec = RecordWin(*session.value(), level.puzzle, r.taps,
+                             name + ": " + std::to_string(r.taps.size()) + " taps, " +
+                                 std::to_string(level.puzzle.queue.size()) + " passengers");
+        if (!rec.ok()) {
+            std::fprintf(stderr, "%s: the game does not follow the found order (%s): %s\n",
+                         file.c_str(), Taps(r.taps).c_str(), rec.error().c_str());
+            ++failed;
+            continue;
+        }
+        std::string why;
+        if (!Replays(o, file, rec.value().script, &why)) {
+            std::fprintf(stderr, "%s: the recorded script does not replay to the win: %s\n",
+                         file.c_str(), why.c_str());
+            ++failed;
+            continue;
+        }
+        std::printf("%s: won in %zu taps (%s), %.1f s of play\n", file.c_str(), r.taps.size(),
+                    Taps(r.taps).c_str(), rec.value().seconds);
+        if (o.record) {
+            const std::string out = SolutionPath(o, file);
+            std::error_code ec;
+            fs::create_directories(fs::path(out).parent_path(), ec);
+            std::ofstream f(out, std::ios::binary);
+            f << rec.value().script;
+            if (!f) {
+                std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+                ++failed;
+                continue;
+            }
+            std::printf("  recorded %s\n", out.c_str());
+        }
+    }
+    if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
+    return failed ? 2 : 0;
+}
+
+int CheckLevels(const Options& o) {
+    AssetCatalog tables;
+    if (!LoadTables(o, &tables)) return 2;
+    std::vector<std::string> files = LevelFiles(o);
+    if (files.empty()) {
+        std::fprintf(stderr, "check: no level files given (name them or pass --all)\n");
+        return 2;
+    }
+    int failed = 0;
+    for (const std::string& file : files) {
+        Loaded level;
+        if (!Load(o, tables, file, &level)) {
+            ++failed;
+            continue;
+        }
+        const std::string sol = SolutionPath(o, file);
+        std::string script, why;
+        if (!ReadText(sol, &script)) {
+            std::fprintf(stderr, "%s: no recorded solution at %s\n", file.c_str(), sol.c_str());
+            ++failed;
+            continue;
+        }
+        if (!Replays(o, file, script, &why)) {
+            std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), sol.c_str(), why.c_str());
+            ++failed;
+            continue;
+        }
+        std::printf("%s: ok, %s wins\n", file.c_str(), sol.c_str());
+    }
+    if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
+    return failed ? 2 : 0;
+}
+
+int PlayLevel(const Options& o, const std::string& file, const std::string& scriptPath) {
+    std::string script;
+    if (!ReadText(scriptPath, &script)) {
+        std::fprintf(stderr, "%s: cannot be read\n", scriptPath.c_str());
+        return 2;
+    }
+    auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
+    if (!session.ok()) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
+        return 2;
+    }
+    auto r = PlayScript(*session.value(), script);
+    if (!r.ok()) {
+        std::fprintf(stderr, "%s: %s", scriptPath.c_str(), r.error().c_str());
+        return 2;
+    }
+    std::printf("%s\n%s\n", r.value().finalState.c_str(),
+                r.value().won ? "won" : (r.value().lost ? "lost" : "not over"));
+    return r.value().won ? 0 : 1;
+}
+
+int StatsLevels(const Options& o) {
+    AssetCatalog tables;
+    if (!LoadTables(o, &tables)) return 2;
+    std::vector<std::string> files = LevelFiles(o);
+    int failed = 0;
+    std::printf("%-16s %4s %4s %5s %4s %4s %6s %7s %7s %6s %9s\n", "level", "cars", "cols", "sizes",
+                "mys", "pax", "parked", "random", "reader", "greedy", "positions");
+    for (const std::string& file : files) {
+        Loaded level;
+        if (!Load(o, tables, file, &level)) {
+            ++failed;
+            continue;
+        }
+        const Puzzle& p = level.puzzle;
+        std::set<int> colours, sizes;
+        int mystery = 0;
+        for (const auto& c : level.data.LevelData.CarInfo) {
+            colours.insert(c.carColor);
+            sizes.insert(c.carSize);
+            mystery += c.isMysteryCar;
+        }
+        Difficulty d = Measure(p);
+        std::string sz;
+        for (int s : sizes) sz += std::to_string(s);
+        std::printf("%-16s %4zu %4zu %5s %4d %4zu %6d %6.1f%% %6.1f%% %6s %9ld\n",
+                    fs::path(file).stem().string().c_str(), p.cars.size(), colours.size(),
+                    sz.c_str(), mystery, p.queue.size(), d.minParked, 100 * d.randomWinRate,
+                    100 * d.lookaheadWinRate, d.greedyWins ? "wins" : "loses", d.solverStates);
+        if (d.minParked == 0) ++failed;
+    }
+    return failed ? 2 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::log::SetMinimumLevel(engine::log::Level::Error);
+    CLI::App cli{"carpark_levels: check, solve, record and generate levels"};
+    cli.require_subcommand(1);
+    Options o;
+    cli.add_option("--assets", o.assets, "the assets folder (config/ and levels/)");
+
+    auto addLevels = [&o](CLI::App* c) {
+        c->add_option("levels", o.files, "level files");
+        c->add_flag("--all", o.all, "every level of the assets folder");
+    };
+    CLI::App* solve =
+        cli.add_subcommand("solve", "find, verify and optionally record a winning tap order");
+    addLevels(solve);
+    solve->add_flag("--record", o.record, "write each winning script to the solutions folder");
+    solve->add_option("--solutions", o.solutions,
+                      "folder of the recorded scripts (default: <levels>/solutions)");
+    solve->add_option("--state-limit", o.stateLimit, "give up after this many positions");
+
+    CLI::App* check =
+        cli.add_subcommand("check", "check each level and replay its recorded solution");
+    addLevels(check);
+    check->add_option("--solutions", o.solutions,
+                      "folder of the recorded scripts (default: <levels>/solutions)");
+
+    std::string playLevel, playScript;
+    CLI::App* play =
+        cli.add_subcommand("play", "play a script on a level and print the final state");
+    play->add_option("level", playLevel, "the level file")->required();
+    play->add_option("script", playScript, "the driver script")->required();
+
+    CLI::App* stats = cli.add_subcommand("stats", "how hard each level is");
+    addLevels(stats);
+
+    GeneratorSettings gen;
+    std::string genOut;
+    CLI::App* generate = cli.add_subcommand("generate", "make a level that the solver can win");
+    AddGeneratorOptions(*generate, gen);
+    generate->add_option("--out", genOut, "where to write the level")->required();
+
+    // Bad arguments are bad input too: status 2 (help is 0).
+    const int parsed = [&] {
+        CLI11_PARSE(cli, argc, argv);
+        return -1;
+    }();
+    if (parsed >= 0) return parsed == 0 ? 0 : 2;
+    if (solve->parsed()) return SolveLevels(o);
+    if (check->parsed()) return CheckLevels(o);
+    if (play->parsed()) return PlayLevel(o, playLevel, playScript);
+    if (stats->parsed()) return StatsLevels(o);
+    if (generate->parsed()) return GenerateLevel(o.assets, gen, genOut);
+    return 2;
+}

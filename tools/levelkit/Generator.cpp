@@ -1,0 +1,648 @@
+#include "tools/levelkit/Generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "tools/levelkit/Session.h"
+#include "tools/levelkit/Solver.h"
+
+namespace levelkit {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kScale = 1.23f;
+// Bodies stay inside the board's paving.
+constexpr float kBoardMinX = -6.7f, kBoardMaxX = 6.7f, kBoardMinZ = -8.1f, kBoardMaxZ = 5.7f;
+constexpr float kPlacementGap = 0.2f;  // a little more than the check asks, for rounding
+
+const CarTemplateConfig* TemplateFor(int sizeKey, const AssetCatalog& catalog) {
+    for (const auto& s : catalog.sizes.sizeAttributes)
+        if (s.index == sizeKey) {
+            auto it = catalog.templates.find(s.prefab);
+            return it == catalog.templates.end() ? nullptr : &it->second;
+        }
+    return nullptr;
+}
+
+float HeadingOf(int direction, const AssetCatalog& catalog) {
+    for (const auto& d : catalog.directions.directions)
+        if (d.index == direction) return d.direction.y;
+    return 0;
+}
+
+CarRect RectFor(const Placed& p, const AssetCatalog& catalog) {
+    const CarTemplateConfig* t = TemplateFor(p.size, catalog);
+    CarRect r;
+    r.centre = {p.x * kScale, p.y * kScale};
+    r.heading = HeadingOf(p.direction, catalog);
+    r.halfWidth = t ? t->size.x * 0.5f : 0.5f;
+    r.halfLength = t ? t->size.z * 0.5f : 1.0f;
+    return r;
+}
+
+// Entry distance of a ray into a body, or -1. A ray that starts inside
+// passes through, as the engine's ray casts do.
+float RayHit(Vec2 o, Vec2 d, float length, const CarRect& r) {
+    float h = r.heading * kDegToRad;
+    Vec2 f{std::sin(h), std::cos(h)}, rt{std::cos(h), -std::sin(h)};
+    Vec2 rel{o.x - r.centre.x, o.z - r.centre.z};
+    float ox = rel.x * rt.x + rel.z * rt.z, oz = rel.x * f.x + rel.z * f.z;
+    float dx = d.x * rt.x + d.z * rt.z, dz = d.x * f.x + d.z * f.z;
+    if (std::fabs(ox) <= r.halfWidth && std::fabs(oz) <= r.halfLength) return -1;
+    float t0 = 0, t1 = length;
+    auto slab = [&](float oo, float dd, float half) {
+        if (std::fabs(dd) < 1e-7f) return std::fabs(oo) <= half;
+        float a = (-half - oo) / dd, b = (half - oo) / dd;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return t0 <= t1;
+    };
+    if (!slab(ox, dx, r.halfWidth) || !slab(oz, dz, r.halfLength)) return -1;
+    return t0;
+}
+
+int MirrorDirection(int d) {
+    switch (d) {
+        case 1:
+            return 7;
+        case 7:
+            return 1;
+        case 2:
+            return 6;
+        case 6:
+            return 2;
+        case 3:
+            return 5;
+        case 5:
+            return 3;
+        default:
+            return d;
+    }
+}
+
+bool FitsBoard(const CarRect& r) {
+    Vec2 c[4];
+    r.Corners(c);
+    for (const Vec2& p : c)
+        if (p.x < kBoardMinX || p.x > kBoardMaxX || p.z < kBoardMinZ || p.z > kBoardMaxZ)
+            return false;
+    return true;
+}
+
+bool Fits(const std::vector<Placed>& cars, const Placed& p, const AssetCatalog& catalog) {
+    CarRect r = RectFor(p, catalog);
+    if (!FitsBoard(r)) return false;
+    for (const Placed& o : cars)
+        if (Gap(r, RectFor(o, catalog)) < kPlacementGap) return false;
+    return true;
+}
+
+template <typename Rng>
+int Weighted(const std::vector<int>& weights, Rng& rng) {
+    int total = 0;
+    for (int w : weights) total += std::max(0, w);
+    if (total <= 0) return 0;
+    int k = std::uniform_int_distribution<int>(0, total - 1)(rng);
+    for (size_t i = 0; i < weights.size(); ++i) {
+        k -= std::max(0, weights[i]);
+        if (k < 0) return int(i);
+    }
+    return 0;
+}
+
+// Moves the whole layout to the middle of the board (level y -1), on the grid.
+void CentreOnBoard(std::vector<Placed>& cars, float grid, bool keepX, const AssetCatalog& catalog) {
+    if (cars.empty()) return;
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const Placed& p : cars) {
+        Vec2 c[4];
+        RectFor(p, catalog).Corners(c);
+        for (const Vec2& v : c) {
+            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+            minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+        }
+    }
+    auto snap = [grid](float v) { return std::round(v / grid) * grid; };
+    float dx = keepX ? 0 : snap(-(minX + maxX) * 0.5f / kScale);
+    float dy = snap(-1.0f - (minZ + maxZ) * 0.5f / kScale);
+    std::vector<Placed> moved = cars;
+    for (Placed& p : moved) {
+        p.x += dx;
+        p.y += dy;
+        if (p.x == 0) p.x = 0;
+        if (p.x < -4 || p.x > 4 || p.y < -5 || p.y > 3 || !FitsBoard(RectFor(p, catalog))) return;
+    }
+    cars = moved;
+}
+
+// How well a new car sits among the others: close to its neighbours, lined
+// up with them, and not far from the middle of the board.
+float Snugness(const std::vector<Placed>& cars, const Placed& p, const AssetCatalog& catalog) {
+    CarRect r = RectFor(p, catalog);
+    float score = 0;
+    for (const Placed& o : cars) {
+        CarRect q = RectFor(o, catalog);
+        float g = Gap(r, q);
+        if (g > 1.0f) continue;
+        score += std::exp(-g / 0.25f);
+        bool parallel = std::fmod(std::fabs(r.heading - q.heading) + 360.0f, 180.0f) < 1.0f;
+        if (parallel && (std::fabs(p.x - o.x) < 0.01f || std::fabs(p.y - o.y) < 0.01f))
+            score += 0.8f;
+    }
+    score -= 0.02f * std::hypot(r.centre.x, r.centre.z + 1.2f);
+    return score;
+}
+
+// A direction key, leaning towards the board's nearest edge when `outward` > 0.
+template <typename Rng>
+int PickDirection(const GeneratorSettings& s, const AssetCatalog& catalog, float x, float y,
+                  Rng& rng) {
+    std::vector<int> weights;
+    for (int d : s.directions) {
+        float h = HeadingOf(d, catalog) * kDegToRad;
+        float fx = std::sin(h), fz = std::cos(h);
+        float ox = x / 4.0f, oz = (y + 1.0f) / 4.0f;  // the board's middle is at y = -1
+        float along = fx * ox + fz * oz;
+        weights.push_back(int(100 * (1 + s.outward * std::max(0.0f, along)) + 0.5f));
+    }
+    return s.directions[size_t(Weighted(weights, rng))];
+}
+
+template <typename Rng>
+std::vector<Placed> RandomLayout(const GeneratorSettings& s, const AssetCatalog& catalog,
+                                 Rng& rng) {
+    std::vector<Placed> cars;
+    auto snap = [&](float v) {
+        float r = std::round(v / s.grid) * s.grid;
+        return r == 0 ? 0.0f : r;  // no negative zero in the text
+    };
+    std::uniform_real_distribution<float> ux(-4, 4), uy(-5, 3);
+    const int samples = s.packed ? 80 : 1;
+    for (int round = 0; round < 400 && int(cars.size()) < s.cars; ++round) {
+        bool pair = false;
+        Placed best, bestMirror;
+        float bestScore = -1e9f;
+        for (int k = 0; k < samples; ++k) {
+            Placed p;
+            p.size = Weighted(s.sizeWeights, rng);
+            p.x = snap(ux(rng));
+            p.y = snap(uy(rng));
+            p.direction = PickDirection(s, catalog, p.x, p.y, rng);
+            bool centre = s.symmetric && std::fabs(p.x) < s.grid * 0.5f;
+            bool asPair = s.symmetric && !centre;
+            if (centre) {
+                p.x = 0;
+                if (p.direction != MirrorDirection(p.direction) ||
+                    (s.cars - int(cars.size())) % 2 == 0)
+                    continue;
+            }
+            if (asPair && int(cars.size()) + 2 > s.cars) continue;
+            if (!Fits(cars, p, catalog)) continue;
+            Placed m = p;
+            m.x = -p.x;
+            m.direction = MirrorDirection(p.direction);
+            if (asPair) {
+                std::vector<Placed> with = cars;
+                with.push_back(p);
+                if (!Fits(with, m, catalog)) continue;
+            }
+            float score = s.packed ? Snugness(cars, p, catalog) : 0;
+            if (score > bestScore) {
+                bestScore = score;
+                best = p;
+                bestMirror = m;
+                pair = asPair;
+            }
+        }
+        if (bestScore <= -1e9f) continue;
+        cars.push_back(best);
+        if (pair) cars.push_back(bestMirror);
+    }
+    CentreOnBoard(cars, s.grid, s.symmetric, catalog);
+    // Top to bottom, left to right: the order a designer reads the board in.
+    std::sort(cars.begin(), cars.end(),
+              [](const Placed& a, const Placed& b) { return a.y != b.y ? a.y > b.y : a.x < b.x; });
+    return cars;
+}
+
+// Turns cars whose lanes close a ring until every car can leave; false when that fails.
+template <typename Rng>
+bool UntangleLanes(std::vector<Placed>& cars, const GeneratorSettings& s,
+                   const AssetCatalog& catalog, Rng& rng) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        Puzzle p = PlanePuzzle(cars, catalog);
+        for (auto& c : p.cars) c.mystery = false;
+        Board b = StartBoard(p);
+        bool progress = true;
+        while (progress) {
+            progress = false;
+            for (int c = 0; c < int(p.cars.size()); ++c)
+                if ((b.remaining & Bit(c)) && IsFree(p, b, c)) {
+                    b.remaining &= ~Bit(c);
+                    progress = true;
+                }
+        }
+        if (!b.remaining) return true;
+        std::vector<int> stuck;
+        for (int c = 0; c < int(p.cars.size()); ++c)
+            if (b.remaining & Bit(c)) stuck.push_back(c);
+        int c = stuck[std::uniform_int_distribution<size_t>(0, stuck.size() - 1)(rng)];
+        Placed turned = cars[size_t(c)];
+        turned.direction = PickDirection(s, catalog, turned.x, turned.y, rng);
+        std::vector<Placed> others = cars;
+        others.erase(others.begin() + c);
+        int mirror = -1;
+        if (s.symmetric && turned.x != 0)
+            for (int k = 0; k < int(cars.size()); ++k)
+                if (k != c && cars[size_t(k)].x == -turned.x && cars[size_t(k)].y == turned.y &&
+                    cars[size_t(k)].size == turned.size)
+                    mirror = k;
+        if (!Fits(others, turned, catalog)) continue;
+        cars[size_t(c)] = turned;
+        if (mirror >= 0) {
+            Placed m = turned;
+            m.x = -turned.x;
+            m.direction = MirrorDirection(turned.direction);
+            std::vector<Placed> rest = cars;
+            rest.erase(rest.begin() + mirror);
+            if (Fits(rest, m, catalog)) cars[size_t(mirror)] = m;
+        }
+    }
+    return false;
+}
+
+// An order in which the cars can leave, drawn at random among all such orders.
+template <typename Rng>
+std::vector<int> RandomRemovalOrder(const Puzzle& p, Rng& rng) {
+    Board b = StartBoard(p);
+    std::vector<int> order, free;
+    while (b.remaining) {
+        free.clear();
+        for (int c = 0; c < int(p.cars.size()); ++c)
+            if ((b.remaining & Bit(c)) && IsFree(p, b, c) && IsRevealed(p, b, c)) free.push_back(c);
+        if (free.empty()) return {};
+        int c = free[std::uniform_int_distribution<size_t>(0, free.size() - 1)(rng)];
+        b.remaining &= ~Bit(c);
+        order.push_back(c);
+    }
+    return order;
+}
+
+// Colours the cars and writes the queue by playing `order` with at most
+// `window` cars parked: each batch of taps is answered by a passenger for its
+// last car, of a colour no other parked car has, so the game stood waiting
+// for exactly those taps; then a run of passengers for any parked car.
+template <typename Rng>
+bool PlanQueue(Puzzle& p, const std::vector<int>& order, const std::vector<int>& palette,
+               int window, double run, Rng& rng) {
+    const int n = int(p.cars.size());
+    window = std::max(1, std::min(window, p.slots));
+    std::vector<int> colour(size_t(n), 0), used(11, 0);
+    std::vector<int> queue;
+    std::array<int, kMaxSlots> slotCar;
+    std::array<int, kMaxSlots> fill{};
+    slotCar.fill(-1);
+    auto parked = [&] {
+        int k = 0;
+        for (int i = 0; i < p.slots; ++i) k += slotCar[size_t(i)] >= 0;
+        return k;
+    };
+    auto emit = [&](int col) {
+        queue.push_back(col);
+        for (int i = 0; i < p.slots; ++i) {
+            int c = slotCar[size_t(i)];
+            if (c < 0 || colour[size_t(c)] != col) continue;
+            if (++fill[size_t(i)] >= p.cars[size_t(c)].seats) {
+                slotCar[size_t(i)] = -1;
+                fill[size_t(i)] = 0;
+            }
+            return;
+        }
+    };
+    auto emitRandomParked = [&] {
+        std::vector<int> weights(size_t(p.slots), 0);
+        for (int i = 0; i < p.slots; ++i) {
+            int c = slotCar[size_t(i)];
+            if (c >= 0) weights[size_t(i)] = p.cars[size_t(c)].seats - fill[size_t(i)];
+        }
+        int i = Weighted(weights, rng);
+        emit(colour[size_t(slotCar[size_t(i)])]);
+    };
+    // The least used colours first, so every colour gets its share of cars.
+    auto pickColour = [&](const std::set<int>& banned) {
+        std::vector<int> options;
+        int least = 1 << 30;
+        for (int c : palette)
+            if (!banned.count(c)) least = std::min(least, used[size_t(c)]);
+        for (int c : palette)
+            if (!banned.count(c) && used[size_t(c)] <= least + 1) options.push_back(c);
+        if (options.empty()) return 0;
+        return options[std::uniform_int_distribution<size_t>(0, options.size() - 1)(rng)];
+    };
+    std::uniform_real_distribution<double> u(0, 1);
+
+    size_t next = 0;
+    int guard = 0;
+    while (next < order.size()) {
+        if (++guard > 10000) return false;
+        int room = window - parked();
+        std::set<int> parkedColours;
+        for (int i = 0; i < p.slots; ++i)
+            if (slotCar[size_t(i)] >= 0) parkedColours.insert(colour[size_t(slotCar[size_t(i)])]);
+        if (room <= 0) {
+            emitRandomParked();
+            continue;
+        }
+        int most = std::min<int>(room, int(order.size() - next));
+        int batch = std::uniform_int_distribution<int>(1, most)(rng);
+        std::vector<int> cars(order.begin() + std::ptrdiff_t(next),
+                              order.begin() + std::ptrdiff_t(next + size_t(batch)));
+        std::set<int> banned = parkedColours;
+        std::vector<int> chosen;
+        for (size_t k = 0; k + 1 < cars.size(); ++k) {
+            int c = pickColour({});
+            chosen.push_back(c);
+            banned.insert(c);
+        }
+        int last = pickColour(banned);
+        if (last == 0) {
+            if (parked() == 0) return false;
+            emitRandomParked();
+            continue;
+        }
+        chosen.push_back(last);
+        for (size_t k = 0; k < cars.size(); ++k) {
+            colour[size_t(cars[k])] = chosen[k];
+            used[size_t(chosen[k])] += 1;
+            for (int i = 0; i < p.slots; ++i)
+                if (slotCar[size_t(i)] < 0) {
+                    slotCar[size_t(i)] = cars[k];
+                    fill[size_t(i)] = 0;
+                    break;
+                }
+        }
+        next += size_t(batch);
+        emit(last);
+        // A run of boardings; it may stop only where the next batch can begin.
+        while (parked() > 0 && u(rng) < run) emitRandomParked();
+    }
+    while (parked() > 0) emitRandomParked();
+    for (int c = 0; c < n; ++c) p.cars[size_t(c)].color = colour[size_t(c)];
+    p.queue = queue;
+    // The plan must win as the puzzle plays it.
+    Board b = StartBoard(p);
+    for (int c : order) {
+        if (!CanTap(p, b, c)) return false;
+        Tap(p, b, c);
+    }
+    return b.won;
+}
+
+std::string Number(float v) {
+    char buf[32];
+    if (std::fabs(v - std::round(v)) < 1e-4f)
+        std::snprintf(buf, sizeof buf, "%d", int(std::round(v)));
+    else
+        std::snprintf(buf, sizeof buf, "%g", double(std::round(v * 100) / 100));
+    return buf;
+}
+
+engine::Result<std::vector<Placed>> ReadLayout(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return engine::Fail(path + ": cannot be read");
+    std::ostringstream s;
+    s << in.rdbuf();
+    auto parsed = ParseLevelText(s.str(), path);
+    if (!parsed.ok()) return engine::Fail(parsed.error());
+    std::vector<Placed> cars;
+    for (const auto& c : parsed.value().LevelData.CarInfo)
+        cars.push_back(
+            {c.carPosition.x, c.carPosition.y, c.carSize, c.carDirection, c.isMysteryCar});
+    return cars;
+}
+
+}  // namespace
+
+Puzzle PlanePuzzle(const std::vector<Placed>& cars, const AssetCatalog& catalog) {
+    Puzzle p;
+    std::vector<CarRect> rects;
+    for (const Placed& c : cars) rects.push_back(RectFor(c, catalog));
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const CarTemplateConfig* t = TemplateFor(cars[i].size, catalog);
+        PuzzleCar pc;
+        pc.seats = t ? t->passengerAmount : 0;
+        pc.mystery = cars[i].mystery;
+        const CarRect& r = rects[i];
+        float h = r.heading * kDegToRad;
+        Vec2 f{std::sin(h), std::cos(h)}, rt{std::cos(h), -std::sin(h)};
+        float best[2] = {-1, -1};
+        int bestCar[2] = {-1, -1};
+        for (int side = 0; side < 2; ++side) {
+            engine::Vec3 o = t ? (side == 0 ? t->rayRight : t->rayLeft) : engine::Vec3(0);
+            Vec2 origin{r.centre.x + rt.x * o.x + f.x * o.z, r.centre.z + rt.z * o.x + f.z * o.z};
+            for (size_t j = 0; j < cars.size(); ++j) {
+                if (j == i) continue;
+                float d = RayHit(origin, f, t ? t->raycastLenght : 30, rects[j]);
+                if (d < 0) continue;
+                pc.blockers |= Bit(int(j));
+                // The game compares distances from the car's own position.
+                Vec2 hit{origin.x + f.x * d, origin.z + f.z * d};
+                float fromCar = std::hypot(hit.x - r.centre.x, hit.z - r.centre.z);
+                if (bestCar[side] < 0 || fromCar < best[side]) {
+                    best[side] = fromCar;
+                    bestCar[side] = int(j);
+                }
+            }
+        }
+        if (bestCar[0] >= 0 && (bestCar[1] < 0 || best[0] <= best[1]))
+            pc.front = bestCar[0];
+        else
+            pc.front = bestCar[1];
+        // Two different cars at the same distance: rounding decides which the
+        // game registers, so such a car must not be a mystery car.
+        if (bestCar[0] >= 0 && bestCar[1] >= 0 && bestCar[0] != bestCar[1] &&
+            std::fabs(best[0] - best[1]) < 1e-3f)
+            pc.front = -2;
+        p.cars.push_back(pc);
+    }
+    return p;
+}
+
+std::string LevelJson(const std::vector<Placed>& cars, const std::vector<int>& colours,
+                      const std::vector<int>& queue) {
+    std::ostringstream o;
+    o << "{\n  \"LevelData\": {\n    \"LevelScaleX\": 0,\n    \"LevelScaleY\": 0,\n    "
+         "\"GuestColor\": [";
+    for (size_t i = 0; i < queue.size(); ++i) o << (i ? ", " : "") << queue[i];
+    o << "],\n    \"CarInfo\": [\n";
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const Placed& c = cars[i];
+        o << "      {\"carColor\": " << colours[i] << ", \"carSize\": " << c.size
+          << ", \"carPosition\": {\"x\": " << Number(c.x) << ", \"y\": " << Number(c.y)
+          << ", \"z\": 0}, \"carDirection\": " << c.direction
+          << ", \"isMysteryCar\": " << (c.mystery ? "true" : "false") << "}"
+          << (i + 1 < cars.size() ? "," : "") << "\n";
+    }
+    o << "    ]\n  }\n}\n";
+    return o.str();
+}
+
+void AddGeneratorOptions(CLI::App& app, GeneratorSettings& s) {
+    app.add_option("--seed", s.seed, "random seed");
+    app.add_option("--cars", s.cars, "number of cars");
+    app.add_option("--size-weights", s.sizeWeights, "relative share of size keys 0, 1, 2")
+        ->expected(3);
+    app.add_option("--directions", s.directions, "direction keys to use");
+    app.add_option("--colours", s.colours, "number of colours");
+    app.add_option("--mystery", s.mystery, "number of mystery cars");
+    app.add_option("--window", s.window, "cars the planned win keeps parked at most");
+    app.add_option("--run", s.run,
+                   "chance that the queue goes on boarding after each passenger (0..1)");
+    app.add_flag("--symmetric", s.symmetric, "mirror the layout about the middle of the board");
+    app.add_flag("--packed", s.packed, "pack the cars close together, lined up");
+    app.add_option("--outward", s.outward, "how strongly cars face the nearest edge of the board");
+    app.add_option("--grid", s.grid, "placement grid in level units");
+    app.add_option("--candidates", s.candidates, "candidates to try");
+    app.add_option("--want-parked", s.wantParked,
+                   "keep only levels that need this many cars parked at once");
+    app.add_option("--min-random-win", s.minRandomWin,
+                   "keep levels a random player wins at least this often");
+    app.add_option("--max-random-win", s.maxRandomWin, "... and at most this often");
+    app.add_option("--min-lookahead-win", s.minLookaheadWin,
+                   "keep levels a player who reads the queue wins at least this often");
+    app.add_option("--max-lookahead-win", s.maxLookaheadWin, "... and at most this often");
+    app.add_option("--layout", s.layout, "take the cars' places from this level file");
+}
+
+int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s,
+                  const std::string& out) {
+    auto tables = LoadAssetCatalog(assetsDir);
+    if (!tables.ok()) {
+        std::fprintf(stderr, "%s\n", tables.error().c_str());
+        return 2;
+    }
+    const AssetCatalog& catalog = tables.value();
+    if (s.directions.empty() || s.colours < 1 || s.colours > 10 || s.cars < 1 ||
+        s.cars > kMaxCars) {
+        std::fprintf(
+            stderr,
+            "generate: --cars 1..64, --colours 1..10 and at least one direction are needed\n");
+        return 2;
+    }
+    std::vector<Placed> fixed;
+    if (!s.layout.empty()) {
+        auto l = ReadLayout(s.layout);
+        if (!l.ok()) {
+            std::fprintf(stderr, "%s\n", l.error().c_str());
+            return 2;
+        }
+        fixed = l.value();
+    }
+    std::mt19937 rng(s.seed);
+    struct Best {
+        double score = 1e9;
+        std::vector<Placed> cars;
+        Puzzle puzzle;
+        Difficulty d;
+    } best;
+    int tried = 0;
+    for (int k = 0; k < s.candidates; ++k) {
+        std::vector<Placed> cars = fixed.empty() ? RandomLayout(s, catalog, rng) : fixed;
+        if (int(cars.size()) != (fixed.empty() ? s.cars : int(fixed.size()))) continue;
+        if (fixed.empty() && !UntangleLanes(cars, s, catalog, rng)) continue;
+        Puzzle p = PlanePuzzle(cars, catalog);
+        if (fixed.empty()) {
+            // Mystery cars hide behind another car.
+            std::vector<int> hidden;
+            for (int c = 0; c < int(p.cars.size()); ++c)
+                if (p.cars[size_t(c)].front >= 0) hidden.push_back(c);
+            if (int(hidden.size()) < s.mystery) continue;
+            std::shuffle(hidden.begin(), hidden.end(), rng);
+            for (int m = 0; m < s.mystery; ++m) {
+                cars[size_t(hidden[size_t(m)])].mystery = true;
+                p.cars[size_t(hidden[size_t(m)])].mystery = true;
+            }
+        }
+        if (!StructureProblems(p).empty()) continue;
+        std::vector<int> order = RandomRemovalOrder(p, rng);
+        if (order.empty()) continue;
+        std::vector<int> palette;
+        for (int c = 1; c <= 10; ++c) palette.push_back(c);
+        std::shuffle(palette.begin(), palette.end(), rng);
+        palette.resize(size_t(s.colours));
+        if (!PlanQueue(p, order, palette, s.window, s.run, rng)) continue;
+        ++tried;
+        Difficulty d = Measure(p, 400, s.seed + unsigned(k));
+        if (d.minParked == 0) continue;
+        if (s.wantParked > 0 && d.minParked != s.wantParked) continue;
+        // Outside a band costs more than anything inside; inside, the middle wins.
+        auto band = [](double v, double lo, double hi) {
+            if (v < lo) return 1 + (lo - v);
+            if (v > hi) return 1 + (v - hi);
+            return std::fabs(v - (lo + hi) / 2) / 4;
+        };
+        double score = band(d.randomWinRate, s.minRandomWin, s.maxRandomWin) +
+                       band(d.lookaheadWinRate, s.minLookaheadWin, s.maxLookaheadWin);
+        if (score < best.score) best = {score, cars, p, d};
+    }
+    if (best.cars.empty()) {
+        std::fprintf(stderr,
+                     "generate: none of %d candidates (%d planned) fits; loosen the settings\n",
+                     s.candidates, tried);
+        return 2;
+    }
+    std::vector<int> colours;
+    for (const PuzzleCar& c : best.puzzle.cars) colours.push_back(c.color);
+    const std::string text = LevelJson(best.cars, colours, best.puzzle.queue);
+    {
+        std::ofstream f(out, std::ios::binary);
+        f << text;
+        if (!f) {
+            std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+            return 2;
+        }
+    }
+    // The plane geometry must agree with the game's own ray casts.
+    auto session = LevelSession::OpenFile(assetsDir, out, 2);
+    if (!session.ok()) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), session.error().c_str());
+        return 2;
+    }
+    auto real = ReadPuzzle(*session.value());
+    if (!real.ok()) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), real.error().c_str());
+        return 2;
+    }
+    for (size_t c = 0; c < best.puzzle.cars.size(); ++c) {
+        const PuzzleCar &a = best.puzzle.cars[c], &b = real.value().cars[c];
+        if (a.blockers != b.blockers || (a.mystery && a.front != b.front)) {
+            std::fprintf(stderr,
+                         "%s: car %zu: the plane model and the game disagree on its lane (%llx, "
+                         "%llx; front %d, %d)\n",
+                         out.c_str(), c, (unsigned long long)a.blockers,
+                         (unsigned long long)b.blockers, a.front, b.front);
+            return 2;
+        }
+    }
+    Difficulty d = Measure(best.puzzle);
+    std::printf(
+        "%s: %zu cars, %zu passengers, needs %d parked, random player wins %.1f%%, queue reader "
+        "%.1f%%, "
+        "greedy %s%s\n",
+        out.c_str(), best.cars.size(), best.puzzle.queue.size(), d.minParked, 100 * d.randomWinRate,
+        100 * d.lookaheadWinRate, d.greedyWins ? "wins" : "loses",
+        best.score >= 1 ? " (outside the asked range)" : "");
+    return best.score >= 1 ? 2 : 0;
+}
+
+}  // namespace levelkit

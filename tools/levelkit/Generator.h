@@ -1,0 +1,64 @@
+#pragma once
+// Makes levels: lays cars out on the board (or takes a hand-made layout),
+// picks an order in which they can leave, colours the cars and writes the
+// passenger queue by playing that order, so the level has a known win; then
+// keeps the candidate whose difficulty, as the solver measures it, fits.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "game/AssetCatalog.h"
+#include "tools/levelkit/Footprint.h"
+#include "tools/levelkit/Puzzle.h"
+
+namespace CLI {
+class App;
+}
+
+namespace levelkit {
+
+struct GeneratorSettings {
+    std::uint32_t seed = 1;
+    int cars = 8;
+    std::vector<int> sizeWeights{1, 0, 0};  // per size key 0, 1, 2
+    std::vector<int> directions{0};         // direction keys to use
+    int colours = 3;
+    int mystery = 0;
+    int window = 2;          // cars the planned win keeps parked at most
+    double run = 0.7;        // chance the queue goes on boarding after each passenger
+    bool symmetric = false;  // mirror the layout about the board's middle
+    bool packed = false;     // cars close together and lined up, like a jam
+    float outward = 0;       // lean of the directions towards the nearest edge
+    float grid = 0.5f;       // level units
+    int candidates = 300;
+    int wantParked = 0;          // keep candidates that need exactly this many parked (0: any)
+    double minRandomWin = 0.0;   // keep candidates a random player wins this often ...
+    double maxRandomWin = 1.0;   // ... and at most this often
+    double minLookaheadWin = 0;  // a player reading the queue must win at least this often ...
+    double maxLookaheadWin = 1;  // ... and at most this often
+    std::string layout;          // a level file whose cars to take (colours are made anew)
+};
+
+/// One laid-out car, before it has a colour.
+struct Placed {
+    float x = 0, y = 0;  // level units
+    int size = 0, direction = 0;
+    bool mystery = false;
+};
+
+/// The puzzle of a layout by plane geometry: each car's two forward rays
+/// against the other bodies, as the game casts them. `front` gets the car a
+/// mystery car would register behind (-2 when two cars tie for it).
+Puzzle PlanePuzzle(const std::vector<Placed>& cars, const AssetCatalog& catalog);
+
+/// The level text, written the way the shipped levels are.
+std::string LevelJson(const std::vector<Placed>& cars, const std::vector<int>& colours,
+                      const std::vector<int>& queue);
+
+void AddGeneratorOptions(CLI::App& app, GeneratorSettings& s);
+
+/// Writes the best candidate to `out`; 0 on success, 2 when no candidate fits.
+int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s, const std::string& out);
+
+}  // namespace levelkit

@@ -1,0 +1,72 @@
+#pragma once
+// One level in the real game, headless, as a player meets it: the level is
+// the text at its place in the list and the saved progress points at it, so
+// the controller builds it at start (it reads progress only when it is made).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/driver/HeadlessGame.h"
+#include "engine/core/Result.h"
+#include "tools/levelkit/Puzzle.h"
+
+namespace levelkit {
+
+class LevelSession {
+  public:
+    /// Plays text `levelNumber` of `levelsDir` ("" = assetsDir/levels) with a
+    /// fresh store that says the player has reached it.
+    static engine::Result<std::unique_ptr<LevelSession>> OpenFolderLevel(
+        const std::string& assetsDir, const std::string& levelsDir, int levelNumber,
+        std::uint32_t seed = 1);
+    /// Plays one level file on its own (it need not be in any folder yet),
+    /// shown as level `levelIndex`.
+    static engine::Result<std::unique_ptr<LevelSession>> OpenFile(const std::string& assetsDir,
+                                                                  const std::string& levelFile,
+                                                                  int levelIndex,
+                                                                  std::uint32_t seed = 1);
+    ~LevelSession();
+
+    HeadlessGame& game() { return *game_; }
+
+  private:
+    LevelSession() = default;
+    std::string tempDir_;
+    std::unique_ptr<HeadlessGame> game_;
+};
+
+/// The level number in a file name such as "level_007.json"; 0 when it has none.
+int LevelNumberOf(const std::string& path);
+
+/// The puzzle of the board the session has just built, read from the game
+/// itself: lanes through the cars' own forward rays, mystery cars through the
+/// car each registered behind, seats from the templates. Runs 0.4 s of the
+/// level so that mystery cars have registered.
+engine::Result<Puzzle> ReadPuzzle(LevelSession& session);
+
+/// No car on its way, no passenger walking, no boarding chain or stall running.
+bool Settled(HeadlessGame& game);
+
+struct Recording {
+    std::string script;  // the driver commands, with comments
+    int taps = 0;
+    float seconds = 0;  // game time the script runs
+};
+
+/// Plays `taps` in the session, waiting after each until the game settles,
+/// checks after each that the game agrees with the puzzle, and returns the
+/// commands that reproduce the game up to the win.
+engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
+                                    const std::vector<int>& taps, const std::string& title);
+
+struct PlayResult {
+    bool won = false;
+    bool lost = false;
+    std::string finalState;  // the state line at the end
+};
+
+/// Runs a script in the session; a bad command is an error.
+engine::Result<PlayResult> PlayScript(LevelSession& session, const std::string& script);
+
+}  // namespace levelkit

@@ -1,0 +1,227 @@
+// The level tools' own rules and geometry, on small made-up puzzles and on
+// the shipped levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/AssetCatalog.h"
+#include "tools/levelkit/Footprint.h"
+#include "tools/levelkit/Generator.h"
+#include "tools/levelkit/Puzzle.h"
+#include "tools/levelkit/Session.h"
+#include "tools/levelkit/Solver.h"
+
+using namespace levelkit;
+
+namespace {
+
+const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
+
+PuzzleCar CarOf(int color, int seats, CarSet blockers = 0, bool mystery = false, int front = -1) {
+    PuzzleCar c;
+    c.color = color;
+    c.seats = seats;
+    c.blockers = blockers;
+    c.mystery = mystery;
+    c.front = front;
+    return c;
+}
+
+Board Play(const Puzzle& p, const std::vector<int>& taps) {
+    Board b = StartBoard(p);
+    for (int t : taps) {
+        EXPECT_TRUE(CanTap(p, b, t)) << "car " << t;
+        if (!CanTap(p, b, t)) break;
+        Tap(p, b, t);
+    }
+    return b;
+}
+
+TEST(PuzzleRules, HeadBoardsTheFirstParkedCarOfItsColourAndAFullCarFreesItsSlot) {
+    Puzzle p;
+    p.cars = {CarOf(1, 2), CarOf(1, 2), CarOf(2, 2), CarOf(8, 1)};
+    p.queue = {2, 1, 1, 1, 8, 2, 1};
+    Board b = Play(p, {0, 1, 2});
+    // Both reds parked: the first two reds go to car 0 in slot 0, which then
+    // leaves; the third goes to car 1; yellow has no car and the queue waits.
+    EXPECT_EQ(b.slotCar[0], -1);
+    EXPECT_EQ(b.slotCar[1], 1);
+    EXPECT_EQ(b.fill[1], 1);
+    EXPECT_EQ(b.slotCar[2], 2);
+    EXPECT_EQ(b.fill[2], 1);
+    EXPECT_EQ(b.next, 4);
+    EXPECT_FALSE(b.won || b.lost);
+    Tap(p, b, 3);
+    EXPECT_TRUE(b.won) << "yellow takes the freed first slot and the rest board";
+}
+
+TEST(PuzzleRules, EverySlotParkedAndNoMatchLoses) {
+    Puzzle p;
+    for (int c = 0; c < 5; ++c) p.cars.push_back(CarOf(c + 1, 1));
+    p.queue = {5, 1, 2, 3, 4};
+    Board b = Play(p, {0, 1, 2});
+    EXPECT_FALSE(b.lost);
+    Tap(p, b, 3);
+    EXPECT_TRUE(b.lost);
+    EXPECT_FALSE(CanTap(p, b, 4));
+}
+
+TEST(PuzzleRules, BlockedAndHiddenCarsWaitForTheCarsInFront) {
+    Puzzle p;
+    p.cars = {CarOf(1, 1), CarOf(2, 1, Bit(0), true, 0), CarOf(3, 1, Bit(1))};
+    p.queue = {1, 2, 3};
+    Board b = StartBoard(p);
+    EXPECT_FALSE(CanTap(p, b, 1));
+    EXPECT_FALSE(CanTap(p, b, 2));
+    Tap(p, b, 0);
+    EXPECT_TRUE(IsRevealed(p, b, 1));
+    EXPECT_FALSE(CanTap(p, b, 2));
+    Tap(p, b, 1);
+    Tap(p, b, 2);
+    EXPECT_TRUE(b.won);
+}
+
+TEST(PuzzleRules, RingsOfLanesAndMysteryCarsWithNothingInFrontAreFaults) {
+    Puzzle ring;
+    ring.cars = {CarOf(1, 1, Bit(1)), CarOf(1, 1, Bit(0)), CarOf(1, 1)};
+    EXPECT_EQ(StructureProblems(ring).size(), 1u);
+    Puzzle alone;
+    alone.cars = {CarOf(1, 1, 0, true, -1)};
+    EXPECT_EQ(StructureProblems(alone).size(), 1u);
+    Puzzle fine;
+    fine.cars = {CarOf(1, 1), CarOf(1, 1, Bit(0), true, 0)};
+    EXPECT_TRUE(StructureProblems(fine).empty());
+}
+
+// Two slots. The green car waits behind the blue one; the greedy player,
+// finding no green car free, parks red and then blue and has no room left.
+Puzzle GreedyTrap() {
+    Puzzle p;
+    p.slots = 2;
+    p.cars = {CarOf(1, 2), CarOf(5, 1), CarOf(2, 1, Bit(1))};
+    p.queue = {2, 1, 5, 1};
+    return p;
+}
+
+TEST(Solver, FindsTheOrderTheGreedyPlayerMisses) {
+    Puzzle p = GreedyTrap();
+    EXPECT_FALSE(PlayGreedy(p).won);
+    SolveResult r = Solve(p);
+    ASSERT_EQ(r.status, SolveResult::Status::Solved);
+    EXPECT_TRUE(Play(p, r.taps).won);
+    Difficulty d = Measure(p, 200);
+    EXPECT_EQ(d.minParked, 2);
+    EXPECT_FALSE(d.greedyWins);
+}
+
+TEST(Solver, SaysSoWhenNoOrderWins) {
+    Puzzle p;
+    p.slots = 1;
+    p.cars = {CarOf(1, 2), CarOf(2, 2)};
+    p.queue = {1, 2, 1, 2};
+    EXPECT_EQ(Solve(p).status, SolveResult::Status::Unsolvable);
+    SolveOptions narrow;
+    narrow.maxParked = 1;
+    p.slots = 2;
+    EXPECT_EQ(Solve(p, narrow).status, SolveResult::Status::Unsolvable);
+    EXPECT_EQ(Solve(p).status, SolveResult::Status::Solved);
+}
+
+struct GapCase {
+    const char* what;
+    CarRect a, b;
+    float gap;
+};
+
+TEST(Footprint, GapBetweenBodies) {
+    const GapCase cases[] = {
+        {"side by side", {{0, 0}, 0, 0.5f, 0.95f}, {{1.23f, 0}, 0, 0.5f, 0.95f}, 0.23f},
+        {"nose to tail", {{0, 0}, 0, 0.5f, 0.95f}, {{0, 2.46f}, 0, 0.5f, 0.95f}, 0.56f},
+        {"overlapping", {{0, 0}, 0, 0.5f, 0.95f}, {{0.5f, 0.5f}, 90, 0.5f, 0.95f}, 0},
+        {"crossed at right angles", {{0, 0}, 0, 0.5f, 0.95f}, {{2.0f, 0}, 90, 0.5f, 0.95f}, 0.55f},
+        {"corner of a turned car",
+         {{0, 0}, 45, 0.5f, 0.5f},
+         {{1.5f, 0}, 0, 0.5f, 0.5f},
+         1.0f - 0.70711f + 0.0f},
+    };
+    for (const GapCase& c : cases) {
+        EXPECT_NEAR(Gap(c.a, c.b), c.gap, 1e-3) << c.what;
+        EXPECT_NEAR(Gap(c.b, c.a), c.gap, 1e-3) << c.what << " (swapped)";
+    }
+}
+
+TEST(Footprint, LayoutProblemsNameTheCarAndTheFault) {
+    auto catalog = LoadAssetCatalog(kAssets);
+    ASSERT_TRUE(catalog.ok()) << catalog.error();
+    LevelDataAtrribute level;
+    CarAtrributeJson a, b, far;
+    a.carPosition = {0, 0, 0};
+    b.carPosition = {0.5f, 0, 0};  // overlaps a
+    far.carPosition = {6, 0, 0};   // off the board
+    level.CarInfo = {a, b, far};
+    level.GuestColor = {1};
+    std::vector<std::string> problems = LayoutProblems(level, catalog.value());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("/LevelData/CarInfo/2/carPosition"), std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[1].find("/LevelData/CarInfo/0: overlaps car 1"), std::string::npos)
+        << problems[1];
+    std::vector<std::string> seats = PassengerProblems(level, catalog.value());
+    EXPECT_EQ(seats.size(), 2u)
+        << "colour 0 has 12 seats and no passenger; colour 1 a passenger and no seat";
+}
+
+// The generator's plane geometry must see the same lanes as the game's rays.
+TEST(PlaneModel, AgreesWithTheGameOnEveryShippedLevel) {
+    auto catalog = LoadAssetCatalog(kAssets);
+    ASSERT_TRUE(catalog.ok()) << catalog.error();
+    for (const LevelFile& level : catalog.value().levels) {
+        std::vector<Placed> cars;
+        for (const auto& c : level.data.LevelData.CarInfo)
+            cars.push_back(
+                {c.carPosition.x, c.carPosition.y, c.carSize, c.carDirection, c.isMysteryCar});
+        Puzzle plane = PlanePuzzle(cars, catalog.value());
+        auto session = LevelSession::OpenFile(kAssets, kAssets + "/" + level.fileName, 2);
+        ASSERT_TRUE(session.ok()) << session.error();
+        auto real = ReadPuzzle(*session.value());
+        ASSERT_TRUE(real.ok()) << real.error();
+        ASSERT_EQ(plane.cars.size(), real.value().cars.size());
+        for (size_t i = 0; i < plane.cars.size(); ++i) {
+            EXPECT_EQ(plane.cars[i].blockers, real.value().cars[i].blockers)
+                << level.fileName << ", car " << i;
+            if (cars[i].mystery) {
+                EXPECT_EQ(plane.cars[i].front, real.value().cars[i].front)
+                    << level.fileName << ", car " << i;
+            }
+        }
+    }
+}
+
+TEST(Recording, RefusesAnOrderTheGameDoesNotFollow) {
+    const std::string file = kAssets + "/levels/level_002.json";
+    auto reading = LevelSession::OpenFile(kAssets, file, 2);
+    ASSERT_TRUE(reading.ok()) << reading.error();
+    auto puzzle = ReadPuzzle(*reading.value());
+    ASSERT_TRUE(puzzle.ok()) << puzzle.error();
+    SolveResult r = Solve(puzzle.value());
+    ASSERT_EQ(r.status, SolveResult::Status::Solved);
+
+    auto good = LevelSession::OpenFile(kAssets, file, 2);
+    ASSERT_TRUE(good.ok());
+    auto rec = RecordWin(*good.value(), puzzle.value(), r.taps, "level_002");
+    ASSERT_TRUE(rec.ok()) << rec.error();
+    auto replay = LevelSession::OpenFile(kAssets, file, 2);
+    ASSERT_TRUE(replay.ok());
+    auto played = PlayScript(*replay.value(), rec.value().script);
+    ASSERT_TRUE(played.ok()) << played.error();
+    EXPECT_TRUE(played.value().won);
+
+    std::vector<int> shortOrder(r.taps.begin(), r.taps.end() - 1);
+    auto cut = LevelSession::OpenFile(kAssets, file, 2);
+    ASSERT_TRUE(cut.ok());
+    EXPECT_FALSE(RecordWin(*cut.value(), puzzle.value(), shortOrder, "short").ok());
+}
+
+}  // namespace
