@@ -28,12 +28,14 @@ int main(int argc, char** argv) {
     std::string script, levels, data, assets = CARPARK_ASSETS_DIR, screenshot, size = "720x1280", stateFile;
     unsigned seed = 1;
     float quitAfter = 0;
+    int startLevel = 0;
     cli.add_flag("--headless", headless, "run without a window");
     cli.add_option("--script", script, "script of driver commands ('-' for standard input)");
     cli.add_option("--levels", levels, "play the level texts of this folder, in file-name order");
     cli.add_option("--data", data, "keep preferences in this folder (headless default: in memory)");
     cli.add_option("--seed", seed, "seed of the random generator");
     cli.add_option("--assets", assets, "the assets folder");
+    cli.add_option("--level", startLevel, "start on this level instead of the saved one");
     cli.add_flag("--check-assets", checkAssets, "check the shipped assets and every level text, then exit");
     cli.add_option("--screenshot", screenshot, "render offscreen and write the last frame as a PNG");
     cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     }
 
     HeadlessOptions options{assets, levels, data, seed};
+    options.startLevel = startLevel;
     if (headless) {
         engine::log::SetMinimumLevel(engine::log::Level::Warn);
         auto game = HeadlessGame::Create(options);

@@ -69,6 +69,16 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         g->engine_->SetPrefs(std::move(prefs.value()));
     }
 #endif
+    if (options.startLevel > 0) {
+        // As if the player had saved progress at that level.
+        if (!engine::Prefs::HasKey("coin")) {
+            engine::Prefs::SetInt("coin", 0);
+            engine::Prefs::SetInt("sound", 1);
+            engine::Prefs::SetInt("haptic", 1);
+        }
+        engine::Prefs::SetInt("level", options.startLevel);
+        engine::Prefs::SetInt("levelIndex", options.startLevel);
+    }
     g->sounds_ = std::make_unique<SoundBank>();
     auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
     if (!scene.ok()) return engine::Fail(scene.error());

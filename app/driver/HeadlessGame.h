@@ -27,6 +27,8 @@ struct HeadlessOptions {
     /// Runs on the fresh engine before the scene is built: the app puts its
     /// audio, haptics and platform services in here.
     std::function<void(engine::Engine&)> configureEngine;
+    /// Start on this level (1-based, also the number shown) instead of the saved one; 0 = saved.
+    int startLevel = 0;
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.
