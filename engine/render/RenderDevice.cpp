@@ -1,0 +1,165 @@
+#include "engine/render/RenderDevice.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Shaders.h"
+
+namespace engine::render {
+
+static_assert(sizeof(MeshInstance) == kMeshInstanceVec4s * 16, "mesh instance layout");
+static_assert(sizeof(GlyphInstance) == kGlyphVec4s * 16, "glyph instance layout");
+
+void InstanceStream::Upload(const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) capacity = std::max(bytes + bytes / 2, size_t(64 * 1024));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+void InstanceAttribs(GLuint first, int count, GLsizei stride, size_t offset) {
+    for (int i = 0; i < count; ++i)
+        glVertexAttribPointer(first + GLuint(i), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset + size_t(i) * 16));
+}
+
+void SetVec3(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void SetVec4(int loc, Vec4 v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
+void SetMat4(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
+
+namespace {
+void EnableInstanced(GLuint first, int count) {
+    for (int i = 0; i < count; ++i) {
+        glEnableVertexAttribArray(first + GLuint(i));
+        glVertexAttribDivisor(first + GLuint(i), 1);
+    }
+}
+}  // namespace
+
+RenderDevice::~RenderDevice() {
+    DeleteMeshes();
+    GLuint vaos[] = {emptyVao, blobVao, spriteVao, glyphVao, uiVao};
+    glDeleteVertexArrays(5, vaos);
+    GLuint bufs[] = {quadVbo, meshStream.buffer, blobStream.buffer, spriteStream.buffer, glyphStream.buffer,
+                     uiStream.buffer};
+    glDeleteBuffers(6, bufs);
+    if (atlas) glDeleteTextures(1, &atlas);
+}
+
+void RenderDevice::DeleteMeshes() {
+    for (auto& m : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+}
+
+Result<void> RenderDevice::Init(GlApi api) {
+    struct Build {
+        ShaderProgram* out;
+        const char* name;
+        const char* vs;
+        const char* fs;
+    };
+    const Build builds[] = {
+        {&lit, "lit", shaders::kLitVertex, shaders::kLitFragment},
+        {&blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment},
+        {&gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment},
+        {&resolve, "shadow resolve", shaders::kFullscreenVertex, shaders::kResolveFragment},
+        {&sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
+        {&glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment},
+        {&uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment},
+    };
+    for (const Build& b : builds) {
+        auto p = ShaderProgram::Build(api, b.name, b.vs, b.fs);
+        if (!p) return Fail(p.error());
+        *b.out = std::move(p.value());
+    }
+    litU = {lit.Uniform("uViewProj"),   lit.Uniform("uCameraPos"), lit.Uniform("uToLight"),
+            lit.Uniform("uLightColor"), lit.Uniform("uToFill"),    lit.Uniform("uFillColor"),
+            lit.Uniform("uSkyColor"),   lit.Uniform("uGroundColor"), lit.Uniform("uRim"),
+            lit.Uniform("uSpecular")};
+    blobViewProj = blob.Uniform("uViewProj");
+    gradTop = gradient.Uniform("uTop");
+    gradBottom = gradient.Uniform("uBottom");
+    spriteViewProj = sprite.Uniform("uViewProj");
+    spriteRight = sprite.Uniform("uCamRight");
+    spriteUp = sprite.Uniform("uCamUp");
+    glyphViewProj = glyph.Uniform("uViewProj");
+    glyphAtlas = glyph.Uniform("uAtlas");
+    uiScreen = uiRect.Uniform("uScreen");
+
+    GLuint bufs[5];
+    glGenBuffers(5, bufs);
+    meshStream.buffer = bufs[0];
+    blobStream.buffer = bufs[1];
+    spriteStream.buffer = bufs[2];
+    glyphStream.buffer = bufs[3];
+    uiStream.buffer = bufs[4];
+
+    const float quad[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenBuffers(1, &quadVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glGenVertexArrays(1, &emptyVao);
+    auto quadVao = [&](GLuint& vao, int instanceVec4s) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        EnableInstanced(1, instanceVec4s);
+    };
+    quadVao(blobVao, 2);
+    quadVao(spriteVao, 3);
+    quadVao(glyphVao, kGlyphVec4s);
+    quadVao(uiVao, kUiRectVec4s);
+    glBindVertexArray(0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) return Fail("GL error " + std::to_string(e) + " during set-up");
+    return {};
+}
+
+void RenderDevice::SyncMeshes(const MeshLibrary& lib) {
+    if (meshRevision_ == lib.revision()) return;
+    DeleteMeshes();
+    for (int i = 0; i < lib.count(); ++i) {
+        const MeshData& m = lib.mesh(i);
+        GpuMesh gm;
+        glGenVertexArrays(1, &gm.vao);
+        glBindVertexArray(gm.vao);
+        glGenBuffers(1, &gm.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &gm.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint16_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        EnableInstanced(3, kMeshInstanceVec4s);
+        gm.indexCount = GLsizei(m.indices.size());
+        meshes.push_back(gm);
+    }
+    glBindVertexArray(0);
+    meshRevision_ = lib.revision();
+}
+
+void RenderDevice::UploadAtlas(const FontAtlas& font) {
+    if (!atlas) glGenTextures(1, &atlas);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE, font.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace engine::render

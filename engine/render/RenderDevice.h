@@ -1,0 +1,70 @@
+#pragma once
+// The renderer's GL resources: shader programs with their uniform locations,
+// vertex arrays, per-frame instance buffers, uploaded meshes and the font
+// atlas texture. Created once on a current context; frames only reuse them.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/GL.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace engine::render {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+/// A per-frame instance buffer: orphaned and refilled, grown when needed.
+struct InstanceStream {
+    GLuint buffer = 0;
+    size_t capacity = 0;
+    void Upload(const void* data, size_t bytes);
+};
+
+/// Points `count` vec4 instance attributes from location `first` at the bound buffer.
+void InstanceAttribs(GLuint first, int count, GLsizei stride, size_t offset);
+void SetVec3(int location, Vec3 v);
+void SetVec4(int location, Vec4 v);
+void SetMat4(int location, const Mat4& m);
+
+/// Vec4 count of one instance of each kind.
+inline constexpr int kMeshInstanceVec4s = 7;
+inline constexpr int kGlyphVec4s = 7;
+inline constexpr int kUiRectVec4s = 4;
+
+class RenderDevice {
+public:
+    RenderDevice() = default;
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    Result<void> Init(GlApi api);
+    /// Uploads the library again when it changed since the last call.
+    void SyncMeshes(const MeshLibrary& meshes);
+    void UploadAtlas(const FontAtlas& atlas);
+
+    ShaderProgram lit, blob, gradient, resolve, sprite, glyph, uiRect;
+    struct {
+        int viewProj, cameraPos, toLight, lightColor, toFill, fillColor, sky, ground, rim, specular;
+    } litU{};
+    int blobViewProj = -1, gradTop = -1, gradBottom = -1;
+    int spriteViewProj = -1, spriteRight = -1, spriteUp = -1;
+    int glyphViewProj = -1, glyphAtlas = -1, uiScreen = -1;
+
+    std::vector<GpuMesh> meshes;
+    GLuint quadVbo = 0, emptyVao = 0, blobVao = 0, spriteVao = 0, glyphVao = 0, uiVao = 0;
+    InstanceStream meshStream, blobStream, spriteStream, glyphStream, uiStream;
+    GLuint atlas = 0;
+
+private:
+    void DeleteMeshes();
+    int meshRevision_ = -1;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,391 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Camera.h"
+#include "engine/platform/Log.h"
+#include "engine/render/GL.h"
+#include "engine/render/RenderDevice.h"
+
+namespace engine::render {
+
+void RenderStats::Add(const RenderStats& o) {
+    drawCalls += o.drawCalls;
+    meshInstances += o.meshInstances;
+    triangles += o.triangles;
+    shadowBlobs += o.shadowBlobs;
+    sprites += o.sprites;
+    glyphs += o.glyphs;
+    uiItems += o.uiItems;
+    cpuMilliseconds += o.cpuMilliseconds;
+}
+
+namespace {
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->config_ = config;
+    if (auto ok = r->Init(); !ok) return Fail(ok.error());
+    return r;
+}
+
+Result<void> Renderer::Init() {
+    gpu_ = std::make_unique<RenderDevice>();
+    if (auto ok = gpu_->Init(config_.api); !ok) return Fail("renderer: " + ok.error());
+    // Text is optional: a machine without the fonts still draws the game.
+    std::vector<std::string> files;
+    for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
+        std::string path = FindFontFile(config_.fontDirectory, name);
+        if (!path.empty()) files.push_back(path);
+    }
+    if (files.empty()) {
+        log::Warn("render: DejaVu fonts not found (set CARPARK_FONT_DIR); text is not drawn");
+    } else if (auto atlas = FontAtlas::Bake(files); !atlas) {
+        log::Warn("render: " + atlas.error() + "; text is not drawn");
+    } else {
+        font_ = std::make_unique<FontAtlas>(std::move(atlas.value()));
+        gpu_->UploadAtlas(*font_);
+    }
+    gpu_->SyncMeshes(meshes_);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) return Fail("renderer: GL error " + std::to_string(e) + " during set-up");
+    return {};
+}
+
+void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
+    framebufferWidth_ = width;
+    framebufferHeight_ = height;
+    frame_ = {};
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset, RenderStats& s) {
+    RenderDevice& g = *gpu_;
+    for (size_t id = 0; id < batches.size(); ++id) {
+        const size_t n = batches[id].size();
+        if (n == 0) continue;
+        const GpuMesh& gm = g.meshes[id];
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
+        InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), offset * sizeof(MeshInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(n));
+        s.drawCalls += 1;
+        s.meshInstances += int(n);
+        s.triangles += int(n) * gm.indexCount / 3;
+        offset += n;
+    }
+}
+
+void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s) {
+    if (glyphs.empty() || !font_) return;
+    RenderDevice& g = *gpu_;
+    g.glyphStream.Upload(glyphs.data(), glyphs.size() * sizeof(GlyphInstance));
+    g.glyph.Use();
+    SetMat4(g.glyphViewProj, viewProj);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    glUniform1i(g.glyphAtlas, 0);
+    glBindVertexArray(g.glyphVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.glyphStream.buffer);
+    InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance), 0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(glyphs.size()));
+    s.drawCalls += 1;
+    s.glyphs += int(glyphs.size());
+}
+
+RenderStats Renderer::Render(Engine& engine, const CameraView& camera) {
+    return Render(engine.scene(), camera, engine.time().time);
+}
+
+RenderStats Renderer::Render(Engine& engine) {
+    const Camera* camera = Camera::main();
+    if (!camera) {
+        if (!warnedNoCamera_) log::Warn("render: no enabled Camera in the scene; drawing nothing");
+        warnedNoCamera_ = true;
+        return {};
+    }
+    warnedNoCamera_ = false;
+    return Render(engine, CameraView::FromCamera(*camera, framebufferWidth_, framebufferHeight_));
+}
+
+RenderStats Renderer::RenderUi(Engine& engine) {
+    uiList_.Clear();
+    CollectUi(engine.ui(), engine.screen().width, engine.screen().height, framebufferWidth_, framebufferHeight_,
+              config_.ui, uiList_);
+    return RenderUi(uiList_);
+}
+
+RenderStats Renderer::Render(const Scene& scene, const CameraView& cam, double gameTime) {
+    RenderStats s;
+    // A minimised window has no pixels to draw.
+    if (cam.viewport.width <= 0 || cam.viewport.height <= 0) return s;
+    const double t0 = NowMs();
+    RenderDevice& g = *gpu_;
+    g.SyncMeshes(meshes_);
+
+    CollectSettings collect = config_.collect;
+    collect.layerMask &= cam.cullingMask;
+    collect.toLight = glm::normalize(config_.lighting.toLight);
+    collector_.Collect(scene, cam, gameTime, meshes_, font_.get(), collect, drawList_);
+    DrawList& dl = drawList_;
+
+    // All mesh instances of the pass go up in one buffer, in draw order.
+    meshStaging_.clear();
+    for (const auto& b : dl.ground) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
+    for (const auto& b : dl.solid) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
+    for (const auto& t : dl.transparent) meshStaging_.push_back(t.instance);
+    g.meshStream.Upload(meshStaging_.data(), meshStaging_.size() * sizeof(MeshInstance));
+
+    const PixelRect& vp = cam.viewport;
+    const Mat4 view = cam.View();
+    const Mat4 viewProj = cam.Projection() * view;
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    // Alpha starts at 0: the contact-shadow pass marks darkness there.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDisable(GL_BLEND);
+
+    // Background gradient.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    g.gradient.Use();
+    SetVec3(g.gradTop, config_.lighting.backgroundTop);
+    SetVec3(g.gradBottom, config_.lighting.backgroundBottom);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    s.drawCalls += 1;
+
+    // Ground pieces.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind counter-clockwise about outward normals; the left-handed
+    // projection mirrors that to clockwise on screen.
+    glFrontFace(GL_CW);
+    const Lighting& L = config_.lighting;
+    g.lit.Use();
+    SetMat4(g.litU.viewProj, viewProj);
+    SetVec3(g.litU.cameraPos, cam.position);
+    SetVec3(g.litU.toLight, glm::normalize(L.toLight));
+    SetVec3(g.litU.lightColor, L.lightColor);
+    SetVec3(g.litU.toFill, glm::normalize(L.toFill));
+    SetVec3(g.litU.fillColor, L.fillColor);
+    SetVec3(g.litU.sky, L.skyColor);
+    SetVec3(g.litU.ground, L.groundColor);
+    SetVec4(g.litU.rim, L.rim);
+    glUniform1f(g.litU.specular, L.specular);
+    size_t offset = 0;
+    DrawMeshBatches(dl.ground, offset, s);
+
+    // Contact shadows: darkness into alpha (max), then colour *= 1 - alpha.
+    if (!dl.blobs.empty()) {
+        g.blobStream.Upload(dl.blobs.data(), dl.blobs.size() * sizeof(BlobInstance));
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glEnable(GL_BLEND);
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+        glBlendFunc(GL_ONE, GL_ONE);
+        g.blob.Use();
+        SetMat4(g.blobViewProj, viewProj);
+        glBindVertexArray(g.blobVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.blobStream.buffer);
+        InstanceAttribs(1, 2, sizeof(BlobInstance), 0);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
+
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+        g.resolve.Use();
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        s.drawCalls += 2;
+        s.shadowBlobs += int(dl.blobs.size());
+        g.lit.Use();
+    }
+
+    DrawMeshBatches(dl.solid, offset, s);
+
+    // Transparent meshes far to near; neighbours with the same mesh share a draw.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!dl.transparent.empty()) {
+        glDepthMask(GL_FALSE);
+        size_t i = 0;
+        while (i < dl.transparent.size()) {
+            size_t j = i + 1;
+            while (j < dl.transparent.size() && dl.transparent[j].mesh == dl.transparent[i].mesh) ++j;
+            const GpuMesh& gm = g.meshes[size_t(dl.transparent[i].mesh)];
+            glBindVertexArray(gm.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
+            InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), (offset + i) * sizeof(MeshInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
+            s.drawCalls += 1;
+            s.meshInstances += int(j - i);
+            s.triangles += int(j - i) * gm.indexCount / 3;
+            i = j;
+        }
+    }
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+
+    if (!dl.sprites.empty()) {
+        g.spriteStream.Upload(dl.sprites.data(), dl.sprites.size() * sizeof(SpriteInstance));
+        g.sprite.Use();
+        SetMat4(g.spriteViewProj, viewProj);
+        SetVec3(g.spriteRight, cam.right());
+        SetVec3(g.spriteUp, cam.up());
+        glBindVertexArray(g.spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.spriteStream.buffer);
+        InstanceAttribs(1, 3, sizeof(SpriteInstance), 0);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.sprites.size()));
+        s.drawCalls += 1;
+        s.sprites += int(dl.sprites.size());
+    }
+    DrawGlyphs(dl.glyphs, viewProj, s);
+
+    // Leave the viewport opaque (a browser canvas composites by alpha).
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+
+    s.cpuMilliseconds = NowMs() - t0;
+    frame_.Add(s);
+    return s;
+}
+
+RenderStats Renderer::RenderUi(const UiDrawList& list) {
+    RenderStats s;
+    if (list.empty() || framebufferWidth_ <= 0) return s;
+    const double t0 = NowMs();
+    RenderDevice& g = *gpu_;
+
+    // Runs of consecutive rects or texts: (kind, first, count) triples.
+    uiRuns_.clear();
+    uiRectStaging_.clear();
+    uiGlyphStaging_.clear();
+    auto run = [&](std::uint32_t kind, size_t first) {
+        if (uiRuns_.empty() || uiRuns_[uiRuns_.size() - 3] != kind)
+            uiRuns_.insert(uiRuns_.end(), {kind, std::uint32_t(first), 0});
+    };
+    for (const auto& c : list.commands()) {
+        if (c.kind == UiDrawList::Kind::Rect) {
+            const UiRect& r = list.rect(c.index);
+            run(0, uiRectStaging_.size() / kUiRectVec4s);
+            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)), float(r.fillOrigin));
+            if (r.shadow > 0) {
+                Vec4 shadowRect = r.rect + Vec4(0, r.shadow, 0, 0);
+                uiRectStaging_.insert(uiRectStaging_.end(),
+                                      {shadowRect, Vec4(0, 0, 0, 0.22f * r.color.w), params, Vec4(r.shadow * 1.5f, 0, 0, 0)});
+                uiRuns_.back() += 1;
+            }
+            uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params, Vec4(0)});
+            uiRuns_.back() += 1;
+        } else if (font_) {
+            const UiDrawList::TextItem& item = list.textItem(c.index);
+            const UiTextStyle& st = item.style;
+            run(1, uiGlyphStaging_.size());
+            TextStyle ts;
+            ts.font = st.font;
+            ts.size = st.size;
+            ts.hAlign = st.hAlign;
+            ts.vAlign = st.vAlign;
+            float ax = st.hAlign == HAlign::Left ? st.rect.x
+                       : st.hAlign == HAlign::Center ? st.rect.x + st.rect.z * 0.5f : st.rect.x + st.rect.z;
+            float ay = st.vAlign == VAlign::Top ? st.rect.y
+                       : st.vAlign == VAlign::Middle ? st.rect.y + st.rect.w * 0.5f : st.rect.y + st.rect.w;
+            if (st.shrinkToFit && st.rect.z > 0) {
+                float width = MeasureText(*font_, list.text(c.index), ts).x;
+                if (width > st.rect.z) ts.size *= st.rect.z / width;
+            }
+            quads_.clear();
+            LayoutText(*font_, list.text(c.index), ts, quads_);
+            for (const GlyphQuad& q : quads_)
+                uiGlyphStaging_.push_back({Vec4(ax, ay, 0, 0), Vec4(1, 0, 0, 0), Vec4(0, -1, 0, 0), q.rect, q.uv,
+                                           st.color, st.outline});
+            uiRuns_.back() += std::uint32_t(quads_.size());
+        }
+    }
+    s.uiItems = int(list.commands().size());
+    g.uiStream.Upload(uiRectStaging_.data(), uiRectStaging_.size() * sizeof(Vec4));
+    if (!uiGlyphStaging_.empty())
+        g.glyphStream.Upload(uiGlyphStaging_.data(), uiGlyphStaging_.size() * sizeof(GlyphInstance));
+
+    glViewport(0, 0, framebufferWidth_, framebufferHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    const Mat4 pixels = glm::ortho(0.0f, float(framebufferWidth_), float(framebufferHeight_), 0.0f, -1.0f, 1.0f);
+    for (size_t i = 0; i + 2 < uiRuns_.size(); i += 3) {
+        const std::uint32_t kind = uiRuns_[i], first = uiRuns_[i + 1], count = uiRuns_[i + 2];
+        if (count == 0) continue;
+        if (kind == 0) {
+            g.uiRect.Use();
+            glUniform2f(g.uiScreen, float(framebufferWidth_), float(framebufferHeight_));
+            glBindVertexArray(g.uiVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);
+            InstanceAttribs(1, kUiRectVec4s, kUiRectVec4s * 16, size_t(first) * kUiRectVec4s * 16);
+        } else {
+            g.glyph.Use();
+            SetMat4(g.glyphViewProj, pixels);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, g.atlas);
+            glUniform1i(g.glyphAtlas, 0);
+            glBindVertexArray(g.glyphVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.glyphStream.buffer);
+            InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance), size_t(first) * sizeof(GlyphInstance));
+            s.glyphs += int(count);
+        }
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
+        s.drawCalls += 1;
+    }
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    s.cpuMilliseconds = NowMs() - t0;
+    frame_.Add(s);
+    return s;
+}
+
+void Renderer::Finish() { glFinish(); }
+
+}  // namespace engine::render

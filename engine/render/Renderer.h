@@ -1,0 +1,127 @@
+#pragma once
+// The OpenGL renderer. It draws what a scene holds (reads components, never
+// changes them) into whatever framebuffer the context backend bound:
+//
+//   renderer->BeginFrame(w, h);                   // clears the whole target
+//   RenderStats s = renderer->Render(scene, camera, gameTime);   // one camera
+//   renderer->RenderUi(uiDrawList);               // screen-space, on top
+//
+// Each mesh costs one instanced draw call per pass, whatever its instance
+// count. Steady frames allocate nothing: every buffer is reused.
+#include <memory>
+#include <string>
+
+#include "engine/core/Result.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/SceneCollector.h"
+#include "engine/render/UiCollector.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+class Engine;
+class Scene;
+}  // namespace engine
+
+namespace engine::render {
+
+class RenderDevice;
+
+struct Lighting {
+    /// Direction towards the key light: high, from the back left, so contact
+    /// shadows fall towards the viewer where they can be seen.
+    Vec3 toLight = glm::normalize(Vec3(-0.35f, 0.9f, 0.3f));
+    Vec3 lightColor{0.5f, 0.48f, 0.44f};
+    /// A weak light from the camera side keeps faces turned to the viewer lively.
+    Vec3 toFill = glm::normalize(Vec3(0.35f, 0.35f, -0.87f));
+    Vec3 fillColor{0.16f, 0.17f, 0.2f};
+    Vec3 skyColor{0.56f, 0.6f, 0.68f};
+    Vec3 groundColor{0.36f, 0.34f, 0.36f};
+    Vec4 rim{1.0f, 1.0f, 1.0f, 0.16f};  // rgb, strength
+    float specular = 0.16f;
+    Vec3 backgroundTop{0.55f, 0.78f, 0.96f};
+    Vec3 backgroundBottom{0.82f, 0.92f, 0.99f};
+};
+
+struct RendererConfig {
+    GlApi api = GlApi::Gl33Core;
+    /// Where DejaVuSans(-Bold).ttf live; empty searches $CARPARK_FONT_DIR and the system folders.
+    std::string fontDirectory;
+    Lighting lighting;
+    CollectSettings collect;
+    UiCollectSettings ui;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int triangles = 0;
+    int shadowBlobs = 0;
+    int sprites = 0;
+    int glyphs = 0;
+    int uiItems = 0;
+    /// CPU time spent in the call (GL work may still be queued; see Finish).
+    double cpuMilliseconds = 0;
+    void Add(const RenderStats& o);
+};
+
+class Renderer {
+public:
+    /// Needs a current context of `config.api`. Missing fonts are not fatal
+    /// (text is skipped, one log line); a shader or GL failure is.
+    static Result<std::unique_ptr<Renderer>> Create(const RendererConfig& config = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Starts a frame: clears the whole framebuffer (letterbox bars) and resets frame stats.
+    void BeginFrame(int framebufferWidth, int framebufferHeight, Vec3 clearColor = Vec3(0));
+    /// Draws the scene through one camera into its viewport (nothing for an empty viewport).
+    RenderStats Render(const Scene& scene, const CameraView& camera, double gameTime);
+    /// Same, with the engine's scene and game time.
+    RenderStats Render(Engine& engine, const CameraView& camera);
+    /// Same, through the engine's main Camera (nothing drawn, one log line, without one).
+    RenderStats Render(Engine& engine);
+    /// Draws screen-space rects and text over the whole framebuffer.
+    RenderStats RenderUi(const UiDrawList& list);
+    /// Draws the engine's UI (its canvases' Images and Texts).
+    RenderStats RenderUi(Engine& engine);
+    /// Waits for the GPU (frame timing in benchmarks).
+    void Finish();
+
+    /// Totals since BeginFrame.
+    const RenderStats& frameStats() const { return frame_; }
+    MeshLibrary& meshes() { return meshes_; }
+    Lighting& lighting() { return config_.lighting; }
+    CollectSettings& collectSettings() { return config_.collect; }
+    /// The baked font, or null when no font file was found.
+    const FontAtlas* font() const { return font_.get(); }
+    /// What the last Render call gathered (for tools and tests to look at).
+    const DrawList& lastDrawList() const { return drawList_; }
+
+private:
+    Renderer();
+    Result<void> Init();
+    void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset, RenderStats& s);
+    void DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s);
+
+    RendererConfig config_;
+    MeshLibrary meshes_;
+    std::unique_ptr<FontAtlas> font_;
+    std::unique_ptr<RenderDevice> gpu_;
+    SceneCollector collector_;
+    DrawList drawList_;
+    std::vector<MeshInstance> meshStaging_;
+    std::vector<std::uint32_t> uiRuns_;
+    std::vector<Vec4> uiRectStaging_;
+    std::vector<GlyphInstance> uiGlyphStaging_;
+    std::vector<GlyphQuad> quads_;
+    UiDrawList uiList_;
+    bool warnedNoCamera_ = false;
+    RenderStats frame_;
+    int framebufferWidth_ = 0, framebufferHeight_ = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,34 @@
+#pragma once
+// A linked GL program. Shader sources are written once for both targets; the
+// first line ("#version 330 core" or "#version 300 es" + precision) comes from the API.
+#include <string>
+
+#include "engine/core/Result.h"
+#include "engine/render/GlContext.h"
+
+namespace engine::render {
+
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(ShaderProgram&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    ShaderProgram& operator=(ShaderProgram&& o) noexcept;
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    /// Compiles and links; the error names the program and quotes the driver's log.
+    static Result<ShaderProgram> Build(GlApi api, const char* name, const char* vertexBody, const char* fragmentBody);
+
+    unsigned id() const { return id_; }
+    int Uniform(const char* name) const;
+    void Use() const;
+
+private:
+    unsigned id_ = 0;
+};
+
+/// The first lines of every shader for an API.
+const char* ShaderHeader(GlApi api);
+
+}  // namespace engine::render

@@ -1,0 +1,465 @@
+// Renders small scenes offscreen (EGL surfaceless, llvmpipe) through both GL
+// 3.3 core and GLES 3.0 and checks pixels. Skipped where EGL is missing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/ParticleEffect.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Camera.h"
+#include "engine/platform/Log.h"
+#include "engine/render/EglOffscreen.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+// Counts heap allocations made on the test's own thread while switched on.
+// Sanitizers bring their own operator new, so there the count is unavailable.
+#if defined(__SANITIZE_ADDRESS__)
+#define CARPARK_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARPARK_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef CARPARK_COUNT_ALLOCATIONS
+#define CARPARK_COUNT_ALLOCATIONS 1
+#endif
+
+#if !CARPARK_COUNT_ALLOCATIONS
+// Mesa's EGL keeps a few hundred bytes until exit (eglInitialize alone does);
+// it is not instrumented, so a suppression cannot name it.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
+namespace {
+thread_local bool t_counting = false;
+thread_local long t_allocations = 0;
+}  // namespace
+
+#if CARPARK_COUNT_ALLOCATIONS
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t n) {
+    if (t_counting) ++t_allocations;
+    void* p = std::malloc(n ? n : 1);
+    if (!p) std::abort();
+    return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace engine::render {
+namespace {
+
+constexpr int kW = 180, kH = 320;
+
+struct Gpu {
+    std::unique_ptr<EglOffscreen> context;
+    std::unique_ptr<Renderer> renderer;
+    std::string error;
+};
+
+Gpu& GpuFor(GlApi api) {
+    static std::map<GlApi, Gpu> gpus;
+    auto it = gpus.find(api);
+    if (it != gpus.end()) return it->second;
+    Gpu& g = gpus[api];
+    OffscreenConfig oc;
+    oc.width = kW;
+    oc.height = kH;
+    oc.api = api;
+    auto ctx = EglOffscreen::Create(oc);
+    if (!ctx) {
+        g.error = ctx.error();
+        return g;
+    }
+    g.context = std::move(ctx.value());
+    RendererConfig rc;
+    rc.api = api;
+    auto r = Renderer::Create(rc);
+    if (!r) {
+        g.error = r.error();
+        return g;
+    }
+    g.renderer = std::move(r.value());
+    return g;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlRender : public ::testing::TestWithParam<GlApi> {
+protected:
+    void SetUp() override {
+        Gpu& g = GpuFor(GetParam());
+        if (!g.renderer) GTEST_SKIP() << "no offscreen GL: " << g.error;
+        ctx = g.context.get();
+        renderer = g.renderer.get();
+        ctx->MakeCurrent();
+    }
+
+    SceneObject* Add(const char* mesh, Vec3 pos, Vec3 scale, Vec3 color, bool unlit = true, float alpha = 1) {
+        SceneObject* o = engine.scene().CreateObject(mesh);
+        o->transform().SetLocalPosition(pos);
+        o->transform().SetLocalScale(scale);
+        Material m;
+        m.color = color;
+        m.unlit = unlit;
+        m.alpha = alpha;
+        o->AddComponent<MeshRenderer>(mesh, m);
+        return o;
+    }
+
+    // Renders one frame and reads it back; fails the test on a GL error.
+    RenderStats Frame(const CameraView& cam, const UiDrawList* ui = nullptr) {
+        ctx->BindTarget();
+        renderer->BeginFrame(kW, kH, Vec3(0, 0, 0));
+        renderer->Render(engine.scene(), cam, engine.time().time);
+        if (ui) renderer->RenderUi(*ui);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        auto ok = ctx->ReadPixels(image);
+        EXPECT_TRUE(ok.ok()) << ok.error();
+        return renderer->frameStats();
+    }
+
+    Rgb At(int x, int y) const {
+        const std::uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // The pixel a world point lands on (top-left origin).
+    static Vec2 ToPixel(const CameraView& cam, Vec3 world) {
+        Vec4 c = cam.Projection() * cam.View() * Vec4(world, 1);
+        Vec3 ndc = Vec3(c) / c.w;
+        return Vec2((ndc.x * 0.5f + 0.5f) * float(cam.viewport.width) + float(cam.viewport.x),
+                    float(kH) - ((ndc.y * 0.5f + 0.5f) * float(cam.viewport.height) + float(cam.viewport.y)));
+    }
+    Rgb AtWorld(const CameraView& cam, Vec3 world) const {
+        Vec2 p = ToPixel(cam, world);
+        return At(int(p.x), int(p.y));
+    }
+
+    CameraView Front() const { return CameraView::LookAt(Vec3(0, 0, -6), Vec3(0), 40, {0, 0, kW, kH}); }
+
+    Engine engine;
+    EglOffscreen* ctx = nullptr;
+    Renderer* renderer = nullptr;
+    Image image;
+};
+
+TEST_P(GlRender, DrawsMeshesInTheirMaterialColourOverTheBackground) {
+    Add("cube", Vec3(0), Vec3(1.5f), Vec3(0.9f, 0.2f, 0.1f));
+    Frame(Front());
+    Rgb c = At(kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, 230, 3);
+    EXPECT_NEAR(c.g, 51, 3);
+    EXPECT_NEAR(c.b, 25, 3);
+    Rgb corner = At(2, 2);  // sky gradient: blue, not black
+    EXPECT_GT(corner.b, 150);
+    EXPECT_GT(corner.b, corner.r);
+}
+
+TEST_P(GlRender, LightingShadesFacesDifferently) {
+    // A lit cube turned 45 degrees shows two side faces at different brightness.
+    SceneObject* o = Add("cube", Vec3(0), Vec3(2), Vec3(0.8f), false);
+    o->transform().SetLocalEulerAngles(Vec3(0, 45, 0));
+    CameraView cam = Front();
+    Frame(cam);
+    Rgb left = At(kW / 2 - 20, kH / 2), right = At(kW / 2 + 20, kH / 2);
+    EXPECT_GT(std::abs(left.r - right.r), 10);
+    EXPECT_GT(left.r, 60);
+    EXPECT_GT(right.r, 60);
+}
+
+TEST_P(GlRender, CullsTheBackOfSingleSidedMeshes) {
+    struct Case {
+        const char* what;
+        Vec3 eye;
+        bool visible;
+    };
+    const Case cases[] = {{"from above", Vec3(0, 5, -0.01f), true}, {"from below", Vec3(0, -5, -0.01f), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;  // a new scene per case
+        engine.scene();
+        SceneObject* o = fresh.scene().CreateObject("plane");
+        o->transform().SetLocalScale(Vec3(20, 1, 20));
+        Material m;
+        m.color = Vec3(0, 1, 0);
+        m.unlit = true;
+        o->AddComponent<MeshRenderer>("plane", m);
+        ctx->BindTarget();
+        renderer->BeginFrame(kW, kH);
+        renderer->Render(fresh.scene(), CameraView::LookAt(c.eye, Vec3(0), 60, {0, 0, kW, kH}), 0);
+        ASSERT_TRUE(ctx->ReadPixels(image).ok());
+        Rgb p = At(kW / 2, kH / 2);
+        EXPECT_EQ(p.g == 255 && p.r == 0, c.visible) << p.r << "," << p.g << "," << p.b;
+    }
+}
+
+TEST_P(GlRender, ViewportLeavesBarsInTheClearColour) {
+    Add("cube", Vec3(0), Vec3(1), Vec3(1));
+    CameraView cam = Front();
+    cam.viewport = {0, kH / 4, kW, kH / 2};
+    Frame(cam);
+    Rgb bar = At(kW / 2, 4), inside = At(2, kH / 2);
+    EXPECT_EQ(bar.r + bar.g + bar.b, 0);
+    EXPECT_GT(inside.b, 150);
+}
+
+TEST_P(GlRender, ContactShadowsDarkenTheGroundBesideCasters) {
+    CameraView cam = CameraView::LookAt(Vec3(0, 8, -0.01f), Vec3(0), 40, {0, 0, kW, kH});
+    auto ground = [&](bool cast) {
+        Engine fresh;
+        SceneObject* g = fresh.scene().CreateObject("ground");
+        g->transform().SetLocalScale(Vec3(30, 1, 30));
+        Material white;
+        white.unlit = true;
+        g->AddComponent<MeshRenderer>("plane", white);
+        SceneObject* box = fresh.scene().CreateObject("box");
+        box->transform().SetLocalPosition(Vec3(0, 0.5f, 0));
+        box->AddComponent<MeshRenderer>("cube", white)->castShadow = cast;
+        ctx->BindTarget();
+        renderer->BeginFrame(kW, kH);
+        renderer->Render(fresh.scene(), cam, 0);
+        EXPECT_TRUE(ctx->ReadPixels(image).ok());
+        // Just outside the box, on the side its shadow slides to.
+        const Vec3 L = renderer->lighting().toLight;
+        Vec3 beside = glm::normalize(Vec3(-L.x, 0, -L.z)) * 0.9f;
+        return AtWorld(cam, beside);
+    };
+    Rgb lit = ground(false), shaded = ground(true);
+    EXPECT_EQ(lit.r, 255);
+    EXPECT_LT(shaded.r, 235);
+    EXPECT_GT(shaded.r, 120);  // soft, never black
+}
+
+TEST_P(GlRender, TransparentMeshesBlendOverWhatIsBehind) {
+    Add("cube", Vec3(0, 0, 2), Vec3(3), Vec3(1, 0, 0));
+    Add("cube", Vec3(0, 0, -1), Vec3(1), Vec3(0, 0, 1), true, 0.5f);
+    Frame(Front());
+    Rgb c = At(kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, 128, 6);
+    EXPECT_NEAR(c.b, 128, 6);
+}
+
+TEST_P(GlRender, InstancingKeepsDrawCallsFlatAsCarsAreAdded) {
+    auto build = [&](Engine& e, int cars) {
+        for (int i = 0; i < cars; ++i) {
+            SceneObject* root = e.scene().CreateObject("car");
+            root->transform().SetLocalPosition(Vec3(float(i % 8) - 4, 0, float(i / 8)));
+            for (const char* part : {"car_body", "car_cabin", "wheel", "wheel", "wheel", "wheel", "seat", "arrow"}) {
+                SceneObject* p = e.scene().CreateObject(part, &root->transform());
+                p->AddComponent<MeshRenderer>(part, Material{});
+            }
+        }
+    };
+    CameraView cam = CameraView::LookAt(Vec3(0, 12, -8), Vec3(0, 0, 3), 60, {0, 0, kW, kH});
+    Engine one, sixty;
+    build(one, 1);
+    build(sixty, 60);
+    ctx->BindTarget();
+    renderer->BeginFrame(kW, kH);
+    RenderStats a = renderer->Render(one.scene(), cam, 0);
+    RenderStats b = renderer->Render(sixty.scene(), cam, 0);
+    EXPECT_EQ(a.drawCalls, b.drawCalls);
+    EXPECT_EQ(a.meshInstances, 8);
+    EXPECT_EQ(b.meshInstances, 480);
+    EXPECT_EQ(b.triangles, a.triangles * 60);
+    EXPECT_LT(b.drawCalls, 12);
+    EXPECT_EQ(renderer->frameStats().drawCalls, a.drawCalls + b.drawCalls);
+}
+
+TEST_P(GlRender, BeltStripesFollowTheTextureOffset) {
+    SceneObject* belt = Add("belt", Vec3(0), Vec3(2, 1, 6), Vec3(1), true);
+    CameraView cam = CameraView::LookAt(Vec3(0, 9, -0.01f), Vec3(0), 50, {0, 0, kW, kH});
+    auto column = [&]() {
+        Frame(cam);
+        std::vector<int> v;
+        for (int y = kH / 4; y < 3 * kH / 4; ++y) v.push_back(At(kW / 2, y).r);
+        return v;
+    };
+    std::vector<int> a = column();
+    belt->GetComponent<MeshRenderer>()->textureOffset = Vec2(0, 0.05f);
+    std::vector<int> b = column();
+    int lo = 255, hi = 0, changed = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        lo = std::min(lo, a[i]);
+        hi = std::max(hi, a[i]);
+        changed += std::abs(a[i] - b[i]) > 20;
+    }
+    EXPECT_GT(hi - lo, 40);  // stripes are there
+    EXPECT_GT(changed, 10);  // and they moved
+}
+
+TEST_P(GlRender, UiRectsRoundAndFill) {
+    UiDrawList ui;
+    UiRect full;
+    full.rect = Vec4(10, 10, 100, 60);
+    full.color = Vec4(0, 1, 0, 1);
+    full.radius = 30;
+    ui.AddRect(full);
+    UiRect half = full;
+    half.rect = Vec4(10, 100, 100, 60);
+    half.radius = 0;
+    half.fill = UiFill::Horizontal;
+    half.fillAmount = 0.5f;
+    ui.AddRect(half);
+    UiRect radial = half;
+    radial.rect = Vec4(10, 200, 100, 100);
+    radial.fill = UiFill::Radial360;
+    radial.fillAmount = 0.25f;  // the top-right quarter
+    ui.AddRect(radial);
+    RenderStats s = Frame(CameraView(Front()), &ui);
+    auto green = [&](int x, int y) {
+        Rgb p = At(x, y);
+        return p.g > 230 && p.r < 30;
+    };
+    EXPECT_TRUE(green(60, 40));
+    EXPECT_FALSE(green(11, 11));  // rounded corner
+    EXPECT_TRUE(green(35, 130));
+    EXPECT_FALSE(green(85, 130));
+    EXPECT_TRUE(green(85, 225));
+    EXPECT_FALSE(green(35, 225));
+    EXPECT_FALSE(green(85, 280));
+    EXPECT_EQ(s.uiItems, 3);
+}
+
+TEST_P(GlRender, UiTextDrawsCrispGlyphs) {
+    if (!renderer->font()) GTEST_SKIP() << "no fonts";
+    UiDrawList ui;
+    UiTextStyle st;
+    st.rect = Vec4(0, 0, kW, 160);
+    st.size = 150;
+    st.color = Vec4(1, 1, 1, 1);
+    ui.AddText("H", st);
+    Frame(Front(), &ui);
+    // The crossbar of the H is white at the centre, the gaps beside it are not.
+    Rgb bar = At(kW / 2, 80);
+    EXPECT_GT(bar.r + bar.g + bar.b, 740);
+    int white = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < kW; ++x) white += At(x, y).r > 250 && At(x, y).b > 250;
+    EXPECT_GT(white, 2000);
+    EXPECT_LT(white, 12000);
+}
+
+TEST_P(GlRender, UiTextShrinksToFitItsRect) {
+    if (!renderer->font()) GTEST_SKIP() << "no fonts";
+    auto inkWidth = [&](bool shrink) {
+        UiDrawList ui;
+        UiTextStyle st;
+        st.rect = Vec4(40, 100, 100, 60);
+        st.size = 40;
+        st.shrinkToFit = shrink;
+        ui.AddText("SHUFFLE 90", st);
+        Frame(Front(), &ui);
+        int lo = kW, hi = -1;
+        for (int x = 0; x < kW; ++x)
+            if (At(x, 130).r > 240 && At(x, 130).b > 240) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        return std::make_pair(lo, hi);
+    };
+    auto fitted = inkWidth(true), spilled = inkWidth(false);
+    EXPECT_GE(fitted.first, 39);
+    EXPECT_LE(fitted.second, 141);
+    EXPECT_LT(spilled.first, 35);
+}
+
+TEST_P(GlRender, SteadyFramesAllocateNothing) {
+    if (!CARPARK_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocation counting is off under sanitizers";
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* o = Add(i % 2 ? "car_body" : "wheel", Vec3(float(i % 6) - 3, 0, float(i / 6)), Vec3(0.8f),
+                             Vec3(0.5f), false, i % 5 == 0 ? 0.5f : 1.0f);
+        if (i % 7 == 0) {
+            auto* l = o->AddComponent<TextLabel>();
+            l->text = "12";
+        }
+    }
+    SceneObject* fx = engine.scene().CreateObject("fx");
+    fx->AddComponent<ParticleEffect>()->style = "smoke";
+    fx->GetComponent<ParticleEffect>()->Play();
+    SceneObject* cam = engine.scene().CreateObject("cam");
+    cam->transform().SetLocalPosition(Vec3(0, 8, -8));
+    cam->transform().SetLocalEulerAngles(Vec3(45, 0, 0));
+    cam->AddComponent<Camera>();
+    UiDrawList ui;
+    auto frame = [&]() {
+        ctx->BindTarget();
+        renderer->BeginFrame(kW, kH);
+        renderer->Render(engine);
+        ui.Clear();
+        UiTextStyle st;
+        st.rect = Vec4(0, 0, 100, 40);
+        ui.AddText("1,250", st);
+        ui.AddRect(UiRect{});
+        renderer->RenderUi(ui);
+        renderer->RenderUi(engine);
+    };
+    frame();
+    frame();
+    t_allocations = 0;
+    t_counting = true;
+    frame();
+    t_counting = false;
+    EXPECT_EQ(t_allocations, 0);
+    EXPECT_GT(renderer->frameStats().meshInstances, 20);
+}
+
+TEST_P(GlRender, WithoutACameraDrawsNothingAndSaysSoOnce) {
+    Add("cube", Vec3(0), Vec3(1), Vec3(1));
+    log::Capture capture;
+    ctx->BindTarget();
+    renderer->BeginFrame(kW, kH);
+    EXPECT_EQ(renderer->Render(engine).drawCalls, 0);
+    EXPECT_EQ(renderer->Render(engine).drawCalls, 0);
+    int lines = 0;
+    for (const auto& l : capture.lines) lines += l.find("Camera") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_P(GlRender, ScreenshotsRoundTripThroughPng) {
+    Add("sphere", Vec3(0), Vec3(2), Vec3(0.2f, 0.6f, 1.0f), false);
+    Frame(Front());
+    const std::string path = ::testing::TempDir() + "carpark_render_shot.png";
+    ASSERT_TRUE(WritePng(path, image).ok());
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    size_t differing = 0;
+    for (size_t i = 0; i < image.rgba.size(); ++i) differing += data[i] != image.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    // Top row first: the sky gradient is lighter at the bottom of the picture.
+    EXPECT_LT(data[2], data[(size_t(h - 1) * size_t(w)) * 4 + 2] + 1);
+    EXPECT_EQ(data[3], 255);  // opaque
+    stbi_image_free(data);
+    std::remove(path.c_str());
+    EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", image).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, GlRender, ::testing::Values(GlApi::Gl33Core, GlApi::Gles3),
+                         [](const ::testing::TestParamInfo<GlApi>& info) {
+                             return info.param == GlApi::Gles3 ? std::string("Gles3") : std::string("Gl33");
+                         });
+
+}  // namespace
+}  // namespace engine::render

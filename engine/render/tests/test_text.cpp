@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/FontAtlas.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine::render {
+namespace {
+
+// One bake for the suite: baking is the slow part.
+const FontAtlas* Atlas() {
+    static std::unique_ptr<FontAtlas> atlas = [] {
+        std::vector<std::string> files;
+        for (const char* n : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
+            std::string p = FindFontFile("", n);
+            if (!p.empty()) files.push_back(p);
+        }
+        if (files.size() < 2) return std::unique_ptr<FontAtlas>();
+        auto r = FontAtlas::Bake(files);
+        return r ? std::make_unique<FontAtlas>(std::move(r.value())) : std::unique_ptr<FontAtlas>();
+    }();
+    return atlas.get();
+}
+
+#define REQUIRE_FONT() \
+    if (!Atlas()) GTEST_SKIP() << "DejaVu fonts not installed"
+
+Vec4 Extent(const std::vector<GlyphQuad>& qs) {
+    Vec4 e(1e9f, 1e9f, -1e9f, -1e9f);
+    for (const auto& q : qs) {
+        e.x = std::min(e.x, q.rect.x);
+        e.y = std::min(e.y, q.rect.y);
+        e.z = std::max(e.z, q.rect.z);
+        e.w = std::max(e.w, q.rect.w);
+    }
+    return e;
+}
+
+TEST(Utf8, DecodesAndReplacesBadBytes) {
+    struct Case {
+        const char* text;
+        std::vector<std::uint32_t> expect;
+    };
+    const Case cases[] = {
+        {"Ab", {'A', 'b'}},
+        {"\xC3\x97", {0xD7}},                 // ×
+        {"\xE2\x98\x85!", {0x2605, '!'}},     // ★!
+        {"\xF0\x9F\x98\x80", {0x1F600}},      // four bytes
+        {"\x80x", {0xFFFD, 'x'}},             // stray continuation byte
+        {"\xE2\x98", {0xFFFD}},               // cut short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string s = c.text;
+        std::vector<std::uint32_t> got;
+        for (size_t i = 0; i < s.size();) got.push_back(NextCodepoint(s.data(), s.size(), i));
+        EXPECT_EQ(got, c.expect);
+    }
+}
+
+TEST(FontAtlas, BakesGlyphsWithinTheAtlas) {
+    REQUIRE_FONT();
+    const FontAtlas& a = *Atlas();
+    EXPECT_EQ(a.fontCount(), 2);
+    EXPECT_EQ(size_t(a.width()) * size_t(a.height()), a.pixels().size());
+    for (int f = 0; f < 2; ++f)
+        for (std::uint32_t cp : {std::uint32_t('A'), std::uint32_t('g'), std::uint32_t('7'), 0xE9u, 0x2605u}) {
+            const Glyph& g = a.Get(f, cp);
+            SCOPED_TRACE(cp);
+            ASSERT_TRUE(g.visible);
+            EXPECT_GT(g.advance, 0.2f);
+            for (float uv : {g.uv.x, g.uv.y, g.uv.z, g.uv.w}) {
+                EXPECT_GE(uv, 0.0f);
+                EXPECT_LE(uv, 1.0f);
+            }
+            EXPECT_LT(g.quad.x, g.quad.z);
+            EXPECT_LT(g.quad.y, g.quad.w);
+        }
+    // Bold is wider than regular.
+    EXPECT_GT(a.Get(kFontBold, 'W').advance, a.Get(kFontRegular, 'W').advance);
+    // An unknown code point falls back to '?'.
+    EXPECT_EQ(&a.Get(0, 0x10FFFF), &a.Get(0, '?'));
+    EXPECT_FALSE(a.Get(0, ' ').visible);
+    EXPECT_GT(a.Get(0, ' ').advance, 0);
+    EXPECT_NEAR(a.metrics(0).capHeight, 0.73f, 0.03f);
+}
+
+TEST(TextLayout, AlignsAroundTheAnchor) {
+    REQUIRE_FONT();
+    struct Case {
+        HAlign h;
+        VAlign v;
+    };
+    const Case cases[] = {{HAlign::Left, VAlign::Top},      {HAlign::Center, VAlign::Middle},
+                          {HAlign::Right, VAlign::Bottom},  {HAlign::Center, VAlign::Top}};
+    const FontAtlas& a = *Atlas();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.h) * 10 + int(c.v));
+        TextStyle st;
+        st.size = 100;
+        st.hAlign = c.h;
+        st.vAlign = c.v;
+        std::vector<GlyphQuad> q;
+        ASSERT_EQ(LayoutText(a, "HEH", st, q), 3);
+        Vec4 e = Extent(q);
+        const float tol = 12;  // distance-field padding and side bearings
+        if (c.h == HAlign::Left) {
+            EXPECT_NEAR(e.x, 0, tol);
+        }
+        if (c.h == HAlign::Right) {
+            EXPECT_NEAR(e.z, 0, tol);
+        }
+        if (c.h == HAlign::Center) {
+            EXPECT_NEAR((e.x + e.z) * 0.5f, 0, 2);
+        }
+        const float cap = a.metrics(0).capHeight * 100;
+        const float pad = a.spreadEm() * 100;
+        // Quads carry the distance-field padding above and below the capitals.
+        float capTop = e.w - pad, capBottom = e.y + pad;
+        EXPECT_NEAR(capTop - capBottom, cap, 3);
+        if (c.v == VAlign::Middle) {
+            EXPECT_NEAR((capTop + capBottom) * 0.5f, 0, 2);
+        }
+        if (c.v == VAlign::Top) {
+            EXPECT_NEAR(capTop, -(a.metrics(0).ascent * 100 - cap), 3);
+        }
+        if (c.v == VAlign::Bottom) {
+            EXPECT_NEAR(capBottom, -a.metrics(0).descent * 100, 3);
+        }
+    }
+}
+
+TEST(TextLayout, BreaksLinesAndMeasures) {
+    REQUIRE_FONT();
+    const FontAtlas& a = *Atlas();
+    TextStyle st;
+    st.size = 50;
+    std::vector<GlyphQuad> one, two;
+    LayoutText(a, "AB", st, one);
+    LayoutText(a, "AB\nAB", st, two);
+    ASSERT_EQ(one.size(), 2u);
+    ASSERT_EQ(two.size(), 4u);
+    float step = two[0].rect.y - two[2].rect.y;
+    EXPECT_NEAR(step, a.metrics(0).lineHeight() * 50, 0.5f);
+    // Two lines centred: the first sits half a line above the single-line position.
+    EXPECT_NEAR(two[0].rect.y - one[0].rect.y, step * 0.5f, 0.5f);
+    Vec2 m1 = MeasureText(a, "AB", st), m2 = MeasureText(a, "AB\nABAB", st);
+    EXPECT_GT(m2.x, m1.x * 1.8f);
+    EXPECT_NEAR(m2.y - m1.y, step, 0.5f);
+    // Spaces and empty lines add no quads but move the pen.
+    std::vector<GlyphQuad> spaced;
+    LayoutText(a, "A  B", st, spaced);
+    ASSERT_EQ(spaced.size(), 2u);
+    EXPECT_GT(spaced[1].rect.x - spaced[0].rect.x, one[1].rect.x - one[0].rect.x);
+    std::vector<GlyphQuad> none;
+    EXPECT_EQ(LayoutText(a, "", st, none), 0);
+}
+
+}  // namespace
+}  // namespace engine::render
