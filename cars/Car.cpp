@@ -281,8 +281,7 @@ engine::Routine Car::MoveToSlot() {
     StartRoutine(CarBoxSpawn());
     hasSlot = true;
     _canMove = false;
-    engine::Tweens::Kill(model);
-    model->SetLocalPosition(Vec3(0));
+    StopBodyAnimation();
     gameObject()->SetLayer(engine::Layers::Default);
     SetShown(navigation, false);
 
@@ -358,10 +357,17 @@ void Car::VipSlotSetting() {
     StartRoutine(CarBoxSpawn());
     hasSlot = true;
     _canMove = false;
-    engine::Tweens::Kill(model);
-    model->SetLocalPosition(Vec3(0));
+    StopBodyAnimation();
     gameObject()->SetLayer(engine::Layers::Default);
     SetShown(navigation, false);
+}
+
+void Car::StopBodyAnimation() {
+    engine::Tweens::Kill(model);
+    model->SetLocalPosition(Vec3(0));
+    // A garage's grow animation cut short must not leave the body shrunk for
+    // the rest of its life.
+    model->SetLocalScale(Vec3(1));
 }
 
 void Car::VipSlotCallback() {

@@ -133,4 +133,6 @@ private:
     /// Steps 1-3 of the probe: picks the nearer of the two rays. False if neither met anything.
     bool ProbeForward(engine::LayerMask layer, engine::RaycastHit* hit, bool* right);
     void HideEmoji();
+    /// Stops the body's tweens and puts it back in place at full size.
+    void StopBodyAnimation();
 };

@@ -1,5 +1,6 @@
 #include "cars/CarBox.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cars/Car.h"
@@ -15,6 +16,8 @@ using engine::Vec3;
 void CarBox::Init(const std::vector<CarInGarage>& cars) {
     transform()->SetLocalScale(Vec3(1));
     carInBox = cars;
+    handedOver_.clear();
+    looking_ = false;
     CountCar();
     StartRoutine(FirstCheck());
 }
@@ -32,12 +35,30 @@ void CarBox::CountCar() {
 }
 
 void CarBox::StartCheck() {
+    // Two garages sharing a car could hand the look back and forth.
+    if (looking_) return;
+    looking_ = true;
+    // Garages whose messenger this one took over look again with it.
+    std::vector<CarBox*> waiting;
+    waiting.swap(handedOver_);
+    Look();
+    for (CarBox* other : waiting) other->StartCheck();
+    looking_ = false;
+}
+
+void CarBox::Look() {
     for (engine::Transform* origin : {checkLeft, checkRight}) {
         if (!origin) continue;
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(origin->position(), origin->forward(), 4.5f, carLayer, &hit)) {
             if (Car* car = hit.object ? hit.object->GetComponent<Car>() : nullptr) {
                 // This car is now the messenger: it asks again when it leaves.
+                // A car holds one garage, so a garage it already served would
+                // never be asked again: take that garage's turn along.
+                CarBox* before = car->carBox;
+                if (before && before != this &&
+                    std::find(handedOver_.begin(), handedOver_.end(), before) == handedOver_.end())
+                    handedOver_.push_back(before);
                 car->carBox = this;
                 return;
             }

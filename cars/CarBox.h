@@ -29,4 +29,10 @@ public:
 private:
     void CountCar();
     engine::Routine FirstCheck();
+    /// The exit rays: names the car in the exit as messenger, else releases.
+    void Look();
+
+    /// Garages that had named this garage's messenger before it did.
+    std::vector<CarBox*> handedOver_;
+    bool looking_ = false;
 };

@@ -16,3 +16,7 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${_carpark_host}")
 # The package configs compute their prefix from where they are found: the links.
 set(glm_DIR "${_carpark_host}/share/cmake/glm" CACHE PATH "")
 set(nlohmann_json_DIR "${_carpark_host}/share/cmake/nlohmann_json" CACHE PATH "")
+# emcc's JS optimizer needs Debian's node modules (acorn) at link time; the
+# preset sets NODE_PATH too, this keeps a plain `cmake --build DIR` working.
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

@@ -6,6 +6,7 @@
 #include "cars/Car.h"
 #include "cars/Plane.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TweenSystem.h"
 #include "parking/Passenger.h"
 #include "parking/Slot.h"
 
@@ -31,6 +32,13 @@ void SlotManager::ResetSlots() {
                 slots.end());
     if (_isOpenVip) CloseVipSlot();
     canMoveByVipSlot = false;
+    // A flight of the old board must not land on the new one: its pooled car
+    // may already stand there again.
+    if (plane && plane->gameObject()->activeSelf()) {
+        engine::Tweens::Kill(plane->transform());
+        plane->transform()->SetPosition(plane->_startPosition);
+        plane->gameObject()->SetActive(false);
+    }
     emptySlot = static_cast<int>(slots.size());
 }
 

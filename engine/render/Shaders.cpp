@@ -82,10 +82,10 @@ void main() {
     float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToLight + v);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * step(0.0, ndl);
+    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * step(0.0, ndl);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim.w;
     float fill = max(dot(n, uToFill), 0.0);
-    vec3 color = albedo * (ambient + uLightColor * diffuse + uFillColor * fill) + uLightColor * spec + uRim.rgb * rim;
+    vec3 color = albedo * (ambient + uLightColor * diffuse + uFillColor * fill) + uLightColor * highlight + uRim.rgb * rim;
     fragColor = vec4(color, vColor.a);
 }
 )";

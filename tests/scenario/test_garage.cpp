@@ -267,3 +267,20 @@ TEST(Garage, VipPlaneLiftsAReleasedCarAndTheGarageLetsTheNextOut) {
     EXPECT_EQ(st["slots"][0]["kind"], "vip");
     EXPECT_EQ(st["slots"][0]["car"], IndexOf(s, pink));
 }
+
+TEST(Garage, CarInTwoExitsLetsBothGaragesLookAgainWhenItLeaves) {
+    Scenario s(Scenario::Fixture("garage/two"));
+    ASSERT_TRUE(s.game);
+    CarBox* first = Lvl(s)->carBoxes.at(0);
+    CarBox* last = Lvl(s)->carBoxes.at(1);
+    Formed(s);
+    EXPECT_EQ(CarAt(s, 0)->carBox, last) << "the garage that looked last";
+    EXPECT_TRUE(ReleasedBy(s, first).empty());
+    EXPECT_TRUE(ReleasedBy(s, last).empty());
+    // Only one garage can be this car's messenger target, yet the other
+    // would otherwise wait for the rest of the level.
+    Tap(s, 0);
+    s.game->Advance(0.2f + 2 * kFrame);
+    EXPECT_EQ(ReleasedBy(s, last).size(), 1u);
+    EXPECT_EQ(ReleasedBy(s, first).size(), 1u);
+}

@@ -8,7 +8,7 @@
 //
 // No storage at all (disabled, sandboxed frame): the memory store, one log
 // line. A damaged entry is moved aside to "<app id>/damaged/<key>", one log line.
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 #if defined(__EMSCRIPTEN__)
 #include "engine/platform/web/WebPlatform.h"
 
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
