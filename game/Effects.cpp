@@ -6,6 +6,7 @@
 #include "engine/core/ParticleEffect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenSystem.h"
+#include "engine/input/Camera.h"
 
 void EffectAutoPlay::OnEnable() {
     for (const auto& c : gameObject()->components())
@@ -28,4 +29,8 @@ void Rotation::Update() {
     if (isRotateY) q = q * engine::AngleAxis(step, engine::kUp);
     if (isRotateZ) q = q * engine::AngleAxis(step, engine::kForward);
     transform()->SetLocalRotation(q);
+}
+
+void FaceCamera::Update() {
+    if (engine::Camera* cam = engine::Camera::main()) transform()->SetRotation(cam->transform()->rotation());
 }

@@ -23,3 +23,10 @@ public:
     bool isRotateX = false, isRotateY = false, isRotateZ = false;
     void Update() override;
 };
+
+/// Turns its object to face the camera every frame (signs and emoji modelled
+/// facing -z), so they read from the tilted game camera whatever the car's heading.
+class FaceCamera : public engine::Component {
+public:
+    void Update() override;
+};

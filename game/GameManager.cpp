@@ -154,6 +154,12 @@ void GameManager::SpawnLevel() {
 }
 
 void GameManager::Replay() {
+    // Once the win has started, progress already names the next level:
+    // replaying now would rebuild the old board under the new number.
+    if (PassengerManager::Instance && PassengerManager::Instance->won()) {
+        engine::log::Info("game: replay ignored, the level is already won");
+        return;
+    }
     const LevelDataAtrribute& data = levelDataJSON.LevelData;
     auto scales = LevelScales(data);
     if (levelManager) levelManager->ReplayLevel(data, scales.x, scales.z);

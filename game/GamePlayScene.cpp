@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/AssetCatalog.h"
 #include "game/CarMaterialData.h"
+#include "game/Effects.h"
 #include "game/Level.h"
 #include "game/SceneLayout.h"
 #include "game/SoundBank.h"
@@ -127,7 +128,7 @@ P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string
     return popup;
 }
 
-void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
+void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
     SceneObject* root = screen->gameObject();
     root->AddComponent<engine::Canvas>();
     engine::Transform* c = &root->transform();
@@ -169,7 +170,6 @@ void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
     screen->notiText = UiText("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, {860, 100}, "", 46,
                               {1, 1, 1});
 
-    GameManager** game = &g.game;
     engine::Transform* card = nullptr;
 
     screen->winPopup = UiPopup("WinPopup", c, "LEVEL COMPLETE!", "Everyone found a ride.", &card);
@@ -177,18 +177,18 @@ void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
                                     "+" + std::to_string(coins.rewardCoin) + "  NEXT");
     SceneObject* win = screen->winPopup;
     int reward = coins.rewardCoin;
-    next->AddListener([game, win, reward] {
+    next->AddListener([win, reward] {
         win->SetActive(false);
-        (*game)->AddCoin(reward);
-        (*game)->LevelUp();
+        GameManager::Instance->AddCoin(reward);
+        GameManager::Instance->LevelUp();
     });
 
     screen->losePopup = UiPopup("LosePopup", c, "OUT OF SPACE", "Every slot is taken.", &card);
     engine::Button* retry = UiButton("replayButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kOrange, "TRY AGAIN");
     SceneObject* lose = screen->losePopup;
-    retry->AddListener([game, lose] {
+    retry->AddListener([lose] {
         lose->SetActive(false);
-        (*game)->Replay();
+        GameManager::Instance->Replay();
     });
 
     screen->continuePopup = UiPopup("ContinuePopup", c, "CONTINUE?",
@@ -199,9 +199,9 @@ void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
         UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
     SceneObject* contPopup = screen->continuePopup;
     int price = coins.revivalCoin;
-    cont->AddListener([game, contPopup, price] {
-        (*game)->SpendCoin(price, [game, contPopup] {
-            (*game)->Revival();
+    cont->AddListener([contPopup, price] {
+        GameManager::Instance->SpendCoin(price, [contPopup] {
+            GameManager::Instance->Revival();
             if (Slot* s = SlotManager::Instance ? SlotManager::Instance->FirstAdsSlot() : nullptr) s->OpenParking();
             contPopup->SetActive(false);
             if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
@@ -215,9 +215,9 @@ void BuildUi(GamePlay& g, PlayScreen* screen, const AssetCatalog& assets) {
     screen->replayPopup = UiPopup("ReplayPopup", c, "RESTART?", "Start this level again.", &card);
     SceneObject* replay = screen->replayPopup;
     UiButton("replayButton", card, {0.5f, 1}, {0, -250}, {500, 140}, kOrange, "RESTART")
-        ->AddListener([game, replay] {
+        ->AddListener([replay] {
             replay->SetActive(false);
-            (*game)->Replay();
+            GameManager::Instance->Replay();
         });
     UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "CLOSE", 40)
         ->AddListener([replay] { replay->SetActive(false); });
@@ -245,7 +245,8 @@ void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
         slot->openByAds = ads;
         slot->slotIndex = rank;
         if (ads) {
-            MeshRenderer* badge = Visual(space, "adsSprite", "lock_badge", lock, Vec3(0, 0.1f, 0), Vec3(0.9f));
+            MeshRenderer* badge = Visual(space, "adsSprite", "lock_badge", lock, Vec3(0, 0.6f, 0), Vec3(1.1f));
+            badge->gameObject()->AddComponent<FaceCamera>();
             slot->adsSprite = badge->gameObject();
             // Tapping the locked space opens the extra-slot offer.
             auto* box = slotObj->AddComponent<engine::BoxCollider>();
@@ -299,7 +300,7 @@ void BuildQueue(GamePlay& g, const SceneLayout& L) {
     q->passengerParent = point("passengers", {0, 0}, 0);
     SceneObject* counter = Make("passengerLeftText", &obj->transform(), L.counter);
     q->passengerLeftText = counter->AddComponent<engine::TextLabel>();
-    q->passengerLeftText->size = 0.8f;
+    q->passengerLeftText->size = 0.65f;
     q->passengerLeftText->color = kInk;
     counter->SetActive(true);
     obj->SetActive(true);
@@ -393,7 +394,7 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
 
     SceneObject* screenObj = Make("PlayScreen");
     g.screen = screenObj->AddComponent<PlayScreen>();
-    BuildUi(g, g.screen, assets);
+    BuildUi(g.screen, assets);
     screenObj->SetActive(true);
 
     SceneObject* levelObj = Make("Level");

@@ -113,6 +113,7 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     car->navigation = arrow->gameObject();
     MeshRenderer* q = Mesh(*model, "questionMark", "question_mark", kQuestion, Vec3(0, h + 0.25f, 0), Vec3(0.7f));
     q->castShadow = false;
+    q->gameObject()->AddComponent<FaceCamera>();
     car->questionMark = q->gameObject();
     SceneObject* confetti = Child(*model, "confeti", Vec3(0, h + 0.2f, 0));
     confetti->AddComponent<engine::ParticleEffect>()->style = "confetti";
@@ -149,6 +150,7 @@ void BuildPassenger(SceneObject& root) {
     for (const char* name : {"angry1", "angry2"}) {
         MeshRenderer* e = Mesh(root, name, "emoji_angry", kWhite, Vec3(0, 1.45f, 0), Vec3(0.55f));
         e->castShadow = false;
+        e->gameObject()->AddComponent<FaceCamera>();
         e->gameObject()->SetActive(false);
         p->angryEmoji.push_back(e->gameObject());
     }
@@ -233,7 +235,9 @@ void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets, con
         spin->m_Speed = 360;
     });
     pool.Register("HappyEmoji", [](SceneObject& root) {
-        Mesh(root, "face", "emoji_happy", kWhite, Vec3(0), Vec3(0.4f))->castShadow = false;
+        MeshRenderer* face = Mesh(root, "face", "emoji_happy", kWhite, Vec3(0), Vec3(0.4f));
+        face->castShadow = false;
+        face->gameObject()->AddComponent<FaceCamera>();
     });
     pool.Register("TapFx", [](SceneObject& root) { BuildEffect(root, "tap"); });
     pool.Register("CollideFx", [](SceneObject& root) { BuildEffect(root, "collide"); });

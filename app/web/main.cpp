@@ -1,0 +1,258 @@
+// carpark in the browser: the desktop's game (HeadlessGame drawn by GameView)
+// on the page's canvas, one frame per animation frame. Touches and the mouse
+// come from the HTML5 events (the built-in GLFW turns a touch into a press at
+// the previous cursor position); the canvas is kept at the page's size in
+// device pixels and the camera refits its 9:16 picture when that changes.
+//
+// For tests the page gets window.carparkState() (the driver's state object)
+// and window.carparkScreenPoint(i) (car i's centre in CSS pixels).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/desktop/GameView.h"
+#include "app/driver/HeadlessGame.h"
+#include "engine/core/Engine.h"
+#include "engine/input/PointerInput.h"
+#include "engine/openal/OpenALAudioBackend.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/render/GlfwWindow.h"
+
+// Sizes the canvas's drawing buffer to its CSS box times devicePixelRatio and
+// writes [pixel width, pixel height, css left, css top, css width, css height].
+// Browser.setCanvasSize keeps the built-in GLFW's idea of the size in step.
+EM_JS(void, carpark_fit_canvas, (double* out), {
+    var c = Module.canvas;
+    var r = c.getBoundingClientRect();
+    var dpr = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
+    if (c.width !== w || c.height !== h) Browser.setCanvasSize(w, h);
+    var o = out >> 3;
+    HEAPF64[o] = w;
+    HEAPF64[o + 1] = h;
+    HEAPF64[o + 2] = r.left;
+    HEAPF64[o + 3] = r.top;
+    HEAPF64[o + 4] = Math.max(1, r.width);
+    HEAPF64[o + 5] = Math.max(1, r.height);
+});
+
+// Browsers start audio suspended until a gesture; resuming must happen inside one.
+EM_JS(void, carpark_resume_audio, (), {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var ctx = AL.contexts[id];
+        if (ctx && ctx.audioCtx && ctx.audioCtx.state === 'suspended') ctx.audioCtx.resume();
+    }
+});
+
+EM_JS(void, carpark_page_event, (const char* name, const char* detail), {
+    var f = Module[UTF8ToString(name)];
+    if (typeof f === 'function') f(UTF8ToString(detail));
+});
+
+EM_JS(void, carpark_expose, (), {
+    window.carparkState = function() { return JSON.parse(UTF8ToString(_carpark_state_json())); };
+    window.carparkScreenPoint = function(i) { return JSON.parse(UTF8ToString(_carpark_screen_point_json(i))); };
+});
+
+namespace {
+
+struct Page {
+    std::unique_ptr<engine::render::GlfwWindow> window;
+    std::unique_ptr<GameView> view;
+    std::unique_ptr<HeadlessGame> game;
+    int width = 0, height = 0;        // drawing buffer, device pixels
+    double left = 0, top = 0;         // canvas box, CSS pixels
+    double toPixelX = 1, toPixelY = 1;
+    double dpr = 0;
+    bool refit = true;
+    long touch = -1;  // the touch that drives the pointer; others are ignored
+    double lastMs = 0;
+    bool shownFrame = false;
+    std::string reply;  // keeps the last string handed to JS alive
+};
+
+Page* g_page = nullptr;  // lives as long as the tab
+
+engine::PointerInput& Pointer() { return g_page->game->engine().pointer(); }
+
+engine::Vec2 ToScreen(double clientX, double clientY) {
+    return {float((clientX - g_page->left) * g_page->toPixelX), float((clientY - g_page->top) * g_page->toPixelY)};
+}
+
+void Fit(Page& p) {
+    double box[6];
+    carpark_fit_canvas(box);
+    p.width = int(box[0]);
+    p.height = int(box[1]);
+    p.left = box[2];
+    p.top = box[3];
+    p.toPixelX = box[0] / box[4];
+    p.toPixelY = box[1] / box[5];
+    p.dpr = emscripten_get_device_pixel_ratio();
+    p.refit = false;
+    if (p.game) ResizeGame(*p.game, p.width, p.height);
+}
+
+const EmscriptenTouchPoint* Tracked(const EmscriptenTouchEvent* e) {
+    for (int i = 0; i < e->numTouches; ++i)
+        if (e->touches[i].isChanged && e->touches[i].identifier == g_page->touch) return &e->touches[i];
+    return nullptr;
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        if (g_page->touch < 0) {
+            for (int i = 0; i < e->numTouches; ++i) {
+                if (!e->touches[i].isChanged) continue;
+                g_page->touch = e->touches[i].identifier;
+                Pointer().Press(ToScreen(e->touches[i].clientX, e->touches[i].clientY));
+                break;
+            }
+        }
+    } else if (const EmscriptenTouchPoint* t = Tracked(e)) {
+        engine::Vec2 at = ToScreen(t->clientX, t->clientY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            Pointer().Move(at);
+        } else {
+            // A cancelled touch lets go far off the picture, so it clicks nothing.
+            Pointer().Release(type == EMSCRIPTEN_EVENT_TOUCHEND ? at : engine::Vec2(-1e6f, -1e6f));
+            g_page->touch = -1;
+        }
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) carpark_resume_audio();  // touchend counts as a gesture
+    return EM_TRUE;  // no scrolling, zooming or emulated mouse events
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    engine::Vec2 at = ToScreen(e->clientX, e->clientY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        Pointer().Move(at);
+        return EM_FALSE;
+    }
+    if (e->button != 0) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        carpark_resume_audio();
+        Pointer().Press(at);
+    } else {
+        Pointer().Release(at);
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    g_page->refit = true;
+    return EM_FALSE;
+}
+
+EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void*) {
+    g_page->refit = true;
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    g_page->game->engine().app().NotifyFocus(!e->hidden);
+    return EM_FALSE;
+}
+
+void Frame() {
+    Page& p = *g_page;
+    if (p.refit || emscripten_get_device_pixel_ratio() != p.dpr) Fit(p);
+    const double now = emscripten_get_now();
+    const double real = (now - p.lastMs) / 1000.0;
+    p.lastMs = now;
+    // A tab in the background gets no frames; coming back must not jump the game ahead.
+    p.game->engine().Frame(float(real > 0.1 ? 0.1 : real), real);
+    p.view->Draw(*p.game, p.width, p.height);
+    if (!p.shownFrame) {
+        p.shownFrame = true;
+        carpark_page_event("carparkFirstFrame", "");
+    }
+}
+
+int Fail(const std::string& why) {
+    engine::log::Error(why);
+    carpark_page_event("carparkFailed", why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* carpark_state_json() {
+    if (!g_page->game) return "null";
+    g_page->reply = g_page->game->StateJson();
+    return g_page->reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* carpark_screen_point_json(int index) {
+    if (!g_page->game || !g_page->game->car(index)) return "null";
+    engine::Vec2 s = g_page->game->CarScreenPoint(index);
+    char text[96];
+    std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}", g_page->left + double(s.x) / g_page->toPixelX,
+                  g_page->top + double(s.y) / g_page->toPixelY);
+    g_page->reply = text;
+    return g_page->reply.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    g_page = new Page();
+    Page& p = *g_page;
+    // The page's fonts are the cut-down copies preloaded with the assets.
+    setenv("CARPARK_FONT_DIR", "/assets/fonts", 1);
+
+    double box[6];
+    carpark_fit_canvas(box);
+    engine::render::WindowConfig wc;
+    wc.width = int(box[0]);
+    wc.height = int(box[1]);
+    auto window = engine::render::GlfwWindow::Create(wc);
+    if (!window.ok()) return Fail("this browser cannot draw the game (WebGL 2): " + window.error());
+    p.window = std::move(window.value());
+    Fit(p);
+
+    auto view = GameView::Create(p.window->api());
+    if (!view.ok()) return Fail(view.error());
+    p.view = std::move(view.value());
+
+    HeadlessOptions options;
+    options.assetsDir = "/assets";
+    options.screen = {p.width, p.height};
+    options.configureEngine = [](engine::Engine& e) {
+        engine::UseWebPlatform(e);
+        auto audio = engine::OpenOpenALAudio();
+        if (audio.ok())
+            e.SetAudio(std::move(audio.value()));
+        else
+            engine::log::Warn("audio: " + audio.error() + "; playing silently");
+    };
+    auto game = HeadlessGame::Create(options);
+    if (!game.ok()) return Fail(game.error());
+    p.game = std::move(game.value());
+
+    const char* canvas = "#canvas";
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+    emscripten_set_orientationchange_callback(nullptr, EM_FALSE, OnOrientation);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    carpark_expose();
+
+    p.lastMs = emscripten_get_now();
+    emscripten_set_main_loop(Frame, 0, EM_FALSE);
+    return 0;
+}

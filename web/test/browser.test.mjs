@@ -1,0 +1,137 @@
+// The web build in a phone-sized headless Chromium (Debian's, WebGL 2 through
+// SwiftShader), served from 127.0.0.1: level 1 starts, a tapped car drives off
+// the board to a slot, the picture is not blank, progress survives a reload
+// and the canvas follows a turn to landscape.
+import assert from 'node:assert/strict';
+import { dirname, join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from './serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const SITE = process.env.CARPARK_WEB_SITE ?? join(here, '..', '..', 'build', 'web', 'site');
+const CHROMIUM = process.env.CARPARK_CHROMIUM ?? '/usr/bin/chromium';
+const PHONE = { width: 390, height: 844 };
+const DPR = 2;  // 3 is closer to phones but SwiftShader then draws ~5 frames a second
+
+let site, browser;
+
+before(async () => {
+  site = await serve(SITE);
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+                '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({ executablePath: CHROMIUM, args, headless: true });
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+async function openGame(context, errors) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+  });
+  await page.goto(site.url);
+  await page.waitForFunction(() => {
+    const l = document.getElementById('loading');
+    return l.classList.contains('done') || l.classList.contains('failed');
+  }, null, { timeout: 60_000 });
+  const failed = await page.evaluate(() => document.getElementById('loading').classList.contains('failed'));
+  assert.equal(failed, false, await page.evaluate(() => document.getElementById('status').textContent));
+  return page;
+}
+
+// Decodes a PNG with the browser itself and counts its colours.
+async function colourStats(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const k = (px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3);
+      counts.set(k, (counts.get(k) ?? 0) + 1);
+    }
+    return { colours: counts.size, topShare: Math.max(...counts.values()) / (px.length / 4) };
+  }, png.toString('base64'));
+}
+
+test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async () => {
+  const context = await browser.newContext({
+    viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,
+  });
+  const errors = [];
+  const page = await openGame(context, errors);
+
+  const buffer = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(buffer, [PHONE.width * DPR, PHONE.height * DPR], 'the canvas draws in device pixels');
+
+  // Cars take taps once the queue has run in.
+  await page.waitForFunction(() => window.carparkState().t >= 4, null, { timeout: 60_000 });
+  const start = await page.evaluate(() => window.carparkState());
+  assert.equal(start.currentLevel, 1);
+  const car = start.cars.find((c) => c.active && c.canMove && !c.hasSlot);
+  assert.ok(car, 'level 1 has a free car');
+
+  const at = await page.evaluate((i) => window.carparkScreenPoint(i), car.i);
+  assert.ok(at.x > 0 && at.x < PHONE.width && at.y > 0 && at.y < PHONE.height, `car ${car.i} is on screen at ${at.x},${at.y}`);
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForFunction((i) => window.carparkState().cars[i].hasSlot, car.i, { timeout: 30_000 });
+  // The first touch is the gesture that lets the page's sound start.
+  const audio = await page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+  assert.deepEqual(audio, ['running']);
+
+  const stats = await colourStats(page, await page.screenshot());
+  assert.ok(stats.colours > 50 && stats.topShare < 0.6, `the picture is not blank: ${JSON.stringify(stats)}`);
+
+  // Boarding pays coins into the preferences; localStorage keeps them over a reload.
+  await page.waitForFunction(() => window.carparkState().coin > 0, null, { timeout: 30_000 });
+  const coins = await page.evaluate(() => window.carparkState().coin);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('loading').classList.contains('done'), null, { timeout: 60_000 });
+  const again = await page.evaluate(() => window.carparkState());
+  assert.ok(again.coin >= coins, `coins kept over a reload: ${coins} before, ${again.coin} after`);
+
+  // Turned to landscape: the canvas follows, the picture keeps its shape in the middle.
+  await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await page.waitForFunction((w) => document.getElementById('canvas').width === w, PHONE.height * DPR, { timeout: 10_000 });
+  await page.waitForTimeout(500);
+  const side = await page.evaluate(() => window.carparkScreenPoint(1));
+  const column = PHONE.width * 9 / 16;
+  assert.ok(Math.abs(side.x - PHONE.height / 2) < column / 2, `a car stays in the centred 9:16 column: ${side.x}`);
+
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a damaged stored value is set aside and the game still starts', { timeout: 120_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await context.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('com.carpark.game/coin', 'not a number');
+  });
+  const errors = [];
+  const page = await openGame(context, errors);
+  const state = await page.evaluate(() => window.carparkState());
+  assert.equal(state.coin, 0);
+  const kept = await page.evaluate(() => [localStorage.getItem('com.carpark.game/damaged/coin'),
+                                          localStorage.getItem('com.carpark.game/coin')]);
+  assert.equal(kept[0], 'not a number');
+  assert.notEqual(kept[1], 'not a number');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
