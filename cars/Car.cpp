@@ -278,12 +278,7 @@ engine::Routine Car::MoveToSlot() {
     RevealCarsBehind();
     if (conveyorBeltController) conveyorBeltController->Stop();
     if (engine::Prefs::GetInt("sound") == 1 && audioSource) audioSource->Play();
-    StartRoutine(CarBoxSpawn());
-    hasSlot = true;
-    _canMove = false;
-    StopBodyAnimation();
-    gameObject()->SetLayer(engine::Layers::Default);
-    SetShown(navigation, false);
+    LeaveBoard();
 
     const float s = moveToSlotSpeed;
     float d = DistanceToMove(roadLayer);
@@ -354,10 +349,15 @@ void Car::VipSlotSetting() {
     if (SlotManager::Instance) SlotManager::Instance->GetSlot(this);
     RevealCarsBehind();
     if (conveyorBeltController) conveyorBeltController->Stop();
+    LeaveBoard();
+}
+
+void Car::LeaveBoard() {
     StartRoutine(CarBoxSpawn());
     hasSlot = true;
     _canMove = false;
     StopBodyAnimation();
+    // From here on it blocks nobody.
     gameObject()->SetLayer(engine::Layers::Default);
     SetShown(navigation, false);
 }

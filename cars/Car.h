@@ -133,6 +133,9 @@ private:
     /// Steps 1-3 of the probe: picks the nearer of the two rays. False if neither met anything.
     bool ProbeForward(engine::LayerMask layer, engine::RaycastHit* hit, bool* right);
     void HideEmoji();
+    /// What every claim does once it has its slot: the garage looks again, taps
+    /// stop, the body settles, and the car leaves the car layer.
+    void LeaveBoard();
     /// Stops the body's tweens and puts it back in place at full size.
     void StopBodyAnimation();
 };

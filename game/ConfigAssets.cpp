@@ -215,53 +215,52 @@ engine::Result<CoinSO> ParseCoinSO(std::string_view text, std::string_view fileN
     return c;
 }
 
-engine::Result<CarSizeSO> ParseCarSizeSO(std::string_view text, std::string_view fileName) {
+namespace {
+// The size and direction tables share one shape: a list of entries, each an
+// integer key ("index") and a value, keys unique.
+template <typename Entry, typename ReadValue>
+engine::Result<std::vector<Entry>> ParseKeyedTable(std::string_view text, std::string_view fileName,
+                                                   const char* listKey, const char* what, ReadValue readValue) {
     auto doc = ParseJsonStrict(text, fileName);
     if (!doc.ok()) return engine::Fail(doc.error());
     JsonReader r(fileName);
     if (!r.ExpectRoot(doc.value())) return r.TakeError();
-    const Json* root = &doc.value();
-    const Json* list = r.Array(*root, "", "sizeAttributes", Required);
+    const Json* list = r.Array(doc.value(), "", listKey, Required);
     if (!list) return r.TakeError();
-    const std::string lat = "/sizeAttributes";
-    CarSizeSO out;
+    const std::string lat = std::string("/") + listKey;
+    std::vector<Entry> out;
     std::map<int, size_t> seen;
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string eat = JsonChild(lat, i);
         const Json& e = (*list)[i];
-        CarSizeAttribute a;
-        if (!r.ExpectObject(e, eat) || !r.Int(e, eat, "index", a.index, Required) ||
-            !r.String(e, eat, "prefab", a.prefab, Required) ||
-            !CheckUniqueIndex(r, seen, a.index, i, lat, "size"))
+        Entry a;
+        if (!r.ExpectObject(e, eat) || !r.Int(e, eat, "index", a.index, Required) || !readValue(r, e, eat, a) ||
+            !CheckUniqueIndex(r, seen, a.index, i, lat, what))
             return r.TakeError();
-        out.sizeAttributes.push_back(a);
+        out.push_back(a);
     }
     return out;
 }
+}  // namespace
 
-engine::Result<CarDirectionSO> ParseCarDirectionSO(std::string_view text,
-                                                   std::string_view fileName) {
-    auto doc = ParseJsonStrict(text, fileName);
-    if (!doc.ok()) return engine::Fail(doc.error());
-    JsonReader r(fileName);
-    if (!r.ExpectRoot(doc.value())) return r.TakeError();
-    const Json* root = &doc.value();
-    const Json* list = r.Array(*root, "", "directions", Required);
-    if (!list) return r.TakeError();
-    const std::string lat = "/directions";
-    CarDirectionSO out;
-    std::map<int, size_t> seen;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const std::string eat = JsonChild(lat, i);
-        const Json& e = (*list)[i];
-        DirectionAttribute a;
-        if (!r.ExpectObject(e, eat) || !r.Int(e, eat, "index", a.index, Required) ||
-            !r.Vec3(e, eat, "direction", a.direction, Required) ||
-            !CheckUniqueIndex(r, seen, a.index, i, lat, "direction"))
-            return r.TakeError();
-        out.directions.push_back(a);
-    }
-    return out;
+engine::Result<CarSizeSO> ParseCarSizeSO(std::string_view text, std::string_view fileName) {
+    auto list = ParseKeyedTable<CarSizeAttribute>(
+        text, fileName, "sizeAttributes", "size",
+        [](JsonReader& r, const Json& e, const std::string& at, CarSizeAttribute& a) {
+            return r.String(e, at, "prefab", a.prefab, Required);
+        });
+    if (!list.ok()) return engine::Fail(list.error());
+    return CarSizeSO{std::move(list.value())};
+}
+
+engine::Result<CarDirectionSO> ParseCarDirectionSO(std::string_view text, std::string_view fileName) {
+    auto list = ParseKeyedTable<DirectionAttribute>(
+        text, fileName, "directions", "direction",
+        [](JsonReader& r, const Json& e, const std::string& at, DirectionAttribute& a) {
+            return r.Vec3(e, at, "direction", a.direction, Required);
+        });
+    if (!list.ok()) return engine::Fail(list.error());
+    return CarDirectionSO{std::move(list.value())};
 }
 
 engine::Result<CarMaterialsConfig> ParseCarMaterials(std::string_view text,
