@@ -121,10 +121,7 @@ void Car::ResetMovement() {
     StopAllRoutines();
     if (RoadManager::Instance) RoadManager::Instance->StopAllRoutines();
     engine::Tweens::Kill(transform());
-    if (model) {
-        engine::Tweens::Kill(model);
-        model->SetLocalPosition(Vec3(0));
-    }
+    if (model) StopBodyAnimation();
 }
 
 void Car::ChangeAnim(const std::string& animName) {

@@ -93,12 +93,7 @@ void CarBox::SpawnNextCar() {
     car->transform()->SetPosition(rest);
     model->SetLocalScale(Vec3(0));
     model->SetPosition(from + a * out);
-    // The grow is keyed on the car, not its body: a car tapped while growing
-    // stops its slide (the body's tweens are killed) but still reaches full
-    // size instead of driving off shrunken.
-    engine::Tweens::Value(
-        0, 1, 0.2f, [model, fullScale](float k) { model->SetLocalScale(k * fullScale); }, car, o)
-        .SetEase(engine::Ease::Linear);
+    engine::Tweens::Scale(model, fullScale, 0.2f).SetEase(engine::Ease::Linear);
     engine::Tweens::LocalMove(model, Vec3(0), 0.5f).SetEase(engine::Ease::Linear);
     car->Init(q.carColor, false);
     car->carBox = this;

@@ -3,6 +3,7 @@
 #include "cars/Car.h"
 #include "cars/CarBox.h"
 #include "cars/ConveyorBeltController.h"
+#include "engine/core/Engine.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenSystem.h"
@@ -57,10 +58,17 @@ const std::string& Level::GaragePrefabFor(int direction) const {
 }
 
 void Level::ResetObject() {
+    engine::ObjectPool& pool = engine::Engine::Current().pool();
     for (Car* car : carsSpawn) {
-        if (!car->gameObject()->activeSelf()) continue;
-        engine::Pool::Despawn(car->gameObject());
-        engine::Tweens::Kill(car->transform());
+        engine::SceneObject* o = car->gameObject();
+        if (o->activeSelf()) {
+            engine::Pool::Despawn(o);
+            engine::Tweens::Kill(car->transform());
+        } else if (!pool.IsInPool(o)) {
+            // A belt car its belt has hidden is inactive but was never given
+            // back: without this every rebuild would leak it.
+            pool.Despawn(o);
+        }
     }
     carsSpawn.clear();
     for (CarBox* box : carBoxes)

@@ -197,15 +197,17 @@ void BuildBelt(SceneObject& root) {
     belt->carSpeed = 1.2f;
     belt->targetX = 4.5f;
     belt->speedTexture = 0.6f;
-    belt->conveyorModel = Mesh(root, "surface", "belt", kBelt, Vec3(0.8f, 0, 0), Vec3(8.8f, 1, 1.9f));
+    belt->conveyorModel = Mesh(root, "surface", "belt", kBelt, Vec3(-0.3f, 0, 0), Vec3(11.0f, 1, 1.9f));
     belt->conveyorModel->castShadow = false;
     belt->spawnPoint = &Child(root, "spawnPoint", Vec3(2.9f, 0, 0))->transform();
-    // Cars are hidden left of x -2.6 and shown right of it; the hood over the
-    // left end hides the switch (a car shows by the time its centre is 0.12
-    // past the mark, its right side 0.6 further).
+    // Cars are hidden left of x -2.6 and shown right of it. The hood over the
+    // left end covers the switch (a car shows by the time its centre is 0.12
+    // past the mark, its right side 0.6 further) and, for a belt of five or
+    // six cars, the tail where a moved-back car stands until the next
+    // visibility pass hides it (x -3.5 or -5.1).
     belt->left = &Child(root, "left", Vec3(-2.6f, 0, 0))->transform();
     belt->rigt = &Child(root, "rigt", Vec3(-2.6f, 0, 0))->transform();
-    MeshRenderer* hood = Mesh(root, "hood", "garage", kGarage, Vec3(-2.75f, 0, 0), Vec3(2.1f, 1.4f, 1.9f));
+    MeshRenderer* hood = Mesh(root, "hood", "garage", kGarage, Vec3(-3.8f, 0, 0), Vec3(2.1f, 1.4f, 4.0f));
     hood->transform()->SetLocalRotation(engine::Euler(0, 90, 0));  // its door faces the way cars come out
 }
 

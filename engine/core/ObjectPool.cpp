@@ -66,6 +66,8 @@ void ObjectPool::Despawn(SceneObject* o) {
 
 bool ObjectPool::IsSpawned(const SceneObject* o) const { return o && !o->inPool_ && o->activeSelf(); }
 
+bool ObjectPool::IsInPool(const SceneObject* o) const { return o && o->inPool_; }
+
 std::size_t ObjectPool::FreeCount(std::string_view name) const {
     const Entry* e = Find(name);
     return e ? e->free.size() : 0;

@@ -43,6 +43,8 @@ public:
     void Despawn(SceneObject* object);
 
     bool IsSpawned(const SceneObject* object) const;
+    /// True while the object waits in its template's free list.
+    bool IsInPool(const SceneObject* object) const;
     /// Objects of the template waiting for reuse.
     std::size_t FreeCount(std::string_view name) const;
     /// Objects ever built for the template.

@@ -317,3 +317,21 @@ TEST(Belt, TwoOverlappingStallsStopTheBeltUntilTheLastEnds) {
     for (const Jump& j : jumps) count[j.car] += 1;
     for (Car* c : belt->cars) EXPECT_EQ(count[c], 2);
 }
+
+TEST(Belt, RebuildingALevelGivesHiddenBeltCarsBackToThePool) {
+    Scenario s(Scenario::Fixture("belt/depart"));
+    ASSERT_TRUE(s.game);
+    engine::ObjectPool& pool = s.game->engine().pool();
+    GameManager* gm = s.game->scene().game;
+    size_t built = 0;
+    for (int round = 0; round < 4; ++round) {
+        s.Run("advance 3\n");  // some belt cars are behind the hood, hidden
+        bool someHidden = false;
+        for (Car* c : s.game->scene().level->carsSpawn)
+            someHidden |= c->conveyorBeltController && !c->gameObject()->activeSelf();
+        EXPECT_TRUE(someHidden) << "round " << round;
+        gm->Replay();
+        if (round == 0) built = pool.BuiltCount("Seat4");
+        EXPECT_EQ(pool.BuiltCount("Seat4"), built) << "round " << round << ": a replay reuses every car";
+    }
+}

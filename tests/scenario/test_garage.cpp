@@ -2,6 +2,7 @@
 // released cars stand, the exit rays and the messenger car, and released cars
 // behaving as ordinary board cars.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "PlaySteps.h"
@@ -58,7 +59,10 @@ TEST(Garage, LabelCountsDownAndShrinksAwayStillShowingOne) {
     Formed(s);
 
     // Each release stands in the exit; it lets the next out as it leaves.
-    Tap(s, 2);  // board cars 0, 1, then the releases
+    Car* red = ReleasedBy(s, box)[0];
+    ASSERT_EQ(IndexOf(s, red), 2);  // after board cars 0 and 1
+    Tap(s, 2);
+    EXPECT_TRUE(red->hasSlot) << "a released car drives off like any other";
     ASSERT_GE(StepUntil(s, [&] { return ReleasedBy(s, box).size() == 2; }, 1), 0);
     EXPECT_EQ(box->carCountText->text, "1");
     EXPECT_EQ(Indicator(box), ColourName(ColorType::DarkBlue));
@@ -78,6 +82,7 @@ TEST(Garage, LabelCountsDownAndShrinksAwayStillShowingOne) {
     auto st = s.State();
     EXPECT_FALSE(st["garages"][0]["active"].get<bool>());
     EXPECT_EQ(st["garages"][0]["remaining"], 1);
+    ASSERT_GE(StepUntil(s, [&] { return red->slot && red->slot->carInSlot == red; }, 5), 0) << "and parks";
 }
 
 TEST(Garage, ReleasedCarStandsOneAndAHalfBeyondTheMouthOfItsSize) {
@@ -229,6 +234,7 @@ TEST(Garage, CarTappedWhileGrowingDrivesOffFullSize) {
     Tap(s, IndexOf(s, green));
     ASSERT_TRUE(green->hasSlot);
     EXPECT_NEAR(glm::length(green->model->localPosition()), 0, 1e-4) << "the slide stops at once";
+    EXPECT_NEAR(green->model->localScale().x, 1, 1e-4) << "and the body is whole";
     s.game->Advance(0.3f);
     EXPECT_NEAR(green->model->localScale().x, 1, 1e-4);
 }

@@ -106,17 +106,23 @@ bool Has(const json& list, const char* value) {
 }
 
 // The books every state must keep, whatever the player does.
-void ExpectBooksKept(const json& st, int passengers, const std::string& when) {
+void ExpectBooksKept(HeadlessGame& game, const json& st, int passengers, const std::string& when) {
     int free = 0;
     for (const auto& s : st["slots"]) free += s["isEmpty"].get<bool>();
     EXPECT_EQ(st["emptySlot"].get<int>(), free) << when << ": emptySlot counts the free slots";
     int assigned = 0;
+    std::map<const Car*, int> entries;
     for (const auto& c : st["cars"]) {
         const int seats = c["seats"], taken = c["passengers"], seated = c["seated"];
         EXPECT_LE(0, seated) << when << ", car " << c["i"];
         EXPECT_LE(seated, taken) << when << ", car " << c["i"] << ": more seated than assigned";
         EXPECT_LE(taken, seats) << when << ", car " << c["i"] << ": more passengers than seats";
-        assigned += taken;
+        // A car that left full can come back from the pool for a garage: its
+        // entries share one car, and each earlier life carried a full load.
+        if (entries[game.car(int(c["i"]))]++ == 0)
+            assigned += taken;
+        else
+            assigned += seats;
     }
     const int left = st["passengersLeft"];
     EXPECT_EQ(left + assigned, passengers) << when << ": a passenger was lost or counted twice";
@@ -178,14 +184,14 @@ TEST_P(ShippedLevel, GreedyPlayerEndsTheLevelWithTheBooksKept) {
             // Nothing can leave now; drives and boardings still under way may change that.
             g.game->Advance(0.5f);
             st = g.State();
-            ExpectBooksKept(st, passengers, "waiting at step " + std::to_string(step));
+            ExpectBooksKept(*g.game, st, passengers, "waiting at step " + std::to_string(step));
             continue;
         }
         ASSERT_TRUE(g.game->TapCar(pick).ok());
         for (int k = 0; k < 10; ++k) {
             g.game->Advance(0.25f);
             st = g.State();
-            ExpectBooksKept(st, passengers,
+            ExpectBooksKept(*g.game, st, passengers,
                             "after tap " + std::to_string(step + 1) + " on car " +
                                 std::to_string(pick) + ", " + std::to_string(0.25 * (k + 1)) +
                                 " s");
@@ -195,7 +201,7 @@ TEST_P(ShippedLevel, GreedyPlayerEndsTheLevelWithTheBooksKept) {
     for (int k = 0; k < 40 && !Over(st); ++k) {
         g.game->Advance(0.25f);
         st = g.State();
-        ExpectBooksKept(st, passengers, "at the end");
+        ExpectBooksKept(*g.game, st, passengers, "at the end");
     }
     EXPECT_TRUE(Over(st)) << "neither won nor lost within " << 3 * cars << " taps";
     if (st["won"].get<bool>()) {
@@ -212,8 +218,12 @@ TEST_P(ShippedLevel, PassengersOfEachColourFillItsSeats) {
     for (const auto& s : c.sizes.sizeAttributes)
         seatsOf[s.index] = c.templates.at(s.prefab).passengerAmount;
     std::map<int, int> seats, guests;
-    for (const auto& car : level.data.LevelData.CarInfo)
-        seats[car.carColor] += seatsOf.at(car.carSize);
+    const LevelDataAtrribute& d = level.data.LevelData;
+    for (const auto& car : d.CarInfo) seats[car.carColor] += seatsOf.at(car.carSize);
+    for (const auto& garage : d.GarageInfo)
+        for (const auto& car : garage.cars) seats[car.carColor] += seatsOf.at(car.carSize);
+    for (const auto& belt : d.ConveyorBeltInfo)
+        for (const auto& car : belt.cars) seats[car.carColor] += seatsOf.at(car.carSize);
     for (int g : level.data.LevelData.GuestColor) guests[g] += 1;
     EXPECT_EQ(guests, seats) << level.fileName
                              << ": passengers per colour against seats per colour";
