@@ -25,7 +25,8 @@
 int main(int argc, char** argv) {
     CLI::App cli{"carpark: a car-park puzzle"};
     bool headless = false, checkAssets = false;
-    std::string script, levels, data, assets = CARPARK_ASSETS_DIR, screenshot, size = "720x1280", stateFile;
+    std::string script, levels, data, assets = CARPARK_ASSETS_DIR, screenshot, size = "720x1280",
+                                      stateFile;
     unsigned seed = 1;
     float quitAfter = 0;
     int startLevel = 0;
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "seed of the random generator");
     cli.add_option("--assets", assets, "the assets folder");
     cli.add_option("--level", startLevel, "start on this level instead of the saved one");
-    cli.add_flag("--check-assets", checkAssets, "check the shipped assets and every level text, then exit");
-    cli.add_option("--screenshot", screenshot, "render offscreen and write the last frame as a PNG");
+    cli.add_flag("--check-assets", checkAssets,
+                 "check the shipped assets and every level text, then exit");
+    cli.add_option("--screenshot", screenshot,
+                   "render offscreen and write the last frame as a PNG");
     cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
     cli.add_option("--state-file", stateFile, "window: write the state JSON here once a second");
     cli.add_option("--quit-after", quitAfter, "window: quit after this many seconds");
@@ -50,8 +53,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "carpark: %s\n", catalog.error().c_str());
             return 2;
         }
-        std::printf("assets ok: %zu level texts, %zu car templates\n", catalog.value().levels.size(),
-                    catalog.value().templates.size());
+        std::printf("assets ok: %zu level texts, %zu car templates\n",
+                    catalog.value().levels.size(), catalog.value().templates.size());
         return 0;
     }
 
@@ -64,7 +67,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "carpark: %s\n", game.error().c_str());
             return 2;
         }
-        if (script.empty() || script == "-") return RunScript(*game.value(), std::cin, std::cout, std::cerr);
+        if (script.empty() || script == "-")
+            return RunScript(*game.value(), std::cin, std::cout, std::cerr);
         std::ifstream in(script);
         if (!in) {
             std::fprintf(stderr, "carpark: cannot read script %s\n", script.c_str());
@@ -76,7 +80,8 @@ int main(int argc, char** argv) {
 #if defined(CARPARK_HAS_RENDER)
     DesktopOptions d;
     d.game = options;
-    if (std::sscanf(size.c_str(), "%dx%d", &d.width, &d.height) != 2 || d.width <= 0 || d.height <= 0) {
+    if (std::sscanf(size.c_str(), "%dx%d", &d.width, &d.height) != 2 || d.width <= 0 ||
+        d.height <= 0) {
         std::fprintf(stderr, "carpark: --size takes WxH, e.g. 720x1280\n");
         return 2;
     }

@@ -38,7 +38,8 @@ static void BM_GameFrame(benchmark::State& state) {
         game->engine().Frame(dt);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = frames ? double(bench::Allocations() - before) / double(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? double(bench::Allocations() - before) / double(frames) : 0;
     state.counters["level"] = game->scene().game->currentLevel;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);

@@ -43,10 +43,18 @@ void Car::Start() {
     if (!GameManager::Instance) return;
     const CoinSO& c = GameManager::Instance->coinConfig;
     switch (carType) {
-        case CarType::Seat4: carCoin = c.seat4coin; break;
-        case CarType::Seat6: carCoin = c.seat6coin; break;
-        case CarType::Seat10: carCoin = c.seat10coin; break;
-        default: carCoin = 0; break;
+        case CarType::Seat4:
+            carCoin = c.seat4coin;
+            break;
+        case CarType::Seat6:
+            carCoin = c.seat6coin;
+            break;
+        case CarType::Seat10:
+            carCoin = c.seat10coin;
+            break;
+        default:
+            carCoin = 0;
+            break;
     }
 }
 
@@ -99,14 +107,17 @@ void Car::OpenSceret() {
     SetShown(questionMark, false);
     _canMove = true;
     if (CarMaterialData* m = CarMaterialData::Instance)
-        for (engine::MeshRenderer* r : carRenders) r->SetMaterial(m->GetCarMaterial(carColorType, carType));
+        for (engine::MeshRenderer* r : carRenders)
+            r->SetMaterial(m->GetCarMaterial(carColorType, carType));
 }
 
 void Car::SetMaterial() {
     CarMaterialData* m = CarMaterialData::Instance;
     if (!m) return;
-    for (engine::MeshRenderer* r : carRenders) r->SetMaterial(m->GetCarMaterial(carColorType, carType));
-    for (engine::MeshRenderer* r : fakeHumanRenders) r->SetMaterial(m->GetPassengerMaterial(carColorType));
+    for (engine::MeshRenderer* r : carRenders)
+        r->SetMaterial(m->GetCarMaterial(carColorType, carType));
+    for (engine::MeshRenderer* r : fakeHumanRenders)
+        r->SetMaterial(m->GetPassengerMaterial(carColorType));
 }
 
 void Car::SetRandomMaterial(const engine::Material& material) {
@@ -114,7 +125,8 @@ void Car::SetRandomMaterial(const engine::Material& material) {
 }
 
 void Car::ActivePassenger(int index) {
-    if (index >= 0 && index < int(fakePasengers.size())) fakePasengers[size_t(index)]->SetActive(true);
+    if (index >= 0 && index < int(fakePasengers.size()))
+        fakePasengers[size_t(index)]->SetActive(true);
 }
 
 void Car::ResetMovement() {
@@ -160,7 +172,8 @@ void Car::OnClick() {
 
 bool Car::CastForward(engine::Transform* origin, engine::LayerMask layer, engine::RaycastHit* hit) {
     if (!origin) return false;
-    return engine::Physics::Raycast(origin->position(), origin->forward(), raycastLenght, layer, hit);
+    return engine::Physics::Raycast(origin->position(), origin->forward(), raycastLenght, layer,
+                                    hit);
 }
 
 bool Car::CanGo() {
@@ -226,7 +239,8 @@ engine::Routine Car::StuckMove(float distance) {
     float t = stuckSpeed > 0 ? distance / stuckSpeed : maxTimeToMove;
     t = std::fmin(std::fmax(t, minTimeToMove), maxTimeToMove);
     MoveFoward(model, distance, t, [this] {
-        if (GameManager::Instance && passengerGetIn) GameManager::Instance->SpawnCarCollideFx(passengerGetIn->position());
+        if (GameManager::Instance && passengerGetIn)
+            GameManager::Instance->SpawnCarCollideFx(passengerGetIn->position());
     });
     co_await engine::Wait(t);
     if (_otherCar) _otherCar->Shake(transform());
@@ -253,7 +267,8 @@ void Car::Shake(engine::Transform* otherCar) {
     _currentAnim = " ";
 }
 
-void Car::MoveFoward(engine::Transform* trans, float distance, float time, engine::Callback callback) {
+void Car::MoveFoward(engine::Transform* trans, float distance, float time,
+                     engine::Callback callback) {
     ChangeAnim("None");
     Vec3 target = transform()->position() + transform()->forward() * distance;
     auto t = engine::Tweens::Move(trans, target, time);
@@ -286,9 +301,10 @@ engine::Routine Car::MoveToSlot() {
         // A level fault: no road piece ahead. Keep the claimed slot usable.
         side = RoadSideFromHeading(transform()->heading());
         d = 0;
-        engine::log::Warn(engine::log::Format("car: no road piece ahead at (%.2f, %.2f); taking the %s road by its heading",
-                                              transform()->position().x, transform()->position().z,
-                                              std::string(RoadTypeName(side)).c_str()));
+        engine::log::Warn(engine::log::Format(
+            "car: no road piece ahead at (%.2f, %.2f); taking the %s road by its heading",
+            transform()->position().x, transform()->position().z,
+            std::string(RoadTypeName(side)).c_str()));
     }
     MoveFoward(transform(), d, d / s, nullptr);
     if (smokeMove) smokeMove->Play();
@@ -308,19 +324,22 @@ void Car::OnRoadDone() {
     engine::Transform* entry = slot->transform();
     transform()->LookAt(entry->position());
     float d = engine::Distance(transform()->position(), entry->position());
-    engine::Tweens::Move(transform(), entry->position(), d / s).SetEase(engine::Ease::Linear).OnComplete([this] {
-        if (conveyorBeltController) conveyorBeltController->Resume();
-        engine::Tweens::Rotate(transform(), slot->transform()->rotation(), rotationTime)
-            .SetEase(engine::Ease::Linear)
-            .OnComplete([this] {
-                float into = SlotManager::Instance ? SlotManager::Instance->distanceFromRoadToSlot : 0;
-                MoveFoward(transform(), into, into / moveToSlotSpeed, [this] {
-                    GetInSlot();
-                    if (smokeMove) smokeMove->Stop();
-                    SlotMessages();
+    engine::Tweens::Move(transform(), entry->position(), d / s)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this] {
+            if (conveyorBeltController) conveyorBeltController->Resume();
+            engine::Tweens::Rotate(transform(), slot->transform()->rotation(), rotationTime)
+                .SetEase(engine::Ease::Linear)
+                .OnComplete([this] {
+                    float into =
+                        SlotManager::Instance ? SlotManager::Instance->distanceFromRoadToSlot : 0;
+                    MoveFoward(transform(), into, into / moveToSlotSpeed, [this] {
+                        GetInSlot();
+                        if (smokeMove) smokeMove->Stop();
+                        SlotMessages();
+                    });
                 });
-            });
-    });
+        });
 }
 
 void Car::SlotMessages() {
@@ -412,7 +431,8 @@ void Car::MoveOut() {
     if (!slot || !slots) return;
     slots->RemoveCarFromSlot();
     slot->isEmpty = true;
-    Vec3 coinAt = (slot->slotModel ? slot->slotModel->position() : slot->transform()->position()) + Vec3(0, 1, 0);
+    Vec3 coinAt = (slot->slotModel ? slot->slotModel->position() : slot->transform()->position()) +
+                  Vec3(0, 1, 0);
     _coin = engine::Pool::Spawn(coinPrefab, coinAt, engine::Identity());
     // The coin's return must not depend on this car, which may be back in the
     // pool by then. Only this timer returns coins, so the coin is still ours.
@@ -471,7 +491,8 @@ void Car::ShowEmoji(engine::Transform* passenger) {
     if (happyEmoji.empty() || !passenger) return;
     HideEmoji();  // never leave an earlier emoji behind in the scene
     const std::string& name = happyEmoji[size_t(engine::Rand::Range(0, int(happyEmoji.size())))];
-    _emoji = engine::Pool::Spawn(name, passenger->position() + Vec3(0, 1, 0), engine::Identity(), transform());
+    _emoji = engine::Pool::Spawn(name, passenger->position() + Vec3(0, 1, 0), engine::Identity(),
+                                 transform());
     if (!_emoji) return;
     _emoji->transform().SetLocalScale(Vec3(1.4f));
     StartRoutine(DespawnEmoji());
@@ -488,7 +509,9 @@ void Car::HideEmoji() {
     _emoji = nullptr;
 }
 
-void Car::RandomColor(ColorType color) { StartRoutine(Shuffle(color)); }
+void Car::RandomColor(ColorType color) {
+    StartRoutine(Shuffle(color));
+}
 
 engine::Routine Car::Shuffle(ColorType color) {
     _canMove = false;
@@ -498,7 +521,8 @@ engine::Routine Car::Shuffle(ColorType color) {
         if (m) {
             // The size tables hold no material for None: draw again.
             ColorType c = m->GetRadomColor(0);
-            for (int tries = 0; tries < 64 && !m->HasCarMaterial(c, carType); ++tries) c = m->GetRadomColor(0);
+            for (int tries = 0; tries < 64 && !m->HasCarMaterial(c, carType); ++tries)
+                c = m->GetRadomColor(0);
             if (m->HasCarMaterial(c, carType)) SetRandomMaterial(m->GetCarMaterial(c, carType));
         }
         co_await engine::Wait(0.15f);

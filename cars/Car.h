@@ -23,7 +23,7 @@ class ConveyorBeltController;
 class Passenger;
 
 class Car : public engine::Component {
-public:
+  public:
     // Authored on the size template.
     int passengerAmount = 0;
     int currentPassenger = 0;
@@ -103,7 +103,8 @@ public:
     engine::Routine CheckCarFoward();
     engine::Routine StuckMove(float distance);
     void Shake(engine::Transform* otherCar);
-    void MoveFoward(engine::Transform* trans, float distance, float time, engine::Callback callback);
+    void MoveFoward(engine::Transform* trans, float distance, float time,
+                    engine::Callback callback);
 
     // Driving to a slot.
     engine::Routine MoveToSlot();
@@ -125,7 +126,7 @@ public:
     void RandomColor(ColorType color);
     engine::Routine Shuffle(ColorType color);
 
-private:
+  private:
     void OnRoadDone();
     void RevealCarsBehind();
     /// Casts one forward ray; false when it meets nothing on `layer`.

@@ -31,7 +31,8 @@ void CarBox::CountCar() {
     carRemain = int(carInBox.size());
     if (carCountText) carCountText->text = std::to_string(carRemain);
     if (notiRender && !carInBox.empty() && CarMaterialData::Instance)
-        notiRender->SetMaterial(1, CarMaterialData::Instance->GetMaterial(ColorType(carInBox.front().carColor)));
+        notiRender->SetMaterial(
+            1, CarMaterialData::Instance->GetMaterial(ColorType(carInBox.front().carColor)));
 }
 
 void CarBox::StartCheck() {
@@ -69,10 +70,14 @@ void CarBox::Look() {
 
 float CarBox::MouthDistance(int carSize) {
     switch (carSize) {
-        case 0: return 1.4f;
-        case 1: return 1.5f;
-        case 2: return 1.6f;
-        default: return 0;
+        case 0:
+            return 1.4f;
+        case 1:
+            return 1.5f;
+        case 2:
+            return 1.6f;
+        default:
+            return 0;
     }
 }
 
@@ -82,8 +87,8 @@ void CarBox::SpawnNextCar() {
     float a = MouthDistance(q.carSize);
     Vec3 from = spawnPos->position();
     Vec3 out = spawnPos->forward();
-    engine::SceneObject* o = engine::Pool::Spawn(GameManager::Instance->GetSizePrefab(q.carSize), from,
-                                                 transform()->rotation(), nullptr);
+    engine::SceneObject* o = engine::Pool::Spawn(GameManager::Instance->GetSizePrefab(q.carSize),
+                                                 from, transform()->rotation(), nullptr);
     Car* car = o ? o->GetComponent<Car>() : nullptr;
     if (!car) return;
     engine::Transform* model = car->model;

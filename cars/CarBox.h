@@ -10,7 +10,7 @@
 #include "game/LevelData.h"
 
 class CarBox : public engine::Component {
-public:
+  public:
     std::vector<CarInGarage> carInBox;
     engine::Transform* spawnPos = nullptr;
     engine::Transform* checkLeft = nullptr;
@@ -26,7 +26,7 @@ public:
     /// Mouth distance by size key.
     static float MouthDistance(int carSize);
 
-private:
+  private:
     void CountCar();
     engine::Routine FirstCheck();
     /// The exit rays: names the car in the exit as messenger, else releases.

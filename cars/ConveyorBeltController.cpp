@@ -43,7 +43,8 @@ void ConveyorBeltController::SpawnCar(const std::vector<CarInGarage>& carsData) 
     GameManager* gm = GameManager::Instance;
     for (size_t i = 0; i < carsData.size(); ++i) {
         Vec3 at = spawnPoint->position() - Vec3(float(i) * carSpace, 0, 0);
-        engine::SceneObject* o = engine::Pool::Spawn(gm->GetSizePrefab(carsData[i].carSize), at, engine::Identity());
+        engine::SceneObject* o =
+            engine::Pool::Spawn(gm->GetSizePrefab(carsData[i].carSize), at, engine::Identity());
         Car* car = o ? o->GetComponent<Car>() : nullptr;
         if (!car) continue;
         gm->LevelAddCar(car);
@@ -61,7 +62,8 @@ void ConveyorBeltController::MoveCar() {
         Car* c = cars[size_t(i)];
         if (!OnBelt(c, this)) continue;
         float x = c->transform()->position().x;
-        engine::Tweens::MoveX(c->transform(), targetX, std::fabs(x - targetX) / carSpeed).SetEase(engine::Ease::Linear);
+        engine::Tweens::MoveX(c->transform(), targetX, std::fabs(x - targetX) / carSpeed)
+            .SetEase(engine::Ease::Linear);
     }
     StartRoutine(LoopCar(HeadRunTime()));
 }

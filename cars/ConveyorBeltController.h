@@ -10,7 +10,7 @@
 class Car;
 
 class ConveyorBeltController : public engine::Component {
-public:
+  public:
     engine::MeshRenderer* conveyorModel = nullptr;
     float offSetX = 0;
     float speedTexture = 1;
@@ -33,7 +33,7 @@ public:
     /// Stops that are still open (a car stalling or on its way to a slot).
     int openStops() const { return openStops_; }
 
-private:
+  private:
     void SpawnCar(const std::vector<CarInGarage>& carsData);
     void MoveCar();
     /// Seconds until the head reaches targetX.

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 
 class Plane : public engine::Component {
-public:
+  public:
     engine::Transform* vipSlot = nullptr;
     engine::Vec3 _startPosition{0};
     float moveTime = 1;
@@ -17,7 +17,7 @@ public:
     /// Calls `callback` once, when the car is set down.
     void RescueCar(engine::Transform* car, engine::Callback callback);
 
-private:
+  private:
     engine::Callback callback_;
     engine::Transform* car_ = nullptr;
 };

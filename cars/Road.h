@@ -4,6 +4,6 @@
 #include "game/Enums.h"
 
 class Road : public engine::Component {
-public:
+  public:
     RoadType roadType = RoadType::None;
 };

@@ -7,20 +7,28 @@ RoadManager* RoadManager::Instance = nullptr;
 
 using engine::Ease;
 
-void RoadManager::MovePath(RoadType roadType, float speed, engine::Transform* car, engine::Callback callback) {
+void RoadManager::MovePath(RoadType roadType, float speed, engine::Transform* car,
+                           engine::Callback callback) {
     switch (roadType) {
         case RoadType::Top:
             if (callback) callback();
             break;
-        case RoadType::Down: StartRoutine(PathDown(car, speed, std::move(callback))); break;
-        case RoadType::Left: StartRoutine(MovePath(roadLeft, car, speed, std::move(callback))); break;
-        case RoadType::Right: StartRoutine(MovePath(roadRight, car, speed, std::move(callback))); break;
-        default: break;  // a road piece without a side leaves the car at the road's edge
+        case RoadType::Down:
+            StartRoutine(PathDown(car, speed, std::move(callback)));
+            break;
+        case RoadType::Left:
+            StartRoutine(MovePath(roadLeft, car, speed, std::move(callback)));
+            break;
+        case RoadType::Right:
+            StartRoutine(MovePath(roadRight, car, speed, std::move(callback)));
+            break;
+        default:
+            break;  // a road piece without a side leaves the car at the road's edge
     }
 }
 
-engine::Routine RoadManager::MovePath(engine::Transform* roadPoint, engine::Transform* car, float speed,
-                                      engine::Callback callback) {
+engine::Routine RoadManager::MovePath(engine::Transform* roadPoint, engine::Transform* car,
+                                      float speed, engine::Callback callback) {
     engine::Tweens::Rotate(car, engine::Identity(), 0).SetEase(Ease::Linear);
     car->SetRotation(engine::Identity());
     float t = engine::Distance(car->position(), roadPoint->position()) / speed;
@@ -29,7 +37,8 @@ engine::Routine RoadManager::MovePath(engine::Transform* roadPoint, engine::Tran
     if (callback) callback();
 }
 
-engine::Routine RoadManager::PathDown(engine::Transform* car, float speed, engine::Callback callback) {
+engine::Routine RoadManager::PathDown(engine::Transform* car, float speed,
+                                      engine::Callback callback) {
     float toRight = engine::Distance(car->position(), roadDownRight->position());
     float toLeft = engine::Distance(car->position(), roadDownLeft->position());
     bool right = toRight < toLeft;  // ties go left

@@ -5,7 +5,7 @@
 #include "game/Enums.h"
 
 class RoadManager : public engine::Component {
-public:
+  public:
     static RoadManager* Instance;
 
     engine::Transform* roadRight = nullptr;
@@ -19,7 +19,8 @@ public:
     }
 
     /// Calls `callback` once the car has reached the end of the side's path.
-    void MovePath(RoadType roadType, float speed, engine::Transform* car, engine::Callback callback);
+    void MovePath(RoadType roadType, float speed, engine::Transform* car,
+                  engine::Callback callback);
     engine::Routine MovePath(engine::Transform* roadPoint, engine::Transform* car, float speed,
                              engine::Callback callback);
     engine::Routine PathDown(engine::Transform* car, float speed, engine::Callback callback);

@@ -42,7 +42,7 @@ TableKeys KeysOf(const AssetCatalog& c) {
 }
 
 class LevelChecker {
-public:
+  public:
     LevelChecker(std::string_view fileName, const TableKeys& keys) : r_(fileName), keys_(keys) {}
 
     void Size(const std::string& at, int v) {
@@ -51,7 +51,8 @@ public:
     }
     void Direction(const std::string& at, int v) {
         if (!keys_.directions.count(v))
-            r_.Fail(at, "direction key " + std::to_string(v) + " is not in " + keys_.directionsFile);
+            r_.Fail(at,
+                    "direction key " + std::to_string(v) + " is not in " + keys_.directionsFile);
     }
     void Color(const std::string& at, int v) {
         if (!keys_.colors.count(v))
@@ -67,7 +68,7 @@ public:
     }
     JsonReader& reader() { return r_; }
 
-private:
+  private:
     JsonReader r_;
     const TableKeys& keys_;
 };
@@ -87,7 +88,8 @@ engine::Result<void> CheckLevel(const LevelDataJson& level, std::string_view fil
     for (size_t i = 0; i < d.GarageInfo.size(); ++i) {
         const std::string gat = JsonChild(JsonChild(at, "GarageInfo"), i);
         const Garage& g = d.GarageInfo[i];
-        if (g.cars.empty()) c.reader().Fail(JsonChild(gat, "cars"), "a garage needs at least one car");
+        if (g.cars.empty())
+            c.reader().Fail(JsonChild(gat, "cars"), "a garage needs at least one car");
         c.Queued(JsonChild(gat, "cars"), g.cars);
         c.Direction(JsonChild(gat, "direction"), g.direction);
     }
@@ -159,7 +161,8 @@ engine::Result<AssetTexts> ReadAssetTexts(const std::string& assetsDir,
     }
     for (const std::string& n : names) {
         AssetText t;
-        if (Take(ReadText(dir / n, folder + "/" + n), t, errors)) texts.levels.push_back(std::move(t));
+        if (Take(ReadText(dir / n, folder + "/" + n), t, errors))
+            texts.levels.push_back(std::move(t));
     }
     if (!errors.empty()) return engine::Fail(JoinLines(errors));
     return texts;
@@ -215,8 +218,7 @@ engine::Result<AssetCatalog> LoadAssetCatalog(const std::string& assetsDir,
     return LoadAssetCatalogFromMemory(texts.value());
 }
 
-engine::Result<void> CheckLevelAgainstTables(const LevelDataJson& level,
-                                             std::string_view fileName,
+engine::Result<void> CheckLevelAgainstTables(const LevelDataJson& level, std::string_view fileName,
                                              const AssetCatalog& catalog) {
     return CheckLevel(level, fileName, KeysOf(catalog));
 }

@@ -68,6 +68,5 @@ engine::Result<AssetCatalog> LoadAssetCatalog(const std::string& assetsDir,
 
 /// Whether the tables of `catalog` hold every size, direction and colour the
 /// level asks for (board, garage and belt cars, and the passenger queue).
-engine::Result<void> CheckLevelAgainstTables(const LevelDataJson& level,
-                                             std::string_view fileName,
+engine::Result<void> CheckLevelAgainstTables(const LevelDataJson& level, std::string_view fileName,
                                              const AssetCatalog& catalog);

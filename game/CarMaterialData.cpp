@@ -24,21 +24,28 @@ void CarMaterialData::Awake() {
     for (size_t i = 0; i < general.size(); ++i) {
         _carMaterialDictionary[general[i].carColorType] = general[i].material;
         if (i < seat4Config.colorAttributes.size())
-            _seat4Materials[seat4Config.colorAttributes[i].carColorType] = seat4Config.colorAttributes[i].material;
+            _seat4Materials[seat4Config.colorAttributes[i].carColorType] =
+                seat4Config.colorAttributes[i].material;
         if (i < seat6Config.colorAttributes.size())
-            _seat6Materials[seat6Config.colorAttributes[i].carColorType] = seat6Config.colorAttributes[i].material;
+            _seat6Materials[seat6Config.colorAttributes[i].carColorType] =
+                seat6Config.colorAttributes[i].material;
         if (i < seat8Config.colorAttributes.size())
-            _seat8Materials[seat8Config.colorAttributes[i].carColorType] = seat8Config.colorAttributes[i].material;
+            _seat8Materials[seat8Config.colorAttributes[i].carColorType] =
+                seat8Config.colorAttributes[i].material;
     }
     _materials.assign(std::begin(kAllColors), std::end(kAllColors));
 }
 
 const std::map<ColorType, engine::Material>& CarMaterialData::TableFor(CarType t) const {
     switch (t) {
-        case CarType::Seat10: return _seat8Materials;
-        case CarType::Seat6: return _seat6Materials;
-        case CarType::Seat4: return _seat4Materials;
-        default: return _carMaterialDictionary;
+        case CarType::Seat10:
+            return _seat8Materials;
+        case CarType::Seat6:
+            return _seat6Materials;
+        case CarType::Seat4:
+            return _seat4Materials;
+        default:
+            return _carMaterialDictionary;
     }
 }
 
@@ -46,15 +53,20 @@ const engine::Material& CarMaterialData::GetCarMaterial(ColorType c, CarType t) 
     const auto& table = TableFor(t);
     auto it = table.find(c);
     if (it == table.end()) {
-        engine::log::Error(engine::log::Format("materials: no material for colour %d, size %d", int(c), int(t)));
+        engine::log::Error(
+            engine::log::Format("materials: no material for colour %d, size %d", int(c), int(t)));
         return Missing();
     }
     return it->second;
 }
 
-bool CarMaterialData::HasCarMaterial(ColorType c, CarType t) const { return TableFor(t).count(c) != 0; }
+bool CarMaterialData::HasCarMaterial(ColorType c, CarType t) const {
+    return TableFor(t).count(c) != 0;
+}
 
-const engine::Material& CarMaterialData::GetPassengerMaterial(ColorType c) const { return GetMaterial(c); }
+const engine::Material& CarMaterialData::GetPassengerMaterial(ColorType c) const {
+    return GetMaterial(c);
+}
 
 const engine::Material& CarMaterialData::GetMaterial(ColorType c) const {
     auto it = _carMaterialDictionary.find(c);

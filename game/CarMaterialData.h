@@ -10,7 +10,7 @@
 #include "game/Enums.h"
 
 class CarMaterialData : public engine::Component {
-public:
+  public:
     static CarMaterialData* Instance;
 
     std::vector<ColorType> _materials;
@@ -36,6 +36,6 @@ public:
     /// Whether the table a car of that size uses holds the colour.
     bool HasCarMaterial(ColorType carColorType, CarType carType) const;
 
-private:
+  private:
     const std::map<ColorType, engine::Material>& TableFor(CarType carType) const;
 };

@@ -8,7 +8,9 @@ namespace {
 
 constexpr auto Required = JsonReader::Required;
 
-bool IsColorValue(int v) { return v == -1 || (v >= 1 && v <= 10); }
+bool IsColorValue(int v) {
+    return v == -1 || (v >= 1 && v <= 10);
+}
 
 bool ReadMaterial(JsonReader& r, const Json& v, const std::string& at, engine::Material& out) {
     if (!r.ExpectObject(v, at)) return false;
@@ -146,8 +148,7 @@ bool ReadTemplate(JsonReader& r, const Json& t, const std::string& at, CarTempla
     if (!r.Vec3(t, at, "size", c.size, Required)) return false;
     for (int i = 0; i < 3; ++i)
         if (!(c.size[i] > 0))
-            return r.Fail(JsonChild(JsonChild(at, "size"), size_t(i)),
-                          "expected a number above 0");
+            return r.Fail(JsonChild(JsonChild(at, "size"), size_t(i)), "expected a number above 0");
 
     r.Float(t, at, "raycastLenght", c.raycastLenght, Required);
     r.Float(t, at, "stuckSpeed", c.stuckSpeed, Required);
@@ -220,7 +221,8 @@ namespace {
 // integer key ("index") and a value, keys unique.
 template <typename Entry, typename ReadValue>
 engine::Result<std::vector<Entry>> ParseKeyedTable(std::string_view text, std::string_view fileName,
-                                                   const char* listKey, const char* what, ReadValue readValue) {
+                                                   const char* listKey, const char* what,
+                                                   ReadValue readValue) {
     auto doc = ParseJsonStrict(text, fileName);
     if (!doc.ok()) return engine::Fail(doc.error());
     JsonReader r(fileName);
@@ -234,8 +236,8 @@ engine::Result<std::vector<Entry>> ParseKeyedTable(std::string_view text, std::s
         const std::string eat = JsonChild(lat, i);
         const Json& e = (*list)[i];
         Entry a;
-        if (!r.ExpectObject(e, eat) || !r.Int(e, eat, "index", a.index, Required) || !readValue(r, e, eat, a) ||
-            !CheckUniqueIndex(r, seen, a.index, i, lat, what))
+        if (!r.ExpectObject(e, eat) || !r.Int(e, eat, "index", a.index, Required) ||
+            !readValue(r, e, eat, a) || !CheckUniqueIndex(r, seen, a.index, i, lat, what))
             return r.TakeError();
         out.push_back(a);
     }
@@ -253,7 +255,8 @@ engine::Result<CarSizeSO> ParseCarSizeSO(std::string_view text, std::string_view
     return CarSizeSO{std::move(list.value())};
 }
 
-engine::Result<CarDirectionSO> ParseCarDirectionSO(std::string_view text, std::string_view fileName) {
+engine::Result<CarDirectionSO> ParseCarDirectionSO(std::string_view text,
+                                                   std::string_view fileName) {
     auto list = ParseKeyedTable<DirectionAttribute>(
         text, fileName, "directions", "direction",
         [](JsonReader& r, const Json& e, const std::string& at, DirectionAttribute& a) {

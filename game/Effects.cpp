@@ -18,7 +18,8 @@ void EffectAutoPlay::OnEnable() {
 void CoinLift::OnEnable() {
     engine::Vec3 p = transform()->position();
     transform()->SetLocalScale(engine::Vec3(0.2f));
-    engine::Tweens::Move(transform(), p + engine::Vec3(0, rise, 0), duration).SetEase(engine::Ease::OutQuad);
+    engine::Tweens::Move(transform(), p + engine::Vec3(0, rise, 0), duration)
+        .SetEase(engine::Ease::OutQuad);
     engine::Tweens::Scale(transform(), engine::Vec3(1), 0.25f).SetEase(engine::Ease::OutBack);
 }
 
@@ -32,5 +33,6 @@ void Rotation::Update() {
 }
 
 void FaceCamera::Update() {
-    if (engine::Camera* cam = engine::Camera::main()) transform()->SetRotation(cam->transform()->rotation());
+    if (engine::Camera* cam = engine::Camera::main())
+        transform()->SetRotation(cam->transform()->rotation());
 }

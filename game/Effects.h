@@ -4,13 +4,13 @@
 
 /// Plays every particle effect of its object each time the object is spawned.
 class EffectAutoPlay : public engine::Component {
-public:
+  public:
     void OnEnable() override;
 };
 
 /// The coin that pops above a slot when a full car leaves: rises and spins.
 class CoinLift : public engine::Component {
-public:
+  public:
     float rise = 1.2f;
     float duration = 0.9f;
     void OnEnable() override;
@@ -18,7 +18,7 @@ public:
 
 /// Turns its object about its own axes every frame (degrees per second).
 class Rotation : public engine::Component {
-public:
+  public:
     float m_Speed = 100;
     bool isRotateX = false, isRotateY = false, isRotateZ = false;
     void Update() override;
@@ -27,6 +27,6 @@ public:
 /// Turns its object to face the camera every frame (signs and emoji modelled
 /// facing -z), so they read from the tilted game camera whatever the car's heading.
 class FaceCamera : public engine::Component {
-public:
+  public:
     void Update() override;
 };

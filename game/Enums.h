@@ -24,8 +24,9 @@ enum class RoadType : std::int32_t { None = -1, Top = 1, Down = 2, Left = 3, Rig
 
 /// Every ColorType value ordered as unsigned 32-bit numbers: Red ... Purple, None last.
 inline constexpr ColorType kAllColors[11] = {
-    ColorType::Red,  ColorType::Green,  ColorType::Turqouise, ColorType::Black, ColorType::DarkBlue, ColorType::Orange,
-    ColorType::Pink, ColorType::Yellow, ColorType::Gray,      ColorType::Purple, ColorType::None};
+    ColorType::Red,      ColorType::Green,  ColorType::Turqouise, ColorType::Black,
+    ColorType::DarkBlue, ColorType::Orange, ColorType::Pink,      ColorType::Yellow,
+    ColorType::Gray,     ColorType::Purple, ColorType::None};
 
 std::string_view ColorName(ColorType c);
 std::string_view CarTypeName(CarType t);

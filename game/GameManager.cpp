@@ -129,8 +129,8 @@ void GameManager::SpawnLevel() {
     if (currentLevel < 1 || currentLevel > int(jsonDatas.size())) {
         // A saved level beyond the list (another level set): play the last one.
         int fixed = currentLevel < 1 ? 1 : int(jsonDatas.size());
-        engine::log::Warn(engine::log::Format("game: saved level %d is outside 1..%d; playing %d", currentLevel,
-                                              int(jsonDatas.size()), fixed));
+        engine::log::Warn(engine::log::Format("game: saved level %d is outside 1..%d; playing %d",
+                                              currentLevel, int(jsonDatas.size()), fixed));
         currentLevel = fixed;
     }
     const LevelText& text = jsonDatas[size_t(currentLevel - 1)];
@@ -218,7 +218,9 @@ engine::Routine GameManager::TapFx(engine::Vec3 point) {
     engine::Pool::Despawn(fx);
 }
 
-void GameManager::SpawnCarCollideFx(engine::Vec3 position) { StartRoutine(CollideFx(position)); }
+void GameManager::SpawnCarCollideFx(engine::Vec3 position) {
+    StartRoutine(CollideFx(position));
+}
 
 engine::Routine GameManager::CollideFx(engine::Vec3 position) {
     engine::SceneObject* fx = engine::Pool::Spawn(carCollideFx, position, engine::Identity());
@@ -227,7 +229,9 @@ engine::Routine GameManager::CollideFx(engine::Vec3 position) {
     engine::Pool::Despawn(fx);
 }
 
-bool GameManager::IsPointerOverUIObject() const { return engine::Engine::Current().pointer().IsPointerOverUI(); }
+bool GameManager::IsPointerOverUIObject() const {
+    return engine::Engine::Current().pointer().IsPointerOverUI();
+}
 
 void GameManager::ActiveBlur(bool isActive) {
     if (blurBot) blurBot->SetActive(isActive);
@@ -246,4 +250,6 @@ void GameManager::HackLevel() {
     LevelUp();
 }
 
-void GameManager::HackCoin() { AddCoin(10000); }
+void GameManager::HackCoin() {
+    AddCoin(10000);
+}

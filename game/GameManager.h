@@ -23,7 +23,7 @@ struct LevelText {
 };
 
 class GameManager : public engine::Component {
-public:
+  public:
     static GameManager* Instance;
 
     bool isLose = false;
@@ -52,7 +52,8 @@ public:
 
     int CurrentLevel() const { return currentLevel; }
     void LoadDataPref();
-    /// Calls `callback` and charges the price when the balance allows it, else shows "Not enough coin".
+    /// Calls `callback` and charges the price when the balance allows it, else shows "Not enough
+    /// coin".
     void SpendCoin(int spendCoin, engine::Callback callback);
     void AddCoin(int addCoin);
     /// The car template name stored under a size key; "" (with a log line) when absent.
@@ -80,7 +81,7 @@ public:
     /// The message of the last level build that failed, "" when it built.
     const std::string& buildError() const { return buildError_; }
 
-private:
+  private:
     engine::Routine TapFx(engine::Vec3 point);
     engine::Routine CollideFx(engine::Vec3 position);
     std::string buildError_;

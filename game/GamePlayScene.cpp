@@ -46,7 +46,8 @@ SceneObject* Make(const char* name, engine::Transform* parent = nullptr, Vec3 po
     return o;
 }
 
-MeshRenderer* Visual(SceneObject* parent, const char* name, const char* mesh, Material m, Vec3 pos, Vec3 scale) {
+MeshRenderer* Visual(SceneObject* parent, const char* name, const char* mesh, Material m, Vec3 pos,
+                     Vec3 scale) {
     SceneObject* o = g_scene->CreateObject(name, &parent->transform());
     o->transform().SetLocalPosition(pos);
     o->transform().SetLocalScale(scale);
@@ -63,8 +64,8 @@ SceneObject* UiNode(const char* name, engine::Transform* parent, Vec2 anchor, Ve
     return o;
 }
 
-engine::Image* UiImage(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec3 color,
-                       float radius, float alpha = 1) {
+engine::Image* UiImage(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,
+                       Vec2 size, Vec3 color, float radius, float alpha = 1) {
     SceneObject* o = UiNode(name, parent, anchor, pos, size);
     auto* img = o->AddComponent<engine::Image>();
     img->color = color;
@@ -85,10 +86,11 @@ engine::Text* UiText(const char* name, engine::Transform* parent, Vec2 anchor, V
     return t;
 }
 
-engine::Button* UiButton(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec3 color,
-                         const std::string& label, float fontSize = 44) {
+engine::Button* UiButton(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,
+                         Vec2 size, Vec3 color, const std::string& label, float fontSize = 44) {
     engine::Image* img = UiImage(name, parent, anchor, pos, size, color, size.y * 0.3f);
-    UiText("label", &img->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, size, label, fontSize, {1, 1, 1});
+    UiText("label", &img->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, size, label, fontSize,
+           {1, 1, 1});
     return img->gameObject()->AddComponent<engine::Button>();
 }
 
@@ -99,14 +101,15 @@ const Vec3 kOrange{1.0f, 0.6f, 0.2f};
 const Vec3 kPurple{0.6f, 0.4f, 0.9f};
 
 // A plain-activation popup: a dimmed backdrop, a card, a title and buttons.
-SceneObject* UiPopup(const char* name, engine::Transform* canvas, const std::string& title, const std::string& body,
-                     engine::Transform** card) {
+SceneObject* UiPopup(const char* name, engine::Transform* canvas, const std::string& title,
+                     const std::string& body, engine::Transform** card) {
     SceneObject* root = UiNode(name, canvas, {0, 0}, {0, 0}, {1080, 1920});
     root->GetComponent<engine::RectTransform>()->SetStretched();
     auto* dim = root->AddComponent<engine::Image>();
     dim->color = {0.05f, 0.07f, 0.12f};
     dim->SetAlpha(0.55f);
-    engine::Image* panel = UiImage("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {820, 700}, {1, 1, 1}, 60);
+    engine::Image* panel =
+        UiImage("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {820, 700}, {1, 1, 1}, 60);
     *card = &panel->gameObject()->transform();
     UiText("title", *card, {0.5f, 0}, {0, 110}, {760, 110}, title, 76, kInk);
     UiText("body", *card, {0.5f, 0}, {0, 260}, {760, 160}, body, 44, {0.35f, 0.38f, 0.48f}, false);
@@ -115,16 +118,20 @@ SceneObject* UiPopup(const char* name, engine::Transform* canvas, const std::str
 }
 
 template <typename P>
-P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string& title, const std::string& body,
-                  int price, Vec3 color) {
+P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string& title,
+                  const std::string& body, int price, Vec3 color) {
     engine::Transform* card = nullptr;
     SceneObject* root = UiPopup(name, canvas, title, body, &card);
     P* popup = root->AddComponent<P>();
     popup->cointButton = UiButton("cointButton", card, {0.5f, 1}, {0, -250}, {560, 140}, color, "");
-    popup->coinText = popup->cointButton->gameObject()->transform().GetChild(0)->gameObject()->template GetComponent<engine::Text>();
+    popup->coinText = popup->cointButton->gameObject()
+                          ->transform()
+                          .GetChild(0)
+                          ->gameObject()
+                          ->template GetComponent<engine::Text>();
     popup->coinText->text = std::to_string(price);
-    popup->closeButton =
-        UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
+    popup->closeButton = UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
+                                  {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
     return popup;
 }
 
@@ -134,17 +141,22 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
     engine::Transform* c = &root->transform();
 
     // Top bar.
-    engine::Image* bar = UiImage("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
+    engine::Image* bar =
+        UiImage("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
     bar->raycastTarget = false;
     screen->levelText = UiText("levelText", c, {0.5f, 0}, {0, 90}, {500, 100}, "LEVEL 1", 60, kInk);
-    engine::Image* coinPill = UiImage("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
+    engine::Image* coinPill =
+        UiImage("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
     coinPill->raycastTarget = false;
-    UiImage("coinIcon", &coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, {60, 60}, {1.0f, 0.78f, 0.2f}, 30)
+    UiImage("coinIcon", &coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, {60, 60},
+            {1.0f, 0.78f, 0.2f}, 30)
         ->raycastTarget = false;
-    screen->coinText = UiText("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f}, {20, 0}, {160, 70},
-                              "0", 48, kInk);
-    screen->replayButton = UiButton("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "R", 56);
-    screen->settingButton = UiButton("settingButton", c, {1, 0}, {-90, 90}, {110, 110}, {0.55f, 0.6f, 0.7f}, "S", 56);
+    screen->coinText = UiText("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f},
+                              {20, 0}, {160, 70}, "0", 48, kInk);
+    screen->replayButton =
+        UiButton("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "R", 56);
+    screen->settingButton =
+        UiButton("settingButton", c, {1, 0}, {-90, 90}, {110, 110}, {0.55f, 0.6f, 0.7f}, "S", 56);
 
     // Boosters along the bottom.
     const CoinSO& coins = assets.coins;
@@ -152,23 +164,26 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
                                   "SORT " + std::to_string(coins.sortCoin), 46);
     screen->shuffleButton = UiButton("shuffleButton", c, {0.5f, 1}, {0, -130}, {280, 150}, kPurple,
                                      "SHUFFLE " + std::to_string(coins.shuffleCoin), 42);
-    screen->vipslotButton = UiButton("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150}, kOrange,
-                                     "VIP " + std::to_string(coins.vipSlotCoin), 46);
+    screen->vipslotButton = UiButton("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150},
+                                     kOrange, "VIP " + std::to_string(coins.vipSlotCoin), 46);
 
-    screen->sortPopUp = BoosterPopupUi<SortPopUp>("SortPopUp", c, "SORT", "Line the queue up to suit the cars.",
-                                                   coins.sortCoin, kBlue);
+    screen->sortPopUp = BoosterPopupUi<SortPopUp>(
+        "SortPopUp", c, "SORT", "Line the queue up to suit the cars.", coins.sortCoin, kBlue);
     screen->shufflePopup = BoosterPopupUi<ShufflePopup>("ShufflePopup", c, "SHUFFLE",
-                                                        "Deal the free cars' colours again.", coins.shuffleCoin, kPurple);
+                                                        "Deal the free cars' colours again.",
+                                                        coins.shuffleCoin, kPurple);
     screen->vipSlotPopup = BoosterPopupUi<VipSlotPopup>("VipSlotPopup", c, "VIP SLOT",
-                                                        "A plane lifts the next car you tap.", coins.vipSlotCoin, kOrange);
+                                                        "A plane lifts the next car you tap.",
+                                                        coins.vipSlotCoin, kOrange);
 
     // The toast.
-    engine::Image* toast = UiImage("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
+    engine::Image* toast =
+        UiImage("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
     toast->raycastTarget = false;
     screen->notiGO = toast->gameObject();
     screen->notiImg = toast;
-    screen->notiText = UiText("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, {860, 100}, "", 46,
-                              {1, 1, 1});
+    screen->notiText = UiText("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},
+                              {860, 100}, "", 46, {1, 1, 1});
 
     engine::Transform* card = nullptr;
 
@@ -184,25 +199,27 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
     });
 
     screen->losePopup = UiPopup("LosePopup", c, "OUT OF SPACE", "Every slot is taken.", &card);
-    engine::Button* retry = UiButton("replayButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kOrange, "TRY AGAIN");
+    engine::Button* retry =
+        UiButton("replayButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kOrange, "TRY AGAIN");
     SceneObject* lose = screen->losePopup;
     retry->AddListener([lose] {
         lose->SetActive(false);
         GameManager::Instance->Replay();
     });
 
-    screen->continuePopup = UiPopup("ContinuePopup", c, "CONTINUE?",
-                                    "Sort the queue and open one more slot.", &card);
-    engine::Button* cont = UiButton("continueButton", card, {0.5f, 1}, {0, -250}, {560, 140}, kGreen,
-                                    "CONTINUE " + std::to_string(coins.revivalCoin));
-    engine::Button* noThanks =
-        UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
+    screen->continuePopup =
+        UiPopup("ContinuePopup", c, "CONTINUE?", "Sort the queue and open one more slot.", &card);
+    engine::Button* cont = UiButton("continueButton", card, {0.5f, 1}, {0, -250}, {560, 140},
+                                    kGreen, "CONTINUE " + std::to_string(coins.revivalCoin));
+    engine::Button* noThanks = UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
+                                        {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
     SceneObject* contPopup = screen->continuePopup;
     int price = coins.revivalCoin;
     cont->AddListener([contPopup, price] {
         GameManager::Instance->SpendCoin(price, [contPopup] {
             GameManager::Instance->Revival();
-            if (Slot* s = SlotManager::Instance ? SlotManager::Instance->FirstAdsSlot() : nullptr) s->OpenParking();
+            if (Slot* s = SlotManager::Instance ? SlotManager::Instance->FirstAdsSlot() : nullptr)
+                s->OpenParking();
             contPopup->SetActive(false);
             if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
         });
@@ -237,7 +254,8 @@ void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
         // entry, distanceFromRoadToSlot in front of it.
         SceneObject* space = Make(name, &managerObj->transform(), Vec3(x, 0, L.parkZ));
         space->transform().SetLocalRotation(engine::Euler(0, L.slotHeading, 0));
-        SceneObject* slotObj = Make("slot", &space->transform(), Vec3(0, 0, -L.distanceFromRoadToSlot));
+        SceneObject* slotObj =
+            Make("slot", &space->transform(), Vec3(0, 0, -L.distanceFromRoadToSlot));
         MeshRenderer* model = Visual(space, "slotModel", "slot_pad", m, Vec3(0), padSize);
         model->castShadow = false;
         auto* slot = slotObj->AddComponent<Slot>();
@@ -245,7 +263,8 @@ void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
         slot->openByAds = ads;
         slot->slotIndex = rank;
         if (ads) {
-            MeshRenderer* badge = Visual(space, "adsSprite", "lock_badge", lock, Vec3(0, 0.6f, 0), Vec3(1.1f));
+            MeshRenderer* badge =
+                Visual(space, "adsSprite", "lock_badge", lock, Vec3(0, 0.6f, 0), Vec3(1.1f));
             badge->gameObject()->AddComponent<FaceCamera>();
             slot->adsSprite = badge->gameObject();
             // Tapping the locked space opens the extra-slot offer.
@@ -259,11 +278,14 @@ void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
         return slot;
     };
     int n = 0;
-    for (float x : L.openSlots) manager->slots.push_back(makeSlot(("space" + std::to_string(n++)).c_str(), x, pad, false, 0));
+    for (float x : L.openSlots)
+        manager->slots.push_back(
+            makeSlot(("space" + std::to_string(n++)).c_str(), x, pad, false, 0));
     manager->freeAndVipSlot = int(L.openSlots.size());
     manager->vipSLot = makeSlot("vipSpace", L.vipSlot, vipPad, false, 0);
     for (const AdsSlotPlace& a : L.adsSlots)
-        manager->adsSlots.push_back(makeSlot(("adsSpace" + std::to_string(a.slotIndex)).c_str(), a.x, adsPad, true, a.slotIndex));
+        manager->adsSlots.push_back(makeSlot(("adsSpace" + std::to_string(a.slotIndex)).c_str(),
+                                             a.x, adsPad, true, a.slotIndex));
 
     SceneObject* planeObj = Make("Plane", nullptr, L.planeStart);
     auto* plane = planeObj->AddComponent<Plane>();
@@ -273,7 +295,8 @@ void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
     plane->vipSlot = &manager->vipSLot->transform()->parent()->gameObject()->transform();
     plane->audioSource = planeObj->AddComponent<engine::AudioSource>();
     plane->audioSource->clip = sounds.Get("plane");
-    Visual(planeObj, "model", "airplane", Material{"Plane", {0.95f, 0.35f, 0.3f}}, Vec3(0, 3.2f, 0), Vec3(3.2f));
+    Visual(planeObj, "model", "airplane", Material{"Plane", {0.95f, 0.35f, 0.3f}}, Vec3(0, 3.2f, 0),
+           Vec3(3.2f));
     manager->plane = plane;
     // The plane wakes once (recording its start) and then waits hidden.
     planeObj->SetActive(true);
@@ -292,7 +315,8 @@ void BuildQueue(GamePlay& g, const SceneLayout& L) {
         return &p->transform();
     };
     for (size_t i = 0; i < L.queuePlaces.size(); ++i)
-        q->passengerPosition.push_back(point("place", L.queuePlaces[i], int(i) <= L.horizontalIndex ? -90.f : 180.f));
+        q->passengerPosition.push_back(
+            point("place", L.queuePlaces[i], int(i) <= L.horizontalIndex ? -90.f : 180.f));
     q->horizontalIndex = L.horizontalIndex;
     q->firstPoint = point("firstPoint", L.firstPoint, 180);
     q->spawnPos = point("spawnPos", L.spawnPos, 180);
@@ -308,7 +332,8 @@ void BuildQueue(GamePlay& g, const SceneLayout& L) {
 
 void BuildRoads(GamePlay& g, const SceneLayout& L) {
     SceneObject* ground = Make("Ground");
-    Visual(ground, "grass", "plane", Material{"Grass", {0.62f, 0.82f, 0.52f}}, Vec3(0, -0.02f, 4), Vec3(60, 1, 70))
+    Visual(ground, "grass", "plane", Material{"Grass", {0.62f, 0.82f, 0.52f}}, Vec3(0, -0.02f, 4),
+           Vec3(60, 1, 70))
         ->castShadow = false;
     Visual(ground, "board", "plane", Material{"Asphalt", {0.78f, 0.8f, 0.84f}}, L.boardCenter,
            Vec3(L.boardSize.x, 1, L.boardSize.y))
@@ -326,10 +351,12 @@ void BuildRoads(GamePlay& g, const SceneLayout& L) {
         auto* box = r->AddComponent<engine::BoxCollider>();
         box->size = piece.size;
         box->isTrigger = true;
-        MeshRenderer* m = Visual(r, "surface", "road", asphalt, Vec3(0, -piece.center.y, 0), Vec3(piece.size.x, 1, piece.size.z));
+        MeshRenderer* m = Visual(r, "surface", "road", asphalt, Vec3(0, -piece.center.y, 0),
+                                 Vec3(piece.size.x, 1, piece.size.z));
         m->castShadow = false;
         bool alongX = piece.size.x > piece.size.z;
-        Visual(r, "marking", "road_marking", Material{"Marking", {1, 1, 1}}, Vec3(0, -piece.center.y + 0.02f, 0),
+        Visual(r, "marking", "road_marking", Material{"Marking", {1, 1, 1}},
+               Vec3(0, -piece.center.y + 0.02f, 0),
                alongX ? Vec3(piece.size.x, 1, 0.12f) : Vec3(0.12f, 1, piece.size.z))
             ->castShadow = false;
         r->SetActive(true);
@@ -413,11 +440,13 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     gm->music->clip = sounds.Get("music");
     gm->music->loop = true;
     gm->music->volume = 0.35f;
-    SceneObject* blurTop = UiImage("blurTop", &screenObj->transform(), {0.5f, 0}, {0, 600}, {1080, 1200},
-                                   {0.08f, 0.1f, 0.18f}, 0, 0.45f)->gameObject();
+    SceneObject* blurTop = UiImage("blurTop", &screenObj->transform(), {0.5f, 0}, {0, 600},
+                                   {1080, 1200}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
+                               ->gameObject();
     blurTop->GetComponent<engine::Image>()->raycastTarget = false;
-    SceneObject* blurBot = UiImage("blurBot", &screenObj->transform(), {0.5f, 1}, {0, -120}, {1080, 240},
-                                   {0.08f, 0.1f, 0.18f}, 0, 0.45f)->gameObject();
+    SceneObject* blurBot = UiImage("blurBot", &screenObj->transform(), {0.5f, 1}, {0, -120},
+                                   {1080, 240}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
+                               ->gameObject();
     blurBot->GetComponent<engine::Image>()->raycastTarget = false;
     gm->blurTop = blurTop;
     gm->blurBot = blurBot;

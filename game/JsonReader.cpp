@@ -38,7 +38,8 @@ struct SyntaxErrorProbe : nlohmann::json_sax<Json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
         message = ex.what();
         // Drop the "[json.exception.parse_error.101] " tag; the rest says where.
         auto close = message.find("] ");
@@ -231,8 +232,7 @@ bool JsonReader::ExpectObject(const Json& value, const std::string& at) {
 
 bool JsonReader::AsInt(const Json& v, const std::string& at, int& out) {
     if (!ok()) return false;
-    if (!v.is_number_integer())
-        return Fail(at, "expected an integer, found " + DescribeType(v));
+    if (!v.is_number_integer()) return Fail(at, "expected an integer, found " + DescribeType(v));
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
     if (v.is_number_unsigned()) {

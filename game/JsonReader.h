@@ -26,7 +26,7 @@ std::string JsonChild(const std::string& parent, size_t index);
 /// every further read fails too, so a reading function can run straight through
 /// and test ok() at the end.
 class JsonReader {
-public:
+  public:
     enum Need { Required, Optional };
 
     explicit JsonReader(std::string_view fileName) : fileName_(fileName) {}
@@ -48,8 +48,10 @@ public:
 
     /// Scalar members; an Optional one that is absent leaves `out` unchanged.
     bool Int(const Json& object, const std::string& at, std::string_view key, int& out, Need need);
-    bool Float(const Json& object, const std::string& at, std::string_view key, float& out, Need need);
-    bool Bool(const Json& object, const std::string& at, std::string_view key, bool& out, Need need);
+    bool Float(const Json& object, const std::string& at, std::string_view key, float& out,
+               Need need);
+    bool Bool(const Json& object, const std::string& at, std::string_view key, bool& out,
+              Need need);
     bool String(const Json& object, const std::string& at, std::string_view key, std::string& out,
                 Need need);
     /// An array of exactly three numbers.
@@ -64,7 +66,7 @@ public:
     bool AsFloat(const Json& value, const std::string& at, float& out);
     bool AsVec3(const Json& value, const std::string& at, engine::Vec3& out);
 
-private:
+  private:
     std::string fileName_;
     std::string error_;
 };

@@ -17,11 +17,12 @@ void Level::SpawnLevel(const LevelDataAtrribute& data, float sx, float sz) {
     for (const CarAtrributeJson& info : data.CarInfo) {
         const std::string& prefab = gm->GetSizePrefab(info.carSize);
         engine::SceneObject* o =
-            engine::Pool::Spawn(prefab, BoardPosition(info.carPosition, sx, sz), gm->GetDirection(info.carDirection),
-                                transform());
+            engine::Pool::Spawn(prefab, BoardPosition(info.carPosition, sx, sz),
+                                gm->GetDirection(info.carDirection), transform());
         Car* car = o ? o->GetComponent<Car>() : nullptr;
         if (!car) {
-            engine::log::Error(engine::log::Format("level: car size %d has no car template", info.carSize));
+            engine::log::Error(
+                engine::log::Format("level: car size %d has no car template", info.carSize));
             continue;
         }
         carsSpawn.push_back(car);
@@ -30,7 +31,8 @@ void Level::SpawnLevel(const LevelDataAtrribute& data, float sx, float sz) {
         car->GetStartPosition(car->model->position());
     }
     for (const Garage& g : data.GarageInfo) {
-        engine::SceneObject* o = engine::Pool::Spawn(GaragePrefabFor(g.direction), BoardPosition(g.garagePosition, sx, sz),
+        engine::SceneObject* o = engine::Pool::Spawn(GaragePrefabFor(g.direction),
+                                                     BoardPosition(g.garagePosition, sx, sz),
                                                      gm->GetDirection(g.direction), transform());
         CarBox* box = o ? o->GetComponent<CarBox>() : nullptr;
         if (!box) continue;
@@ -38,8 +40,8 @@ void Level::SpawnLevel(const LevelDataAtrribute& data, float sx, float sz) {
         box->Init(g.cars);
     }
     for (const ConveyorBelt& b : data.ConveyorBeltInfo) {
-        engine::SceneObject* o =
-            engine::Pool::Spawn(conveyorBeltPrefab, BoardPosition(b.conveyorBeltPosition, sx, sz), engine::Identity());
+        engine::SceneObject* o = engine::Pool::Spawn(
+            conveyorBeltPrefab, BoardPosition(b.conveyorBeltPosition, sx, sz), engine::Identity());
         ConveyorBeltController* belt = o ? o->GetComponent<ConveyorBeltController>() : nullptr;
         if (!belt) continue;
         conveyorBeltControllers.push_back(belt);
@@ -49,11 +51,16 @@ void Level::SpawnLevel(const LevelDataAtrribute& data, float sx, float sz) {
 
 const std::string& Level::GaragePrefabFor(int direction) const {
     switch (direction) {
-        case 0: return carboxPrefabTop;
-        case 1: return carboxPrefabTopLeft;
-        case 2: return carboxPrefabLeft;
-        case 7: return carboxPrefabTopRight;
-        default: return carboxPrefabRight;
+        case 0:
+            return carboxPrefabTop;
+        case 1:
+            return carboxPrefabTopLeft;
+        case 2:
+            return carboxPrefabLeft;
+        case 7:
+            return carboxPrefabTopRight;
+        default:
+            return carboxPrefabRight;
     }
 }
 
@@ -89,7 +96,9 @@ void Level::ReplayLevel(const LevelDataAtrribute& data, float sx, float sz) {
 }
 
 namespace {
-bool TakesPartInShuffle(const Car* c) { return !c->hasSlot && c->_canMove && !c->conveyorBeltController; }
+bool TakesPartInShuffle(const Car* c) {
+    return !c->hasSlot && c->_canMove && !c->conveyorBeltController;
+}
 
 // A car that left and went back to the pool can come out again (a garage
 // releases it) and join the list a second time; count it once.
@@ -104,10 +113,14 @@ void Level::Shuffle() {
     std::vector<ColorType> seat4, seat6, seat10;
     auto listFor = [&](CarType t) -> std::vector<ColorType>* {
         switch (t) {
-            case CarType::Seat4: return &seat4;
-            case CarType::Seat6: return &seat6;
-            case CarType::Seat10: return &seat10;
-            default: return nullptr;
+            case CarType::Seat4:
+                return &seat4;
+            case CarType::Seat6:
+                return &seat6;
+            case CarType::Seat10:
+                return &seat10;
+            default:
+                return nullptr;
         }
     };
     for (size_t i = 0; i < carsSpawn.size(); ++i) {

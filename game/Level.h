@@ -13,7 +13,7 @@ class CarBox;
 class ConveyorBeltController;
 
 class Level : public engine::Component {
-public:
+  public:
     std::vector<Car*> carsSpawn;
     int sortCarBonus = 2;
     std::vector<CarBox*> carBoxes;
@@ -34,6 +34,6 @@ public:
     /// The garage template for a direction key.
     const std::string& GaragePrefabFor(int direction) const;
 
-private:
+  private:
     void ShuffleCar(Car* car, std::vector<ColorType>& colors);
 };

@@ -5,7 +5,8 @@
 namespace {
 using R = JsonReader;
 
-bool Vec2(JsonReader& r, const Json& obj, const std::string& at, std::string_view key, engine::Vec2& out) {
+bool Vec2(JsonReader& r, const Json& obj, const std::string& at, std::string_view key,
+          engine::Vec2& out) {
     const Json* v = r.Array(obj, at, key, R::Required);
     if (!v) return false;
     const std::string p = JsonChild(at, key);
@@ -43,7 +44,8 @@ engine::Result<SceneLayout> ParseSceneLayout(std::string_view text, std::string_
             r.Vec3(e, p, "center", piece.center, R::Required);
             r.Vec3(e, p, "size", piece.size, R::Required);
             if (r.ok() && (type < 1 || type > 4))
-                r.Fail(JsonChild(p, "roadType"), "must be 1 (Top), 2 (Down), 3 (Left) or 4 (Right)");
+                r.Fail(JsonChild(p, "roadType"),
+                       "must be 1 (Top), 2 (Down), 3 (Left) or 4 (Right)");
             piece.roadType = RoadType(type);
             L.roads.push_back(piece);
         }
@@ -65,7 +67,8 @@ engine::Result<SceneLayout> ParseSceneLayout(std::string_view text, std::string_
                 float x = 0;
                 if (r.AsFloat((*open)[i], JsonChild("/slots/open", i), x)) L.openSlots.push_back(x);
             }
-            if (r.ok() && L.openSlots.empty()) r.Fail("/slots/open", "needs at least one always-open slot");
+            if (r.ok() && L.openSlots.empty())
+                r.Fail("/slots/open", "needs at least one always-open slot");
         }
         if (const Json* ads = r.Array(*s, "/slots", "ads", R::Required)) {
             for (size_t i = 0; i < ads->size() && r.ok(); ++i) {
@@ -99,7 +102,8 @@ engine::Result<SceneLayout> ParseSceneLayout(std::string_view text, std::string_
                 if (r.AsFloat(e[0], JsonChild(p, 0), v.x) && r.AsFloat(e[1], JsonChild(p, 1), v.y))
                     L.queuePlaces.push_back(v);
             }
-            if (r.ok() && places->size() != 13) r.Fail("/queue/places", "the queue has exactly 13 places");
+            if (r.ok() && places->size() != 13)
+                r.Fail("/queue/places", "the queue has exactly 13 places");
         }
         r.Int(*q, "/queue", "horizontalIndex", L.horizontalIndex, R::Required);
         Vec2(r, *q, "/queue", "firstPoint", L.firstPoint);

@@ -72,7 +72,7 @@ engine::AudioClip Hum(const char* name, float base, float duration, float volume
 
 engine::AudioClip Music() {
     // C major pentatonic arpeggios over a soft pad, 8 s, looped.
-    const float notes[] = {523.25f, 659.25f, 783.99f, 880.0f, 783.99f, 659.25f, 587.33f, 659.25f,
+    const float notes[] = {523.25f, 659.25f, 783.99f, 880.0f,  783.99f, 659.25f, 587.33f, 659.25f,
                            523.25f, 587.33f, 659.25f, 783.99f, 659.25f, 587.33f, 523.25f, 440.0f};
     engine::AudioClip c;
     c.name = "music";
@@ -103,8 +103,10 @@ SoundBank::SoundBank() {
     add(Tones("popupShow", {{523.25f, 0.06f}, {783.99f, 0.1f}}, 0.25f, 0.1f));
     add(Tones("clickButton", {{660, 0.05f}}, 0.25f));
     add(Tones("humanGetIn", {{698.46f, 0.05f}, {1046.5f, 0.08f}}, 0.25f));
-    add(Tones("openSceretCar", {{523.25f, 0.07f}, {659.25f, 0.07f}, {783.99f, 0.07f}, {1046.5f, 0.2f}}, 0.3f));
-    add(Tones("win", {{523.25f, 0.12f}, {659.25f, 0.12f}, {783.99f, 0.12f}, {1046.5f, 0.45f}}, 0.35f, 0, 3));
+    add(Tones("openSceretCar",
+              {{523.25f, 0.07f}, {659.25f, 0.07f}, {783.99f, 0.07f}, {1046.5f, 0.2f}}, 0.3f));
+    add(Tones("win", {{523.25f, 0.12f}, {659.25f, 0.12f}, {783.99f, 0.12f}, {1046.5f, 0.45f}},
+              0.35f, 0, 3));
     add(Hum("motor", 55, 1.0f, 0.12f));
     add(Hum("plane", 110, 1.0f, 0.12f));
     add(Music());

@@ -7,11 +7,11 @@
 #include "engine/audio/AudioClip.h"
 
 class SoundBank {
-public:
+  public:
     SoundBank();
     /// The clip of that name ("carTap", "coin", "motor", "music", ...), or null.
     const engine::AudioClip* Get(const std::string& name) const;
 
-private:
+  private:
     std::map<std::string, engine::AudioClip> clips_;
 };

@@ -33,15 +33,16 @@ const Material kSkin{"Skin", {1.0f, 0.84f, 0.7f}};
 const Material kGarage{"Garage", {0.92f, 0.9f, 0.86f}};
 const Material kBelt{"Belt", {0.3f, 0.33f, 0.38f}};
 
-SceneObject* Child(SceneObject& parent, const char* name, Vec3 pos = Vec3(0), Vec3 scale = Vec3(1)) {
+SceneObject* Child(SceneObject& parent, const char* name, Vec3 pos = Vec3(0),
+                   Vec3 scale = Vec3(1)) {
     SceneObject* o = engine::Engine::Current().scene().CreateObject(name, &parent.transform());
     o->transform().SetLocalPosition(pos);
     o->transform().SetLocalScale(scale);
     return o;
 }
 
-MeshRenderer* Mesh(SceneObject& parent, const char* name, const char* mesh, const Material& m, Vec3 pos,
-                   Vec3 scale) {
+MeshRenderer* Mesh(SceneObject& parent, const char* name, const char* mesh, const Material& m,
+                   Vec3 pos, Vec3 scale) {
     SceneObject* o = Child(parent, name, pos, scale);
     return o->AddComponent<MeshRenderer>(mesh, m);
 }
@@ -86,9 +87,10 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     SceneObject* model = Child(root, "model");
     car->model = &model->transform();
     const Material paint{"Paint", {1, 1, 1}};
-    car->carRenders.push_back(Mesh(*model, "body", "car_body", paint, Vec3(0), Vec3(w, h * 0.62f, l)));
-    MeshRenderer* cabin =
-        Mesh(*model, "hood", "car_cabin", paint, Vec3(0, h * 0.58f, -l * 0.06f), Vec3(w * 0.84f, h * 0.5f, l * 0.56f));
+    car->carRenders.push_back(
+        Mesh(*model, "body", "car_body", paint, Vec3(0), Vec3(w, h * 0.62f, l)));
+    MeshRenderer* cabin = Mesh(*model, "hood", "car_cabin", paint, Vec3(0, h * 0.58f, -l * 0.06f),
+                               Vec3(w * 0.84f, h * 0.5f, l * 0.56f));
     cabin->SetMaterial(1, kGlass);
     car->carRenders.push_back(cabin);
     car->carHood = cabin->gameObject();
@@ -103,15 +105,18 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
         Vec3 s = t.seats[i];
         Mesh(*chair, "seat", "seat", kSeat, s, Vec3(0.3f, 0.3f, 0.3f));
         SceneObject* p = Child(*model, "passenger", s + Vec3(0, 0.08f, 0));
-        MeshRenderer* body = Mesh(*p, "body", "person_body", paint, Vec3(0), Vec3(0.24f, 0.3f, 0.24f));
+        MeshRenderer* body =
+            Mesh(*p, "body", "person_body", paint, Vec3(0), Vec3(0.24f, 0.3f, 0.24f));
         Mesh(*p, "head", "person_head", kSkin, Vec3(0, 0.3f, 0), Vec3(0.2f));
         car->fakeHumanRenders.push_back(body);
         car->fakePasengers.push_back(p);
     }
-    MeshRenderer* arrow = Mesh(*model, "navigation", "arrow", kWhite, Vec3(0, h + 0.05f, 0), Vec3(w * 0.55f, 1, l * 0.4f));
+    MeshRenderer* arrow = Mesh(*model, "navigation", "arrow", kWhite, Vec3(0, h + 0.05f, 0),
+                               Vec3(w * 0.55f, 1, l * 0.4f));
     arrow->castShadow = false;
     car->navigation = arrow->gameObject();
-    MeshRenderer* q = Mesh(*model, "questionMark", "question_mark", kQuestion, Vec3(0, h + 0.25f, 0), Vec3(0.7f));
+    MeshRenderer* q =
+        Mesh(*model, "questionMark", "question_mark", kQuestion, Vec3(0, h + 0.25f, 0), Vec3(0.7f));
     q->castShadow = false;
     q->gameObject()->AddComponent<FaceCamera>();
     car->questionMark = q->gameObject();
@@ -145,7 +150,8 @@ void BuildPassenger(SceneObject& root) {
     auto* p = root.AddComponent<Passenger>();
     const Material paint{"Paint", {1, 1, 1}};
     SceneObject* figure = Child(root, "figure");
-    p->renders.push_back(Mesh(*figure, "body", "person_body", paint, Vec3(0), Vec3(0.46f, 0.62f, 0.46f)));
+    p->renders.push_back(
+        Mesh(*figure, "body", "person_body", paint, Vec3(0), Vec3(0.46f, 0.62f, 0.46f)));
     Mesh(*figure, "head", "person_head", kSkin, Vec3(0, 0.62f, 0), Vec3(0.36f));
     for (const char* name : {"angry1", "angry2"}) {
         MeshRenderer* e = Mesh(root, name, "emoji_angry", kWhite, Vec3(0, 1.45f, 0), Vec3(0.55f));
@@ -160,7 +166,9 @@ void BuildPassenger(SceneObject& root) {
     p->animator->Bind("run", [fig] {
         engine::Tweens::Kill(fig);
         fig->SetLocalPosition(Vec3(0));
-        engine::Tweens::LocalMove(fig, Vec3(0, 0.12f, 0), 0.12f).SetEase(engine::Ease::OutSine).Loops(-1, engine::LoopType::Yoyo);
+        engine::Tweens::LocalMove(fig, Vec3(0, 0.12f, 0), 0.12f)
+            .SetEase(engine::Ease::OutSine)
+            .Loops(-1, engine::LoopType::Yoyo);
     });
     p->animator->Bind("idle", [fig] {
         engine::Tweens::Kill(fig);
@@ -179,7 +187,8 @@ void BuildGarage(SceneObject& root) {
     // a resting Seat10; at x +-0.45 both meet even the narrowest car.
     box->checkLeft = &Child(root, "checkLeft", Vec3(-0.45f, 0.3f, -0.85f))->transform();
     box->checkRight = &Child(root, "checkRight", Vec3(0.45f, 0.3f, -0.85f))->transform();
-    MeshRenderer* noti = Mesh(root, "noti", "disc", kWhite, Vec3(0, 1.52f, -0.1f), Vec3(0.9f, 1, 0.9f));
+    MeshRenderer* noti =
+        Mesh(root, "noti", "disc", kWhite, Vec3(0, 1.52f, -0.1f), Vec3(0.9f, 1, 0.9f));
     noti->SetMaterial(1, kWhite);
     box->notiRender = noti;
     SceneObject* label = Child(root, "count", Vec3(0, 2.1f, -0.1f));
@@ -197,7 +206,8 @@ void BuildBelt(SceneObject& root) {
     belt->carSpeed = 1.2f;
     belt->targetX = 4.5f;
     belt->speedTexture = 0.6f;
-    belt->conveyorModel = Mesh(root, "surface", "belt", kBelt, Vec3(-0.3f, 0, 0), Vec3(11.0f, 1, 1.9f));
+    belt->conveyorModel =
+        Mesh(root, "surface", "belt", kBelt, Vec3(-0.3f, 0, 0), Vec3(11.0f, 1, 1.9f));
     belt->conveyorModel->castShadow = false;
     belt->spawnPoint = &Child(root, "spawnPoint", Vec3(2.9f, 0, 0))->transform();
     // Cars are hidden left of x -2.6 and shown right of it. The hood over the
@@ -207,8 +217,10 @@ void BuildBelt(SceneObject& root) {
     // visibility pass hides it (x -3.5 or -5.1).
     belt->left = &Child(root, "left", Vec3(-2.6f, 0, 0))->transform();
     belt->rigt = &Child(root, "rigt", Vec3(-2.6f, 0, 0))->transform();
-    MeshRenderer* hood = Mesh(root, "hood", "garage", kGarage, Vec3(-3.8f, 0, 0), Vec3(2.1f, 1.4f, 4.0f));
-    hood->transform()->SetLocalRotation(engine::Euler(0, 90, 0));  // its door faces the way cars come out
+    MeshRenderer* hood =
+        Mesh(root, "hood", "garage", kGarage, Vec3(-3.8f, 0, 0), Vec3(2.1f, 1.4f, 4.0f));
+    hood->transform()->SetLocalRotation(
+        engine::Euler(0, 90, 0));  // its door faces the way cars come out
 }
 
 void BuildEffect(SceneObject& root, const char* style) {
@@ -218,14 +230,16 @@ void BuildEffect(SceneObject& root, const char* style) {
 
 }  // namespace
 
-void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets, const SoundBank& sounds) {
+void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets,
+                       const SoundBank& sounds) {
     for (const auto& entry : assets.templates) {
         const CarTemplateConfig* t = &entry.second;
         const SoundBank* s = &sounds;
         pool.Register(entry.first, [t, s](SceneObject& root) { BuildCar(root, *t, *s); });
     }
     pool.Register("Passenger", [](SceneObject& root) { BuildPassenger(root); });
-    for (const char* name : {"CarBoxTop", "CarBoxTopLeft", "CarBoxTopRight", "CarBoxRight", "CarBoxLeft"})
+    for (const char* name :
+         {"CarBoxTop", "CarBoxTopLeft", "CarBoxTopRight", "CarBoxRight", "CarBoxLeft"})
         pool.Register(name, [](SceneObject& root) { BuildGarage(root); });
     pool.Register("ConveyorBelt", [](SceneObject& root) { BuildBelt(root); });
     pool.Register("Coin", [](SceneObject& root) {

@@ -7,4 +7,5 @@
 struct AssetCatalog;
 class SoundBank;
 
-void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets, const SoundBank& sounds);
+void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets,
+                       const SoundBank& sounds);

@@ -66,7 +66,8 @@ void Passenger::MoveToCar(Car* car, engine::Transform* target, engine::Transform
                     if (AudioAssistan::Instance)
                         AudioAssistan::Instance->Shot(AudioAssistan::Instance->humanGetIn, 1);
                     engine::Pool::Despawn(gameObject());
-                    if (PassengerManager::Instance) PassengerManager::Instance->RemovePassengerQueue(this);
+                    if (PassengerManager::Instance)
+                        PassengerManager::Instance->RemovePassengerQueue(this);
                     if (car) car->PassengerGetIn();
                     if (engine::Prefs::GetInt("haptic") == 1) engine::Haptics::Heavy();
                 });

@@ -12,7 +12,7 @@
 class Car;
 
 class Passenger : public engine::Component {
-public:
+  public:
     ColorType passengerColorType = ColorType::None;
     float moveToCarTime = 0.2f;
     engine::Animator* animator = nullptr;
@@ -31,6 +31,6 @@ public:
     /// True between MoveToCar and boarding.
     bool walking() const { return walking_; }
 
-private:
+  private:
     bool walking_ = false;
 };

@@ -25,7 +25,7 @@ constexpr float kAdvanceDelay = 0.15f;
 constexpr float kLoseDelay = 2.5f;
 constexpr float kWinSoundDelay = 2.0f;
 constexpr float kWinScreenDelay = 0.25f;
-constexpr float kQueueYaw = -90.0f;    // first leg and the corner
+constexpr float kQueueYaw = -90.0f;  // first leg and the corner
 constexpr float kSecondLegYaw = 180.0f;
 // The last places of the queue never get angry.
 constexpr int kCalmTail = 4;
@@ -134,7 +134,8 @@ void PassengerManager::MovePassengerStartHorizontal(int index) {
         .SetEase(engine::Ease::Linear)
         .OnComplete([this, p, place, corner] {
             FaceFlat(p->transform(), place->position());
-            float toPlace = engine::Distance(place->position(), corner->position()) / passengerSpeed;
+            float toPlace =
+                engine::Distance(place->position(), corner->position()) / passengerSpeed;
             engine::Tweens::Move(p->transform(), place->position(), toPlace)
                 .SetEase(engine::Ease::Linear)
                 .OnComplete([this, p] {
@@ -165,7 +166,8 @@ void PassengerManager::MovePassengerStartVertical(int index, float yaw) {
 void PassengerManager::OnRunInArrived() {
     if (passsengerInPos || ++runInArrived_ < runInCount_) return;
     passsengerInPos = true;
-    if (engine::Prefs::GetInt("levelIndex") == 1 && TutManager::Instance) TutManager::Instance->StartTut();
+    if (engine::Prefs::GetInt("levelIndex") == 1 && TutManager::Instance)
+        TutManager::Instance->StartTut();
 }
 
 void PassengerManager::ShowCount() {
@@ -293,5 +295,6 @@ engine::Routine PassengerManager::OnWin() {
     co_await engine::Wait(kWinScreenDelay);
     if (PlayScreen::Instance) PlayScreen::Instance->ShowWin();
     if (GameManager::Instance)
-        Analytics::LogEvent("WIN_LEVEL_" + GameManager::ConvertLevelText(GameManager::Instance->currentLevel - 1));
+        Analytics::LogEvent("WIN_LEVEL_" +
+                            GameManager::ConvertLevelText(GameManager::Instance->currentLevel - 1));
 }

@@ -13,7 +13,7 @@ class Passenger;
 class Level;
 
 class PassengerManager : public engine::Component {
-public:
+  public:
     static PassengerManager* Instance;
     static constexpr int kPlaces = 13;
 
@@ -60,9 +60,10 @@ public:
 
     /// The Sort booster's selection: for each demanded colour in turn, the
     /// first match at or after the next free front position is swapped there.
-    static std::vector<ColorType> SortQueue(std::vector<ColorType> q, const std::vector<ColorType>& demand);
+    static std::vector<ColorType> SortQueue(std::vector<ColorType> q,
+                                            const std::vector<ColorType>& demand);
 
-private:
+  private:
     engine::Routine FirstMove();
     void MovePassengerStartHorizontal(int index);
     void MovePassengerStartVertical(int index, float yaw);

@@ -7,7 +7,7 @@
 class Car;
 
 class Slot : public engine::Component {
-public:
+  public:
     bool isEmpty = true;
     Car* carInSlot = nullptr;
     bool openByAds = false;

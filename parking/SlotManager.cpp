@@ -28,8 +28,9 @@ void SlotManager::ResetSlots() {
         s->carInSlot = nullptr;
         if (s->openByAds) s->Replay();
     }
-    slots.erase(std::remove_if(slots.begin(), slots.end(), [](Slot* s) { return !s || s->openByAds; }),
-                slots.end());
+    slots.erase(
+        std::remove_if(slots.begin(), slots.end(), [](Slot* s) { return !s || s->openByAds; }),
+        slots.end());
     if (_isOpenVip) CloseVipSlot();
     canMoveByVipSlot = false;
     // A flight of the old board must not land on the new one: its pooled car

@@ -13,7 +13,7 @@ class Passenger;
 class Car;
 
 class SlotManager : public engine::Component {
-public:
+  public:
     static SlotManager* Instance;
 
     std::vector<Slot*> slots;
@@ -33,7 +33,8 @@ public:
     }
 
     void ResetSlots();
-    /// The transform of the first free slot in priority order, claimed for the car; null when all are held.
+    /// The transform of the first free slot in priority order, claimed for the car; null when all
+    /// are held.
     engine::Transform* GetSlot(Car* car);
     void AddCarToSlot() { --emptySlot; }
     void RemoveCarFromSlot() { ++emptySlot; }

@@ -31,13 +31,16 @@ int Analytics::AddSink(Sink sink) {
 
 void Analytics::RemoveSink(int id) {
     auto& s = Sinks();
-    s.erase(std::remove_if(s.begin(), s.end(), [id](const Entry& e) { return e.id == id; }), s.end());
+    s.erase(std::remove_if(s.begin(), s.end(), [id](const Entry& e) { return e.id == id; }),
+            s.end());
 }
 
 Analytics::Recorder::Recorder() {
     id_ = AddSink([this](std::string_view n) { events.emplace_back(n); });
 }
-Analytics::Recorder::~Recorder() { RemoveSink(id_); }
+Analytics::Recorder::~Recorder() {
+    RemoveSink(id_);
+}
 
 std::vector<std::string> Analytics::Recorder::Take() {
     std::vector<std::string> out;

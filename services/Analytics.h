@@ -8,7 +8,7 @@
 #include <vector>
 
 class Analytics {
-public:
+  public:
     using Sink = std::function<void(std::string_view eventName)>;
 
     /// Logs one event by name ("START_LEVEL_001", "BUTTON_SORT_OPEN", ...).
@@ -19,7 +19,7 @@ public:
 
     /// Keeps every event logged while it lives.
     class Recorder {
-    public:
+      public:
         Recorder();
         ~Recorder();
         Recorder(const Recorder&) = delete;
@@ -29,7 +29,7 @@ public:
         std::vector<std::string> Take();
         bool Has(std::string_view name) const;
 
-    private:
+      private:
         int id_;
     };
 };

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 
 class AudioAssistan : public engine::Component {
-public:
+  public:
     static AudioAssistan* Instance;
 
     engine::AudioSource* audioSource = nullptr;

@@ -34,11 +34,23 @@ void BoosterPopup::Close() {
     Analytics::LogEvent(std::string("BUTTON_") + EventName() + "_CLOSE");
 }
 
-int SortPopUp::Price() const { return GameManager::Instance ? GameManager::Instance->coinConfig.sortCoin : 0; }
-void SortPopUp::Action() { GameManager::Instance->Sort(); }
+int SortPopUp::Price() const {
+    return GameManager::Instance ? GameManager::Instance->coinConfig.sortCoin : 0;
+}
+void SortPopUp::Action() {
+    GameManager::Instance->Sort();
+}
 
-int ShufflePopup::Price() const { return GameManager::Instance ? GameManager::Instance->coinConfig.shuffleCoin : 0; }
-void ShufflePopup::Action() { GameManager::Instance->Shuffle(); }
+int ShufflePopup::Price() const {
+    return GameManager::Instance ? GameManager::Instance->coinConfig.shuffleCoin : 0;
+}
+void ShufflePopup::Action() {
+    GameManager::Instance->Shuffle();
+}
 
-int VipSlotPopup::Price() const { return GameManager::Instance ? GameManager::Instance->coinConfig.vipSlotCoin : 0; }
-void VipSlotPopup::Action() { GameManager::Instance->VipSlot(); }
+int VipSlotPopup::Price() const {
+    return GameManager::Instance ? GameManager::Instance->coinConfig.vipSlotCoin : 0;
+}
+void VipSlotPopup::Action() {
+    GameManager::Instance->VipSlot();
+}

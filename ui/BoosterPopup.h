@@ -14,14 +14,14 @@ class Text;
 }  // namespace engine
 
 class BoosterPopup : public PopupBase {
-public:
+  public:
     engine::Button* closeButton = nullptr;
     engine::Button* cointButton = nullptr;
     engine::Text* coinText = nullptr;
 
     void OnEnable() override;
 
-protected:
+  protected:
     /// The price read from the coin table at each tap.
     virtual int Price() const = 0;
     virtual void Action() = 0;
@@ -33,19 +33,19 @@ protected:
     void PayWithCoins();
     void Close();
 
-private:
+  private:
     bool wired_ = false;
 };
 
 class SortPopUp : public BoosterPopup {
-protected:
+  protected:
     int Price() const override;
     void Action() override;
     const char* EventName() const override { return "SORT"; }
 };
 
 class ShufflePopup : public BoosterPopup {
-protected:
+  protected:
     int Price() const override;
     void Action() override;
     const char* EventName() const override { return "SHUFFLE"; }
@@ -53,11 +53,11 @@ protected:
 };
 
 class VipSlotPopup : public BoosterPopup {
-public:
+  public:
     void BuyVipSlotCoin() { PayWithCoins(); }
     void Close() { BoosterPopup::Close(); }
 
-protected:
+  protected:
     int Price() const override;
     void Action() override;
     const char* EventName() const override { return "VIPSLOT"; }

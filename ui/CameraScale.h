@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 
 class CameraScale : public engine::Component {
-public:
+  public:
     engine::Vec2 targetSize{1, 1};
 
     void Start() override { Fit(); }

@@ -64,11 +64,17 @@ void PlayScreen::ShowNoti(const std::string& noti) {
     engine::Text* txt = notiText;
     engine::SceneObject* go = notiGO;
     engine::Tweens::Fade(img, 0.7f, 0.2f).SetEase(engine::Ease::Linear).Unscaled();
-    engine::Tweens::Fade(txt, 0.7f, 0.2f).SetEase(engine::Ease::Linear).Unscaled().OnComplete([img, txt, go] {
-        engine::Tweens::Fade(img, 0, 0.5f).SetEase(engine::Ease::Linear).Delay(0.5f).Unscaled();
-        engine::Tweens::Fade(txt, 0, 0.5f).SetEase(engine::Ease::Linear).Delay(0.5f).Unscaled().OnComplete(
-            [go] { go->SetActive(false); });
-    });
+    engine::Tweens::Fade(txt, 0.7f, 0.2f)
+        .SetEase(engine::Ease::Linear)
+        .Unscaled()
+        .OnComplete([img, txt, go] {
+            engine::Tweens::Fade(img, 0, 0.5f).SetEase(engine::Ease::Linear).Delay(0.5f).Unscaled();
+            engine::Tweens::Fade(txt, 0, 0.5f)
+                .SetEase(engine::Ease::Linear)
+                .Delay(0.5f)
+                .Unscaled()
+                .OnComplete([go] { go->SetActive(false); });
+        });
 }
 
 void PlayScreen::ShowLose() {
@@ -109,6 +115,7 @@ void PlayScreen::ActiveVipSlotButton(bool isActive) {
 
 void PlayScreen::ShowRate() {
     if (!popupRate || !GameManager::Instance) return;
-    if ((GameManager::Instance->currentLevel - 1) % 5 == 0 && engine::Prefs::GetInt("rateGame") == 0 && !isClose)
+    if ((GameManager::Instance->currentLevel - 1) % 5 == 0 &&
+        engine::Prefs::GetInt("rateGame") == 0 && !isClose)
         popupRate->SetActive(true);
 }

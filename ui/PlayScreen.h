@@ -18,7 +18,7 @@ class Image;
 class PopupBase;
 
 class PlayScreen : public engine::Component {
-public:
+  public:
     static PlayScreen* Instance;
 
     engine::SceneObject* losePopup = nullptr;

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 
 class PopupBase : public engine::Component {
-public:
+  public:
     virtual void Show();
     virtual void Hide();
 };

@@ -9,7 +9,7 @@
 class Car;
 
 class TutManager : public engine::Component {
-public:
+  public:
     static TutManager* Instance;
 
     int stage = 0;

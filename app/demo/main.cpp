@@ -17,13 +17,14 @@ struct Driver : Component {
     Routine Drive() {
         std::printf("t=%.2f  the red car starts towards the wall\n", Engine::Current().time().time);
         Tweens::Move(car, Vec3(0, 0, 8), 1.5f).SetEase(Ease::InOutSine).OnComplete([] {
-            std::printf("t=%.2f  tween done: the car reached the wall\n", Engine::Current().time().time);
+            std::printf("t=%.2f  tween done: the car reached the wall\n",
+                        Engine::Current().time().time);
         });
         co_await Wait(0.75f);
         RaycastHit hit;
         if (Physics::Raycast(car->position(), car->forward(), 20, Layers::Mask(Layers::Car), &hit))
-            std::printf("t=%.2f  ray ahead meets '%s' %.2f units away\n", Engine::Current().time().time,
-                        hit.object->name().c_str(), hit.distance);
+            std::printf("t=%.2f  ray ahead meets '%s' %.2f units away\n",
+                        Engine::Current().time().time, hit.object->name().c_str(), hit.distance);
         co_await Wait(1.0f);
         std::printf("t=%.2f  car at z=%.2f, heading %.0f degrees\n", Engine::Current().time().time,
                     car->position().z, car->heading());
@@ -43,6 +44,7 @@ int main() {
     driver->car = &car->transform();
     driver->StartRoutine(driver->Drive());
     engine.Advance(3.0f);
-    std::printf("done after %llu frames of 1/60 s\n", static_cast<unsigned long long>(engine.time().frameCount));
+    std::printf("done after %llu frames of 1/60 s\n",
+                static_cast<unsigned long long>(engine.time().frameCount));
     return 0;
 }

@@ -34,7 +34,9 @@ struct WindowInput {
     double scaleX = 1, scaleY = 1;  // window coordinates -> framebuffer pixels
 };
 
-WindowInput* Input(GLFWwindow* w) { return static_cast<WindowInput*>(glfwGetWindowUserPointer(w)); }
+WindowInput* Input(GLFWwindow* w) {
+    return static_cast<WindowInput*>(glfwGetWindowUserPointer(w));
+}
 
 engine::Vec2 Cursor(GLFWwindow* w) {
     double x = 0, y = 0;
@@ -51,7 +53,9 @@ int RunWindow(const DesktopOptions& o) {
     wc.height = o.height;
     auto window = engine::render::GlfwWindow::Create(wc);
     if (!window.ok()) {
-        std::fprintf(stderr, "carpark: cannot open a window (%s); on a machine without a display use --screenshot FILE.png\n",
+        std::fprintf(stderr,
+                     "carpark: cannot open a window (%s); on a machine without a display use "
+                     "--screenshot FILE.png\n",
                      window.error().c_str());
         return 2;
     }
@@ -83,11 +87,13 @@ int RunWindow(const DesktopOptions& o) {
         else if (action == GLFW_RELEASE)
             Input(w)->pointer->Release(p);
     });
-    glfwSetCursorPosCallback(handle, [](GLFWwindow* w, double, double) { Input(w)->pointer->Move(Cursor(w)); });
+    glfwSetCursorPosCallback(
+        handle, [](GLFWwindow* w, double, double) { Input(w)->pointer->Move(Cursor(w)); });
     glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int) {
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
     });
-    glfwSetWindowFocusCallback(handle, [](GLFWwindow* w, int focused) { Input(w)->app->NotifyFocus(focused != 0); });
+    glfwSetWindowFocusCallback(
+        handle, [](GLFWwindow* w, int focused) { Input(w)->app->NotifyFocus(focused != 0); });
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -118,7 +124,8 @@ int RunWindow(const DesktopOptions& o) {
             std::ofstream(o.stateFile + ".tmp") << game.StateJson() << "\n";
             std::rename((o.stateFile + ".tmp").c_str(), o.stateFile.c_str());
         }
-        if (o.quitAfter > 0 && std::chrono::duration<double>(now - start).count() > o.quitAfter) break;
+        if (o.quitAfter > 0 && std::chrono::duration<double>(now - start).count() > o.quitAfter)
+            break;
     }
     return 0;
 }
@@ -152,7 +159,8 @@ int RunScreenshot(const DesktopOptions& o) {
             return 2;
         }
         std::ostringstream out;
-        int rc = o.script == "-" ? RunScript(game, std::cin, out, std::cerr) : RunScript(game, in, out, std::cerr);
+        int rc = o.script == "-" ? RunScript(game, std::cin, out, std::cerr)
+                                 : RunScript(game, in, out, std::cerr);
         if (rc != 0) return rc;
         std::fputs(out.str().c_str(), stdout);
     }

@@ -8,12 +8,13 @@
 class HeadlessGame;
 
 class GameView {
-public:
+  public:
     static engine::Result<std::unique_ptr<GameView>> Create(engine::render::GlApi api);
     /// One frame of the picture: clear (the bars), the board, the UI.
-    engine::render::RenderStats Draw(HeadlessGame& game, int framebufferWidth, int framebufferHeight);
+    engine::render::RenderStats Draw(HeadlessGame& game, int framebufferWidth,
+                                     int framebufferHeight);
 
-private:
+  private:
     std::unique_ptr<engine::render::Renderer> renderer_;
 };
 

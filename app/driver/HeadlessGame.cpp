@@ -36,8 +36,8 @@ engine::Result<std::string> ReadText(const std::string& path) {
 }
 }  // namespace
 
-engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir, const std::string& levelsDir,
-                                           SceneLayout* layout) {
+engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
+                                           const std::string& levelsDir, SceneLayout* layout) {
     auto catalog = LoadAssetCatalog(assetsDir, levelsDir);
     if (!catalog.ok()) return engine::Fail(catalog.error());
     const std::string layoutPath = assetsDir + "/config/layout.json";
@@ -90,7 +90,9 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
 
 HeadlessGame::~HeadlessGame() = default;
 
-void HeadlessGame::Advance(float seconds) { engine_->Advance(seconds); }
+void HeadlessGame::Advance(float seconds) {
+    engine_->Advance(seconds);
+}
 
 void HeadlessGame::TapAt(float x, float y) {
     engine::PointerInput& p = engine_->pointer();
@@ -172,20 +174,23 @@ std::string HeadlessGame::StateJson() {
     json cars = json::array();
     for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
         const Car* c = level->carsSpawn[i];
-        cars.push_back({{"i", i},
-                        {"active", c->gameObject()->activeInHierarchy()},
-                        {"color", int(c->carColorType)},
-                        {"size", int(c->carType)},
-                        {"pos", Vec(c->transform()->position())},
-                        {"heading", std::round(double(c->transform()->heading()) * 10.0) / 10.0},
-                        {"layer", std::string(engine::Layers::LayerToName(c->gameObject()->layer()))},
-                        {"hasSlot", c->hasSlot},
-                        {"canMove", c->_canMove},
-                        {"mystery", c->questionMark && c->questionMark->activeSelf()},
-                        {"seats", c->passengerAmount},
-                        {"passengers", c->currentPassenger},
-                        {"seated", c->_currentChiar},
-                        {"screen", {std::round(double(CarScreenPoint(int(i)).x)), std::round(double(CarScreenPoint(int(i)).y))}}});
+        cars.push_back(
+            {{"i", i},
+             {"active", c->gameObject()->activeInHierarchy()},
+             {"color", int(c->carColorType)},
+             {"size", int(c->carType)},
+             {"pos", Vec(c->transform()->position())},
+             {"heading", std::round(double(c->transform()->heading()) * 10.0) / 10.0},
+             {"layer", std::string(engine::Layers::LayerToName(c->gameObject()->layer()))},
+             {"hasSlot", c->hasSlot},
+             {"canMove", c->_canMove},
+             {"mystery", c->questionMark && c->questionMark->activeSelf()},
+             {"seats", c->passengerAmount},
+             {"passengers", c->currentPassenger},
+             {"seated", c->_currentChiar},
+             {"screen",
+              {std::round(double(CarScreenPoint(int(i)).x)),
+               std::round(double(CarScreenPoint(int(i)).y))}}});
     }
     s["cars"] = cars;
 
@@ -222,25 +227,29 @@ std::string HeadlessGame::StateJson() {
 
     json garages = json::array();
     for (const CarBox* b : level->carBoxes)
-        garages.push_back({{"remaining", b->carRemain}, {"active", b->gameObject()->activeInHierarchy()}});
+        garages.push_back(
+            {{"remaining", b->carRemain}, {"active", b->gameObject()->activeInHierarchy()}});
     s["garages"] = garages;
     json belts = json::array();
     for (const ConveyorBeltController* b : level->conveyorBeltControllers) {
         json ids = json::array();
         for (const Car* c : b->cars) ids.push_back(IndexOf(level->carsSpawn, c));
-        belts.push_back({{"stopped", b->_isStop}, {"firstCarIndex", b->firstCarIndex}, {"cars", ids}});
+        belts.push_back(
+            {{"stopped", b->_isStop}, {"firstCarIndex", b->firstCarIndex}, {"cars", ids}});
     }
     s["belts"] = belts;
 
     PlayScreen* screen = scene_.screen;
     json popups = json::array();
-    for (engine::SceneObject* p : {screen->winPopup, screen->losePopup, screen->continuePopup, screen->replayPopup})
+    for (engine::SceneObject* p :
+         {screen->winPopup, screen->losePopup, screen->continuePopup, screen->replayPopup})
         if (p && p->activeSelf()) popups.push_back(p->name());
     s["popups"] = popups;
 
     s["events"] = events_.Take();
     json toasts = json::array();
-    for (size_t i = toastsSeen_; i < screen->toastLog.size(); ++i) toasts.push_back(screen->toastLog[i]);
+    for (size_t i = toastsSeen_; i < screen->toastLog.size(); ++i)
+        toasts.push_back(screen->toastLog[i]);
     toastsSeen_ = screen->toastLog.size();
     s["toasts"] = toasts;
     json sounds = json::array();

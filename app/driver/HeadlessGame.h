@@ -32,11 +32,11 @@ struct HeadlessOptions {
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.
-engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir, const std::string& levelsDir,
-                                           SceneLayout* layout);
+engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
+                                           const std::string& levelsDir, SceneLayout* layout);
 
 class HeadlessGame {
-public:
+  public:
     static engine::Result<std::unique_ptr<HeadlessGame>> Create(const HeadlessOptions& options);
     ~HeadlessGame();
 
@@ -63,7 +63,7 @@ public:
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
     engine::Vec2 CarScreenPoint(int index) const;
 
-private:
+  private:
     HeadlessGame() = default;
     std::unique_ptr<engine::Engine> engine_;
     AssetCatalog assets_;

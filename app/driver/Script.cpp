@@ -54,11 +54,14 @@ bool ToInt(const std::string& s, int* out) {
     return true;
 }
 
-engine::Error Bad(const std::string& why) { return engine::Fail(why); }
+engine::Error Bad(const std::string& why) {
+    return engine::Fail(why);
+}
 
 }  // namespace
 
-engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view rawLine, std::ostream& out) {
+engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view rawLine,
+                                         std::ostream& out) {
     std::string_view line = rawLine.substr(0, rawLine.find('#'));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::vector<std::string> w = Words(line);
@@ -68,7 +71,8 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
 
     if (cmd == "advance") {
         float s;
-        if (w.size() != 2 || !ToFloat(w[1], &s) || s < 0) return Bad("advance takes a number of seconds >= 0");
+        if (w.size() != 2 || !ToFloat(w[1], &s) || s < 0)
+            return Bad("advance takes a number of seconds >= 0");
         game.Advance(s);
     } else if (cmd == "tap") {
         if (w.size() == 3 && w[1] == "car") {

@@ -13,7 +13,8 @@ class HeadlessGame;
 enum class ScriptStep { Continue, Quit };
 
 /// Runs one line; errors say why (the caller adds the line number).
-engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view line, std::ostream& out);
+engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view line,
+                                         std::ostream& out);
 
 /// Runs a whole script. On a bad line prints "line N: reason" to `err` and returns 2; else 0.
 int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err);

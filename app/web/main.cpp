@@ -32,7 +32,7 @@ EM_JS(void, carpark_fit_canvas, (double* out), {
     var r = c.getBoundingClientRect();
     var dpr = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
-    if (c.width !== w || c.height !== h) Browser.setCanvasSize(w, h);
+    if (c.width != = w || c.height != = h) Browser.setCanvasSize(w, h);
     var o = out >> 3;
     HEAPF64[o] = w;
     HEAPF64[o + 1] = h;
@@ -44,21 +44,25 @@ EM_JS(void, carpark_fit_canvas, (double* out), {
 
 // Browsers start audio suspended until a gesture; resuming must happen inside one.
 EM_JS(void, carpark_resume_audio, (), {
-    if (typeof AL === 'undefined' || !AL.contexts) return;
+    if (typeof AL == = 'undefined' || !AL.contexts) return;
     for (var id in AL.contexts) {
         var ctx = AL.contexts[id];
-        if (ctx && ctx.audioCtx && ctx.audioCtx.state === 'suspended') ctx.audioCtx.resume();
+        if (ctx&& ctx.audioCtx&& ctx.audioCtx.state == = 'suspended') ctx.audioCtx.resume();
     }
 });
 
 EM_JS(void, carpark_page_event, (const char* name, const char* detail), {
     var f = Module[UTF8ToString(name)];
-    if (typeof f === 'function') f(UTF8ToString(detail));
+    if (typeof f == = 'function') f(UTF8ToString(detail));
 });
 
 EM_JS(void, carpark_expose, (), {
-    window.carparkState = function() { return JSON.parse(UTF8ToString(_carpark_state_json())); };
-    window.carparkScreenPoint = function(i) { return JSON.parse(UTF8ToString(_carpark_screen_point_json(i))); };
+    window.carparkState = function() {
+        return JSON.parse(UTF8ToString(_carpark_state_json()));
+    };
+    window.carparkScreenPoint = function(i) {
+        return JSON.parse(UTF8ToString(_carpark_screen_point_json(i)));
+    };
 });
 
 namespace {
@@ -67,8 +71,8 @@ struct Page {
     std::unique_ptr<engine::render::GlfwWindow> window;
     std::unique_ptr<GameView> view;
     std::unique_ptr<HeadlessGame> game;
-    int width = 0, height = 0;        // drawing buffer, device pixels
-    double left = 0, top = 0;         // canvas box, CSS pixels
+    int width = 0, height = 0;  // drawing buffer, device pixels
+    double left = 0, top = 0;   // canvas box, CSS pixels
     double toPixelX = 1, toPixelY = 1;
     double dpr = 0;
     bool refit = true;
@@ -80,10 +84,13 @@ struct Page {
 
 Page* g_page = nullptr;  // lives as long as the tab
 
-engine::PointerInput& Pointer() { return g_page->game->engine().pointer(); }
+engine::PointerInput& Pointer() {
+    return g_page->game->engine().pointer();
+}
 
 engine::Vec2 ToScreen(double clientX, double clientY) {
-    return {float((clientX - g_page->left) * g_page->toPixelX), float((clientY - g_page->top) * g_page->toPixelY)};
+    return {float((clientX - g_page->left) * g_page->toPixelX),
+            float((clientY - g_page->top) * g_page->toPixelY)};
 }
 
 void Fit(Page& p) {
@@ -102,7 +109,8 @@ void Fit(Page& p) {
 
 const EmscriptenTouchPoint* Tracked(const EmscriptenTouchEvent* e) {
     for (int i = 0; i < e->numTouches; ++i)
-        if (e->touches[i].isChanged && e->touches[i].identifier == g_page->touch) return &e->touches[i];
+        if (e->touches[i].isChanged && e->touches[i].identifier == g_page->touch)
+            return &e->touches[i];
     return nullptr;
 }
 
@@ -196,7 +204,8 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_screen_point_json(int index) {
     if (!g_page->game || !g_page->game->car(index)) return "null";
     engine::Vec2 s = g_page->game->CarScreenPoint(index);
     char text[96];
-    std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}", g_page->left + double(s.x) / g_page->toPixelX,
+    std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}",
+                  g_page->left + double(s.x) / g_page->toPixelX,
                   g_page->top + double(s.y) / g_page->toPixelY);
     g_page->reply = text;
     return g_page->reply.c_str();

@@ -13,7 +13,7 @@ namespace engine {
 using VoiceId = std::uint32_t;
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     /// Fire and forget: plays the clip once over anything else.
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
@@ -31,7 +31,7 @@ public:
 /// game time is not modelled: a looping voice plays until stopped, a one-time
 /// voice until stopped or until Finish() is called.
 class NullAudioBackend : public AudioBackend {
-public:
+  public:
     struct Event {
         std::string kind;  // "oneshot", "play", "pause", "resume", "stop"
         std::string clip;
@@ -51,7 +51,7 @@ public:
     /// Names of the one-shot clips played so far, in order.
     std::vector<std::string> OneShots() const;
 
-private:
+  private:
     struct Voice {
         VoiceId id;
         std::string clip;

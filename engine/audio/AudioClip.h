@@ -10,7 +10,9 @@ struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<std::int16_t> samples;
-    float length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.f; }
+    float length() const {
+        return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.f;
+    }
 };
 
 }  // namespace engine

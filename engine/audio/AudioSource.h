@@ -7,7 +7,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     const AudioClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
@@ -22,7 +22,7 @@ public:
 
     void OnDisable() override { Stop(); }
 
-private:
+  private:
     VoiceId voice_ = 0;
     bool paused_ = false;
 };

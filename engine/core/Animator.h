@@ -12,14 +12,14 @@
 namespace engine {
 
 class Animator : public Component {
-public:
+  public:
     void Bind(std::string trigger, std::function<void()> animation);
     void SetTrigger(std::string_view name);
     /// The last trigger fired, "" before the first.
     const std::string& lastTrigger() const { return last_; }
     int triggerCount() const { return count_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::function<void()>>> bindings_;
     std::string last_;
     int count_ = 0;

@@ -14,18 +14,21 @@ class InplaceFunction;
 
 template <typename R, typename... Args, std::size_t Capacity>
 class InplaceFunction<R(Args...), Capacity> {
-public:
+  public:
     InplaceFunction() = default;
     InplaceFunction(std::nullptr_t) {}
 
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InplaceFunction>>>
+    template <typename F,
+              typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InplaceFunction>>>
     InplaceFunction(F&& f) {
         using Fn = std::decay_t<F>;
         static_assert(sizeof(Fn) <= Capacity,
                       "callback capture too large: capture a pointer or an index instead");
         static_assert(alignof(Fn) <= alignof(std::max_align_t), "callback over-aligned");
         new (storage_) Fn(std::forward<F>(f));
-        invoke_ = [](void* s, Args... a) -> R { return (*static_cast<Fn*>(s))(std::forward<Args>(a)...); };
+        invoke_ = [](void* s, Args... a) -> R {
+            return (*static_cast<Fn*>(s))(std::forward<Args>(a)...);
+        };
         manage_ = [](void* dst, void* src, bool destroyOnly) {
             if (destroyOnly) {
                 static_cast<Fn*>(src)->~Fn();
@@ -49,7 +52,9 @@ public:
     ~InplaceFunction() { Reset(); }
 
     explicit operator bool() const { return invoke_ != nullptr; }
-    R operator()(Args... a) const { return invoke_(const_cast<unsigned char*>(storage_), std::forward<Args>(a)...); }
+    R operator()(Args... a) const {
+        return invoke_(const_cast<unsigned char*>(storage_), std::forward<Args>(a)...);
+    }
 
     void Reset() {
         if (manage_) manage_(nullptr, storage_, true);
@@ -57,7 +62,7 @@ public:
         manage_ = nullptr;
     }
 
-private:
+  private:
     void MoveFrom(InplaceFunction& o) {
         if (o.manage_) {
             o.manage_(storage_, o.storage_, false);

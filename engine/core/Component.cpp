@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return &object_->transform(); }
+Transform* Component::transform() const {
+    return &object_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -28,9 +32,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::Current().routines().Start(this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { Engine::Current().routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    Engine::Current().routines().StopAll(this);
+}
 
-void Component::StopRoutine(RoutineHandle h) { Engine::Current().routines().Stop(h); }
+void Component::StopRoutine(RoutineHandle h) {
+    Engine::Current().routines().Stop(h);
+}
 
 namespace {
 Routine InvokeAfter(float seconds, Callback fn) {
@@ -39,6 +47,8 @@ Routine InvokeAfter(float seconds, Callback fn) {
 }
 }  // namespace
 
-RoutineHandle Component::Invoke(float seconds, Callback fn) { return StartRoutine(InvokeAfter(seconds, std::move(fn))); }
+RoutineHandle Component::Invoke(float seconds, Callback fn) {
+    return StartRoutine(InvokeAfter(seconds, std::move(fn)));
+}
 
 }  // namespace engine

@@ -25,7 +25,7 @@ struct PointerEvent {
 };
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -64,7 +64,7 @@ public:
     /// Calls fn after `seconds` of game time (a routine: StopAllRoutines cancels it).
     RoutineHandle Invoke(float seconds, Callback fn);
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* object_ = nullptr;

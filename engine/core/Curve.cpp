@@ -2,8 +2,12 @@
 
 namespace engine {
 
-Curve Curve::EaseInOut() { return Curve({{0, 0, 0, 0}, {1, 1, 0, 0}}); }
-Curve Curve::Linear() { return Curve({{0, 0, 1, 1}, {1, 1, 1, 1}}); }
+Curve Curve::EaseInOut() {
+    return Curve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+}
+Curve Curve::Linear() {
+    return Curve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+}
 
 float Curve::Evaluate(float t) const {
     if (keys_.empty()) return t;

@@ -14,7 +14,7 @@ struct Keyframe {
 };
 
 class Curve {
-public:
+  public:
     Curve() = default;
     explicit Curve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {}
     /// The common "ease in and out" curve from (0, 0) to (1, 1) with flat ends.
@@ -25,7 +25,7 @@ public:
     const std::vector<Keyframe>& keys() const { return keys_; }
     bool empty() const { return keys_.empty(); }
 
-private:
+  private:
     std::vector<Keyframe> keys_;
 };
 

@@ -53,13 +53,17 @@ Engine::~Engine() {
 
 Engine& Engine::Current() {
     if (!g_current) {
-        std::fprintf(stderr, "engine: no current Engine; construct an engine::Engine before using scene objects\n");
+        std::fprintf(
+            stderr,
+            "engine: no current Engine; construct an engine::Engine before using scene objects\n");
         std::abort();
     }
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 void Engine::SetPrefs(std::unique_ptr<PrefsBackend> p) {
     if (p) prefs_ = std::move(p);

@@ -42,7 +42,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -87,7 +87,7 @@ public:
     /// Called at the end of every frame (the renderer hooks in here).
     std::function<void()> onRender;
 
-private:
+  private:
     EngineConfig config_;
     Screen screen_;
     Time time_;

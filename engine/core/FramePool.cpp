@@ -47,6 +47,8 @@ void Release(void* block, std::size_t size) {
     g_free[c] = b;
 }
 
-std::size_t SystemAllocations() { return g_system; }
+std::size_t SystemAllocations() {
+    return g_system;
+}
 
 }  // namespace engine::FramePool

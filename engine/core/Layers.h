@@ -18,7 +18,9 @@ inline constexpr LayerMask All = 0xFFFFFFFFu;
 int NameToLayer(std::string_view name);
 /// The name of a layer index, or "" for an unnamed one.
 std::string_view LayerToName(int layer);
-inline constexpr LayerMask Mask(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+inline constexpr LayerMask Mask(int layer) {
+    return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+}
 }  // namespace Layers
 
 }  // namespace engine

@@ -22,14 +22,20 @@ inline const Vec3 kForward{0, 0, 1};
 inline const Vec3 kUp{0, 1, 0};
 inline const Vec3 kRight{1, 0, 0};
 
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
-inline Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
+inline Quat AngleAxis(float degrees, Vec3 axis) {
+    return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
+}
 
 /// Rotation from Euler angles in degrees, applied z first, then x, then y.
 inline Quat Euler(float x, float y, float z) {
     return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
 }
-inline Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
+inline Quat Euler(Vec3 e) {
+    return Euler(e.x, e.y, e.z);
+}
 
 /// Euler angles in degrees (each in [0, 360)) of a rotation, the inverse of Euler().
 Vec3 ToEuler(Quat q);
@@ -43,7 +49,11 @@ float Heading(Quat q);
 /// A rotation that faces `direction` with +y as up; identity for a zero direction.
 Quat LookRotation(Vec3 direction, Vec3 up = kUp);
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float Distance(Vec3 a, Vec3 b) {
+    return glm::length(a - b);
+}
 
 }  // namespace engine

@@ -17,13 +17,17 @@ struct Material {
     float alpha = 1;
     /// Drawn without lighting (labels, effects, emoji).
     bool unlit = false;
-    bool operator==(const Material& o) const { return name == o.name && color == o.color && alpha == o.alpha; }
+    bool operator==(const Material& o) const {
+        return name == o.name && color == o.color && alpha == o.alpha;
+    }
 };
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
-    MeshRenderer(std::string meshName, Material m) : mesh(std::move(meshName)) { materials[0] = std::move(m); }
+    MeshRenderer(std::string meshName, Material m) : mesh(std::move(meshName)) {
+        materials[0] = std::move(m);
+    }
 
     /// Name in the renderer's mesh library (see engine/render/MeshLibrary).
     std::string mesh = "cube";
@@ -45,7 +49,7 @@ public:
 
 /// A text label standing in the world (counters on garages and the queue).
 class TextLabel : public Component {
-public:
+  public:
     std::string text;
     Vec3 color{1, 1, 1};
     /// Height of a capital letter in world units.

@@ -23,9 +23,12 @@ const ObjectPool::Entry* ObjectPool::Find(std::string_view name) const {
     return it == templates_.end() ? nullptr : &it->second;
 }
 
-bool ObjectPool::Has(std::string_view name) const { return Find(name) != nullptr; }
+bool ObjectPool::Has(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
-SceneObject* ObjectPool::Spawn(std::string_view name, Vec3 position, Quat rotation, Transform* parent) {
+SceneObject* ObjectPool::Spawn(std::string_view name, Vec3 position, Quat rotation,
+                               Transform* parent) {
     Entry* e = Find(name);
     if (!e) {
         log::Error(log::Format("pool: no template named '%.*s'", int(name.size()), name.data()));
@@ -64,9 +67,13 @@ void ObjectPool::Despawn(SceneObject* o) {
     }
 }
 
-bool ObjectPool::IsSpawned(const SceneObject* o) const { return o && !o->inPool_ && o->activeSelf(); }
+bool ObjectPool::IsSpawned(const SceneObject* o) const {
+    return o && !o->inPool_ && o->activeSelf();
+}
 
-bool ObjectPool::IsInPool(const SceneObject* o) const { return o && o->inPool_; }
+bool ObjectPool::IsInPool(const SceneObject* o) const {
+    return o && o->inPool_;
+}
 
 std::size_t ObjectPool::FreeCount(std::string_view name) const {
     const Entry* e = Find(name);
@@ -82,7 +89,9 @@ namespace Pool {
 SceneObject* Spawn(std::string_view name, Vec3 p, Quat r, Transform* parent) {
     return Engine::Current().pool().Spawn(name, p, r, parent);
 }
-void Despawn(SceneObject* o) { Engine::Current().pool().Despawn(o); }
+void Despawn(SceneObject* o) {
+    Engine::Current().pool().Despawn(o);
+}
 }  // namespace Pool
 
 }  // namespace engine

@@ -26,7 +26,7 @@ class Transform;
 using TemplateBuilder = std::function<void(SceneObject& root)>;
 
 class ObjectPool {
-public:
+  public:
     explicit ObjectPool(Scene* scene) : scene_(scene) {}
 
     void Register(std::string name, TemplateBuilder builder);
@@ -35,7 +35,8 @@ public:
     /// Takes a free object of the template (or builds one), places it at the
     /// world position and rotation under `parent` and activates it. Null (with a
     /// log line) for an unknown template.
-    SceneObject* Spawn(std::string_view name, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    SceneObject* Spawn(std::string_view name, Vec3 position, Quat rotation,
+                       Transform* parent = nullptr);
     SceneObject* Spawn(std::string_view name) { return Spawn(name, Vec3(0), Identity(), nullptr); }
 
     /// Returns an object to its template's free list. Despawning an object that
@@ -50,7 +51,7 @@ public:
     /// Objects ever built for the template.
     std::size_t BuiltCount(std::string_view name) const;
 
-private:
+  private:
     struct Entry {
         TemplateBuilder builder;
         std::vector<SceneObject*> free;
@@ -65,7 +66,8 @@ private:
 
 /// The current engine's pool.
 namespace Pool {
-SceneObject* Spawn(std::string_view name, Vec3 position, Quat rotation, Transform* parent = nullptr);
+SceneObject* Spawn(std::string_view name, Vec3 position, Quat rotation,
+                   Transform* parent = nullptr);
 void Despawn(SceneObject* object);
 }  // namespace Pool
 

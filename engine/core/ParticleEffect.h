@@ -8,7 +8,7 @@
 namespace engine {
 
 class ParticleEffect : public Component {
-public:
+  public:
     /// How the renderer draws it: "smoke", "confetti", "tap", "collide", ...
     std::string style = "smoke";
     void Play();
@@ -18,7 +18,7 @@ public:
     double startTime() const { return startTime_; }
     int playCount() const { return playCount_; }
 
-private:
+  private:
     bool playing_ = false;
     double startTime_ = 0;
     int playCount_ = 0;

@@ -7,8 +7,12 @@
 
 namespace engine {
 
-void* Routine::promise_type::operator new(std::size_t size) { return FramePool::Allocate(size); }
-void Routine::promise_type::operator delete(void* p, std::size_t size) { FramePool::Release(p, size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return FramePool::Allocate(size);
+}
+void Routine::promise_type::operator delete(void* p, std::size_t size) {
+    FramePool::Release(p, size);
+}
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -65,7 +69,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool /*
 }
 
 void RoutineScheduler::Suspend(std::int32_t slot, Clock clock, float seconds) {
-    assert(slot >= 0 && "co_await Wait() used outside a started Routine: start it with StartRoutine");
+    assert(slot >= 0 &&
+           "co_await Wait() used outside a started Routine: start it with StartRoutine");
     Entry& e = entries_[static_cast<size_t>(slot)];
     e.clock = clock;
     e.suspendFrame = frame_;
@@ -123,7 +128,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle h) const {
     return e.used && !e.killed && e.generation == h.generation;
 }
 
-void RoutineScheduler::SetClock(std::uint64_t frame, double gameTime, double unscaledTime, double realTime) {
+void RoutineScheduler::SetClock(std::uint64_t frame, double gameTime, double unscaledTime,
+                                double realTime) {
     frame_ = frame;
     now_[0] = gameTime;
     now_[1] = unscaledTime;

@@ -20,7 +20,7 @@ class Component;
 enum class Clock : std::uint8_t { Game, Unscaled, Realtime, NextFrame };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::int32_t slot = -1;
 
@@ -48,7 +48,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_ = nullptr;
 };
 
@@ -68,17 +68,25 @@ struct WaitAwaiter {
 };
 
 /// Waits `seconds` of game time (scaled by timeScale; frozen while it is 0).
-inline WaitAwaiter Wait(float seconds) { return {seconds, Clock::Game}; }
+inline WaitAwaiter Wait(float seconds) {
+    return {seconds, Clock::Game};
+}
 /// Waits on unscaled time: runs on while a popup has stopped the clock.
-inline WaitAwaiter WaitUnscaled(float seconds) { return {seconds, Clock::Unscaled}; }
+inline WaitAwaiter WaitUnscaled(float seconds) {
+    return {seconds, Clock::Unscaled};
+}
 /// Waits on real time (the wall clock on desktop; the frame clock headless).
-inline WaitAwaiter WaitRealtime(float seconds) { return {seconds, Clock::Realtime}; }
+inline WaitAwaiter WaitRealtime(float seconds) {
+    return {seconds, Clock::Realtime};
+}
 /// Resumes on the next frame.
-inline WaitAwaiter NextFrame() { return {0, Clock::NextFrame}; }
+inline WaitAwaiter NextFrame() {
+    return {0, Clock::NextFrame};
+}
 
 /// Runs every routine of the engine. Owned by the Engine.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
 
@@ -97,7 +105,7 @@ public:
     // Used by the awaiters.
     void Suspend(std::int32_t slot, Clock clock, float seconds);
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle = nullptr;
         Component* owner = nullptr;

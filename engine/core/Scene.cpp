@@ -42,7 +42,9 @@ SceneObject* Scene::FindPath(std::string_view path) const {
     return t ? t->gameObject() : nullptr;
 }
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+}
 
 void Scene::QueueStart(Component* c) {
     if (!c->started_ && !c->startQueued_) {

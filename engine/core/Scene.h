@@ -14,7 +14,7 @@ class Component;
 class Transform;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name = "Scene");
     ~Scene();
     Scene(const Scene&) = delete;
@@ -43,7 +43,7 @@ public:
     void RegisterComponent(Component* c);
     void QueueStart(Component* c);
 
-private:
+  private:
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // creation order

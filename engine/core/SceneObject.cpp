@@ -85,7 +85,8 @@ void SceneObject::DestroyComponents() {
 
 std::string SceneObject::Path() const {
     std::string path = name_;
-    for (Transform* p = transform_.parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+    for (Transform* p = transform_.parent(); p; p = p->parent())
+        path = p->gameObject()->name() + "/" + path;
     return path;
 }
 

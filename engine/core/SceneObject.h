@@ -17,7 +17,7 @@ namespace engine {
 class Scene;
 
 class SceneObject {
-public:
+  public:
     SceneObject(Scene* scene, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -84,7 +84,7 @@ public:
     /// The pool template this object was built from, or "" if it was not pooled.
     const std::string& poolTemplate() const { return poolTemplate_; }
 
-private:
+  private:
     friend class Transform;
     friend class Scene;
     friend class ObjectPool;

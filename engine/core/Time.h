@@ -7,10 +7,10 @@
 namespace engine {
 
 struct Time {
-    double time = 0;            // game seconds since start (scaled)
-    double unscaledTime = 0;    // seconds of frames since start
-    double realtime = 0;        // real seconds since start
-    float deltaTime = 0;        // this frame, scaled
+    double time = 0;          // game seconds since start (scaled)
+    double unscaledTime = 0;  // seconds of frames since start
+    double realtime = 0;      // real seconds since start
+    float deltaTime = 0;      // this frame, scaled
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;

@@ -20,7 +20,9 @@ Quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(world, 1)) : world;
@@ -52,7 +54,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0);
     }
     owner_->OnParentChanged(wasActive);
 }

@@ -11,7 +11,7 @@ namespace engine {
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -49,7 +49,9 @@ public:
     Mat4 localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 TransformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1)); }
-    Vec3 InverseTransformPoint(Vec3 world) const { return Vec3(worldToLocalMatrix() * Vec4(world, 1)); }
+    Vec3 InverseTransformPoint(Vec3 world) const {
+        return Vec3(worldToLocalMatrix() * Vec4(world, 1));
+    }
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
 
     /// Turns so that forward points at `target` (world), +y staying up.
@@ -65,7 +67,7 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
 
-private:
+  private:
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -47,7 +47,9 @@ std::int32_t TweenSystem::Allocate(Kind kind, Transform* t, const void* target, 
     return slot;
 }
 
-TweenRef TweenSystem::Ref(std::int32_t slot) { return TweenRef(this, {slot, tweens_[size_t(slot)].generation}); }
+TweenRef TweenSystem::Ref(std::int32_t slot) {
+    return TweenRef(this, {slot, tweens_[size_t(slot)].generation});
+}
 
 TweenRef TweenSystem::Move(Transform* t, Vec3 to, float d) {
     auto s = Allocate(Kind::Move, t, t, t->gameObject(), d);
@@ -112,16 +114,28 @@ TweenSystem::Tween* TweenSystem::Get(TweenHandle h) {
 void TweenSystem::Begin(Tween& tw) {
     tw.started = true;
     switch (tw.kind) {
-        case Kind::Move: tw.from = tw.transform->position(); break;
-        case Kind::MoveAxis: tw.ffrom = tw.transform->position()[tw.axis]; break;
-        case Kind::LocalMove: tw.from = tw.transform->localPosition(); break;
-        case Kind::Rotate: tw.qfrom = tw.transform->rotation(); break;
-        case Kind::LocalRotate: tw.qfrom = tw.transform->localRotation(); break;
+        case Kind::Move:
+            tw.from = tw.transform->position();
+            break;
+        case Kind::MoveAxis:
+            tw.ffrom = tw.transform->position()[tw.axis];
+            break;
+        case Kind::LocalMove:
+            tw.from = tw.transform->localPosition();
+            break;
+        case Kind::Rotate:
+            tw.qfrom = tw.transform->rotation();
+            break;
+        case Kind::LocalRotate:
+            tw.qfrom = tw.transform->localRotation();
+            break;
         case Kind::LookAt:
             tw.qfrom = tw.transform->rotation();
             tw.qto = LookRotation(tw.to - tw.transform->position());
             break;
-        case Kind::Scale: tw.from = tw.transform->localScale(); break;
+        case Kind::Scale:
+            tw.from = tw.transform->localScale();
+            break;
         case Kind::Value:
             if (tw.getter) tw.ffrom = tw.getter();
             break;
@@ -134,18 +148,28 @@ void TweenSystem::Begin(Tween& tw) {
 void TweenSystem::Apply(Tween& tw, float p) {
     float e = tw.curve ? tw.curve->Evaluate(p) : Evaluate(tw.ease, p);
     switch (tw.kind) {
-        case Kind::Move: tw.transform->SetPosition(glm::mix(tw.from, tw.to, e)); break;
+        case Kind::Move:
+            tw.transform->SetPosition(glm::mix(tw.from, tw.to, e));
+            break;
         case Kind::MoveAxis: {
             Vec3 pos = tw.transform->position();
             pos[tw.axis] = Lerp(tw.ffrom, tw.fto, e);
             tw.transform->SetPosition(pos);
             break;
         }
-        case Kind::LocalMove: tw.transform->SetLocalPosition(glm::mix(tw.from, tw.to, e)); break;
+        case Kind::LocalMove:
+            tw.transform->SetLocalPosition(glm::mix(tw.from, tw.to, e));
+            break;
         case Kind::Rotate:
-        case Kind::LookAt: tw.transform->SetRotation(glm::slerp(tw.qfrom, tw.qto, e)); break;
-        case Kind::LocalRotate: tw.transform->SetLocalRotation(glm::slerp(tw.qfrom, tw.qto, e)); break;
-        case Kind::Scale: tw.transform->SetLocalScale(glm::mix(tw.from, tw.to, e)); break;
+        case Kind::LookAt:
+            tw.transform->SetRotation(glm::slerp(tw.qfrom, tw.qto, e));
+            break;
+        case Kind::LocalRotate:
+            tw.transform->SetLocalRotation(glm::slerp(tw.qfrom, tw.qto, e));
+            break;
+        case Kind::Scale:
+            tw.transform->SetLocalScale(glm::mix(tw.from, tw.to, e));
+            break;
         case Kind::Value:
             if (tw.setter) tw.setter(Lerp(tw.ffrom, tw.fto, e));
             break;
@@ -209,7 +233,8 @@ void TweenSystem::KillTree(const SceneObject* root) {
     for (size_t i = 0; i < tweens_.size(); ++i) {
         Tween& tw = tweens_[i];
         if (!tw.used || tw.killed || !tw.owner) continue;
-        if (tw.owner == root || tw.owner->transform().IsChildOf(&root->transform())) KillOne(std::int32_t(i), false);
+        if (tw.owner == root || tw.owner->transform().IsChildOf(&root->transform()))
+            KillOne(std::int32_t(i), false);
     }
 }
 
@@ -276,7 +301,8 @@ TweenRef& TweenRef::SetEase(Ease e) {
     return *this;
 }
 TweenRef& TweenRef::SetCurve(const Curve* c) {
-    if (auto* t = system_ ? system_->Get(handle_) : nullptr) t->curve = (c && !c->empty()) ? c : nullptr;
+    if (auto* t = system_ ? system_->Get(handle_) : nullptr)
+        t->curve = (c && !c->empty()) ? c : nullptr;
     return *this;
 }
 TweenRef& TweenRef::Delay(float s) {
@@ -298,25 +324,48 @@ TweenRef& TweenRef::OnComplete(Callback fn) {
     if (auto* t = system_ ? system_->Get(handle_) : nullptr) t->onComplete = std::move(fn);
     return *this;
 }
-bool TweenRef::IsActive() const { return system_ && system_->Get(handle_) != nullptr; }
+bool TweenRef::IsActive() const {
+    return system_ && system_->Get(handle_) != nullptr;
+}
 void TweenRef::Kill(bool complete) {
     if (system_ && system_->Get(handle_)) system_->KillOne(handle_.slot, complete);
 }
 
 namespace Tweens {
-static TweenSystem& S() { return Engine::Current().tweens(); }
-TweenRef Move(Transform* t, Vec3 to, float d) { return S().Move(t, to, d); }
-TweenRef MoveX(Transform* t, float to, float d) { return S().MoveX(t, to, d); }
-TweenRef MoveAxis(Transform* t, int axis, float to, float d) { return S().MoveAxis(t, axis, to, d); }
-TweenRef LocalMove(Transform* t, Vec3 to, float d) { return S().LocalMove(t, to, d); }
-TweenRef Rotate(Transform* t, Quat to, float d) { return S().Rotate(t, to, d); }
-TweenRef LocalRotate(Transform* t, Quat to, float d) { return S().LocalRotate(t, to, d); }
-TweenRef LookAt(Transform* t, Vec3 p, float d) { return S().LookAt(t, p, d); }
-TweenRef Scale(Transform* t, Vec3 to, float d) { return S().Scale(t, to, d); }
-TweenRef Value(float from, float to, float d, FloatSetter setter, const void* target, SceneObject* owner) {
+static TweenSystem& S() {
+    return Engine::Current().tweens();
+}
+TweenRef Move(Transform* t, Vec3 to, float d) {
+    return S().Move(t, to, d);
+}
+TweenRef MoveX(Transform* t, float to, float d) {
+    return S().MoveX(t, to, d);
+}
+TweenRef MoveAxis(Transform* t, int axis, float to, float d) {
+    return S().MoveAxis(t, axis, to, d);
+}
+TweenRef LocalMove(Transform* t, Vec3 to, float d) {
+    return S().LocalMove(t, to, d);
+}
+TweenRef Rotate(Transform* t, Quat to, float d) {
+    return S().Rotate(t, to, d);
+}
+TweenRef LocalRotate(Transform* t, Quat to, float d) {
+    return S().LocalRotate(t, to, d);
+}
+TweenRef LookAt(Transform* t, Vec3 p, float d) {
+    return S().LookAt(t, p, d);
+}
+TweenRef Scale(Transform* t, Vec3 to, float d) {
+    return S().Scale(t, to, d);
+}
+TweenRef Value(float from, float to, float d, FloatSetter setter, const void* target,
+               SceneObject* owner) {
     return S().Value(from, to, d, std::move(setter), target, owner);
 }
-int Kill(const void* target, bool complete) { return S().Kill(target, complete); }
+int Kill(const void* target, bool complete) {
+    return S().Kill(target, complete);
+}
 }  // namespace Tweens
 
 }  // namespace engine

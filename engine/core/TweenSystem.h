@@ -33,7 +33,7 @@ using FloatGetter = InplaceFunction<float()>;
 
 /// Chainable settings of a started tween. Settings on a finished tween are ignored.
 class TweenRef {
-public:
+  public:
     TweenRef() = default;
     TweenRef(TweenSystem* s, TweenHandle h) : system_(s), handle_(h) {}
 
@@ -50,13 +50,13 @@ public:
     void Kill(bool complete = false);
     TweenHandle handle() const { return handle_; }
 
-private:
+  private:
     TweenSystem* system_ = nullptr;
     TweenHandle handle_{};
 };
 
 class TweenSystem {
-public:
+  public:
     TweenSystem();
 
     TweenRef Move(Transform* t, Vec3 to, float duration);
@@ -91,7 +91,16 @@ public:
     Tween* Get(TweenHandle h);
     void KillOne(std::int32_t slot, bool complete);
 
-    enum class Kind : std::uint8_t { Move, MoveAxis, LocalMove, Rotate, LocalRotate, LookAt, Scale, Value };
+    enum class Kind : std::uint8_t {
+        Move,
+        MoveAxis,
+        LocalMove,
+        Rotate,
+        LocalRotate,
+        LookAt,
+        Scale,
+        Value
+    };
     struct Tween {
         Kind kind = Kind::Move;
         bool used = false, killed = false, paused = false, started = false, unscaled = false;
@@ -113,8 +122,9 @@ public:
         Callback onComplete;
     };
 
-private:
-    std::int32_t Allocate(Kind kind, Transform* t, const void* target, SceneObject* owner, float duration);
+  private:
+    std::int32_t Allocate(Kind kind, Transform* t, const void* target, SceneObject* owner,
+                          float duration);
     TweenRef Ref(std::int32_t slot);
     void Begin(Tween& tw);
     void Apply(Tween& tw, float progress);
@@ -138,8 +148,8 @@ TweenRef Rotate(Transform* t, Quat to, float duration);
 TweenRef LocalRotate(Transform* t, Quat to, float duration);
 TweenRef LookAt(Transform* t, Vec3 point, float duration);
 TweenRef Scale(Transform* t, Vec3 to, float duration);
-TweenRef Value(float from, float to, float duration, FloatSetter setter, const void* target = nullptr,
-               SceneObject* owner = nullptr);
+TweenRef Value(float from, float to, float duration, FloatSetter setter,
+               const void* target = nullptr, SceneObject* owner = nullptr);
 int Kill(const void* target, bool complete = false);
 }  // namespace Tweens
 

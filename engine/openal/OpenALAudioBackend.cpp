@@ -13,8 +13,9 @@ namespace {
 constexpr int kSources = 24;
 
 class OpenALAudioBackend : public AudioBackend {
-public:
-    OpenALAudioBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
+  public:
+    OpenALAudioBackend(ALCdevice* device, ALCcontext* context)
+        : device_(device), context_(context) {
         sources_.resize(kSources);
         std::vector<ALuint> ids(kSources);
         alGenSources(kSources, ids.data());
@@ -34,7 +35,9 @@ public:
 
     void PlayOneShot(const AudioClip& clip, float volume) override { Start(clip, volume, false); }
 
-    VoiceId Play(const AudioClip& clip, float volume, bool loop) override { return Start(clip, volume, loop); }
+    VoiceId Play(const AudioClip& clip, float volume, bool loop) override {
+        return Start(clip, volume, loop);
+    }
 
     void Pause(VoiceId v) override {
         if (Source* s = Find(v)) alSourcePause(s->id);
@@ -58,7 +61,7 @@ public:
         return false;
     }
 
-private:
+  private:
     struct Source {
         ALuint id = 0;
         VoiceId voice = 0;
@@ -76,8 +79,8 @@ private:
         if (it != buffers_.end()) return it->second;
         ALuint b = 0;
         alGenBuffers(1, &b);
-        alBufferData(b, AL_FORMAT_MONO16, clip.samples.data(), ALsizei(clip.samples.size() * sizeof(std::int16_t)),
-                     clip.sampleRate);
+        alBufferData(b, AL_FORMAT_MONO16, clip.samples.data(),
+                     ALsizei(clip.samples.size() * sizeof(std::int16_t)), clip.sampleRate);
         buffers_[&clip] = b;
         return b;
     }

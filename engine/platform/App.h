@@ -8,7 +8,7 @@
 namespace engine {
 
 class AppServices {
-public:
+  public:
     virtual ~AppServices() = default;
     std::string version = CARPARK_VERSION;
     std::string identifier = CARPARK_APP_ID;

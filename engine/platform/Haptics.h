@@ -3,7 +3,7 @@
 namespace engine {
 
 class HapticsBackend {
-public:
+  public:
     virtual ~HapticsBackend() = default;
     virtual void HeavyPulse() { ++pulses; }
     int pulses = 0;

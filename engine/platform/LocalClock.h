@@ -11,13 +11,13 @@ struct DateTime {
 };
 
 class LocalClock {
-public:
+  public:
     DateTime Now() const;
     /// Fixes the clock at `t` (it no longer follows the system).
     void Set(DateTime t);
     void UseSystem() { fixed_ = false; }
 
-private:
+  private:
     bool fixed_ = false;
     DateTime value_{};
 };

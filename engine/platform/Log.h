@@ -11,10 +11,18 @@ namespace engine::log {
 enum class Level { Debug, Info, Warn, Error };
 
 void Write(Level level, std::string_view message);
-inline void Debug(std::string_view m) { Write(Level::Debug, m); }
-inline void Info(std::string_view m) { Write(Level::Info, m); }
-inline void Warn(std::string_view m) { Write(Level::Warn, m); }
-inline void Error(std::string_view m) { Write(Level::Error, m); }
+inline void Debug(std::string_view m) {
+    Write(Level::Debug, m);
+}
+inline void Info(std::string_view m) {
+    Write(Level::Info, m);
+}
+inline void Warn(std::string_view m) {
+    Write(Level::Warn, m);
+}
+inline void Error(std::string_view m) {
+    Write(Level::Error, m);
+}
 
 /// printf-style formatting into a std::string.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -24,7 +32,7 @@ void SetMinimumLevel(Level level);
 
 /// While alive, every line written is also appended to `lines` (nestable).
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -32,7 +40,7 @@ public:
     bool Contains(std::string_view text) const;
     std::vector<std::string> lines;
 
-private:
+  private:
     friend void Write(Level level, std::string_view message);
     Capture* previous_;
 };

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 class MemoryPrefs final : public PrefsBackend {
-public:
+  public:
     bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
 
     std::optional<int> GetInt(std::string_view key) const override {
@@ -38,7 +38,7 @@ public:
         if (it != values_.end()) values_.erase(it);
     }
 
-private:
+  private:
     using Value = std::variant<int, std::string>;
 
     void Put(std::string_view key, Value value) {

@@ -12,7 +12,7 @@
 namespace engine {
 
 class PrefsBackend {
-public:
+  public:
     virtual ~PrefsBackend() = default;
     virtual bool HasKey(std::string_view key) const = 0;
     virtual std::optional<int> GetInt(std::string_view key) const = 0;

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 1) { Seed(seed); }
     void Seed(std::uint32_t seed);
     std::uint32_t NextU32();
@@ -17,7 +17,7 @@ public:
     /// A float in [0, 1).
     float Value();
 
-private:
+  private:
     std::uint64_t state_[2];
 };
 

@@ -4,12 +4,12 @@
 namespace engine {
 
 class Reachability {
-public:
+  public:
     virtual ~Reachability() = default;
     virtual bool IsOnline() const { return online_; }
     void SetOnline(bool online) { online_ = online; }
 
-private:
+  private:
     bool online_ = true;
 };
 

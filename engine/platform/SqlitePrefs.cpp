@@ -60,7 +60,7 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
 
 /// Resets a statement and drops its (borrowed) bindings when the scope ends.
 class StatementUse {
-public:
+  public:
     explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
     ~StatementUse() {
         sqlite3_reset(s_);
@@ -69,7 +69,7 @@ public:
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-private:
+  private:
     sqlite3_stmt* s_;
 };
 
@@ -95,7 +95,7 @@ struct Handles {
 };
 
 class SqlitePrefs final : public PrefsBackend {
-public:
+  public:
     explicit SqlitePrefs(Handles h) : h_(std::move(h)) {}
 
     bool HasKey(std::string_view key) const override {
@@ -148,7 +148,7 @@ public:
         Step(h_.del, "delete", key);
     }
 
-private:
+  private:
     /// Steps once; a failure is logged (nothing is thrown to the game).
     int Step(sqlite3_stmt* s, const char* what, std::string_view key) const {
         const int rc = sqlite3_step(s);
@@ -170,7 +170,7 @@ private:
 /// Opens `path` and checks it can serve as the store. On Ok, `out` holds it;
 /// otherwise `why` says what went wrong and the file is closed.
 class Opener {
-public:
+  public:
     Outcome Open(const std::string& path, std::unique_ptr<PrefsBackend>& out, std::string& why) {
         const Outcome result = Try(path);
         if (result == Outcome::Ok)
@@ -180,7 +180,7 @@ public:
         return result;
     }
 
-private:
+  private:
     Outcome Try(const std::string& path) {
         int rc = sqlite3_open_v2(path.c_str(), &h_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);

@@ -35,7 +35,9 @@ struct CameraView {
     /// Layers drawn by this camera (bit per layer).
     std::uint32_t cullingMask = 0xFFFFFFFFu;
 
-    float aspect() const { return viewport.height > 0 ? float(viewport.width) / float(viewport.height) : 1.0f; }
+    float aspect() const {
+        return viewport.height > 0 ? float(viewport.width) / float(viewport.height) : 1.0f;
+    }
     Mat4 View() const {
         Mat4 world = glm::translate(Mat4(1), position) * glm::mat4_cast(glm::normalize(rotation));
         return glm::inverse(world);

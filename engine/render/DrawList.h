@@ -11,9 +11,9 @@ namespace engine::render {
 /// Per-instance data of a mesh draw (matches the lit shader's instance attributes).
 struct MeshInstance {
     Mat4 model{1};
-    Vec4 color0{1};             // materials[0]: rgb, alpha
-    Vec4 color1{0, 0, 0, -1};   // materials[1]; alpha < 0 = none
-    Vec4 params{0};             // x unlit, y/z texture offset
+    Vec4 color0{1};            // materials[0]: rgb, alpha
+    Vec4 color1{0, 0, 0, -1};  // materials[1]; alpha < 0 = none
+    Vec4 params{0};            // x unlit, y/z texture offset
 };
 static_assert(sizeof(MeshInstance) == 112, "instance layout is shared with the shader");
 
@@ -27,10 +27,16 @@ struct BlobInstance {
 struct SpriteInstance {
     Vec4 position{0};  // xyz, size (world units, full width)
     Vec4 color{1};
-    Vec4 params{0};    // x shape (SpriteShape), y rotation (radians), z aspect (width / height)
+    Vec4 params{0};  // x shape (SpriteShape), y rotation (radians), z aspect (width / height)
 };
 
-enum SpriteShape : int { kSpriteDisc = 0, kSpriteRect = 1, kSpriteRing = 2, kSpriteStar = 3, kSpritePuff = 4 };
+enum SpriteShape : int {
+    kSpriteDisc = 0,
+    kSpriteRect = 1,
+    kSpriteRing = 2,
+    kSpriteStar = 3,
+    kSpritePuff = 4
+};
 
 /// One glyph of distance-field text: origin + right * x + up * y for x, y in rect.
 struct GlyphInstance {

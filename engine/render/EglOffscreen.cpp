@@ -35,14 +35,19 @@ Result<std::unique_ptr<EglOffscreen>> EglOffscreen::Create(const OffscreenConfig
 
     const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExts, "EGL_MESA_platform_surfaceless"))
-        return Fail("offscreen GL: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless); is Mesa installed?");
+        return Fail(
+            "offscreen GL: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless); is "
+            "Mesa installed?");
 
     std::unique_ptr<EglOffscreen> self(new EglOffscreen());
     self->config_ = config;
-    EGLDisplay dpy = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY) return Fail("offscreen GL: no surfaceless EGL display (" + EglErrorText() + ")");
+    EGLDisplay dpy =
+        eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY)
+        return Fail("offscreen GL: no surfaceless EGL display (" + EglErrorText() + ")");
     EGLint major = 0, minor = 0;
-    if (!eglInitialize(dpy, &major, &minor)) return Fail("offscreen GL: eglInitialize failed (" + EglErrorText() + ")");
+    if (!eglInitialize(dpy, &major, &minor))
+        return Fail("offscreen GL: eglInitialize failed (" + EglErrorText() + ")");
     self->display_ = dpy;
     if (!HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
         return Fail("offscreen GL: EGL display cannot make a context current without a surface");
@@ -51,20 +56,35 @@ Result<std::unique_ptr<EglOffscreen>> EglOffscreen::Create(const OffscreenConfig
     if (!eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
         return Fail(std::string("offscreen GL: eglBindAPI(") + (gles ? "GLES" : "GL") + ") failed");
 
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    0,
+                                    EGL_RENDERABLE_TYPE,
+                                    gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_NONE};
     EGLConfig cfg = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(dpy, configAttribs, &cfg, 1, &count) || count < 1)
         return Fail("offscreen GL: no EGL config for " + std::string(gles ? "GLES 3" : "GL 3.3"));
 
-    const EGLint glAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    const EGLint glAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                3,
+                                EGL_CONTEXT_MINOR_VERSION,
+                                3,
+                                EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                EGL_NONE};
+    const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                EGL_NONE};
     EGLContext ctx = eglCreateContext(dpy, cfg, EGL_NO_CONTEXT, gles ? esAttribs : glAttribs);
     if (ctx == EGL_NO_CONTEXT)
-        return Fail(std::string("offscreen GL: cannot create a ") + (gles ? "GLES 3.0" : "GL 3.3 core") + " context (" +
-                    EglErrorText() + ")");
+        return Fail(std::string("offscreen GL: cannot create a ") +
+                    (gles ? "GLES 3.0" : "GL 3.3 core") + " context (" + EglErrorText() + ")");
     self->context_ = ctx;
     if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx))
         return Fail("offscreen GL: eglMakeCurrent failed (" + EglErrorText() + ")");
@@ -72,8 +92,9 @@ Result<std::unique_ptr<EglOffscreen>> EglOffscreen::Create(const OffscreenConfig
     auto loader = reinterpret_cast<GLADloadfunc>(eglGetProcAddress);
     int version = gles ? gladLoadGLES2(loader) : gladLoadGL(loader);
     if (version == 0 || GLAD_VERSION_MAJOR(version) < 3)
-        return Fail("offscreen GL: loading GL functions failed (version " + std::to_string(GLAD_VERSION_MAJOR(version)) +
-                    "." + std::to_string(GLAD_VERSION_MINOR(version)) + ")");
+        return Fail("offscreen GL: loading GL functions failed (version " +
+                    std::to_string(GLAD_VERSION_MAJOR(version)) + "." +
+                    std::to_string(GLAD_VERSION_MINOR(version)) + ")");
     if (auto r = self->CreateTargets(); !r) return Fail(r.error());
     return self;
 }
@@ -92,7 +113,8 @@ EglOffscreen::~EglOffscreen() {
 }
 
 void EglOffscreen::MakeCurrent() {
-    eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_));
+    eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                   static_cast<EGLContext>(context_));
     // The loader's pointers are process-wide: reload them for this context's API.
     auto loader = reinterpret_cast<GLADloadfunc>(eglGetProcAddress);
     if (config_.api == GlApi::Gles3)
@@ -112,13 +134,16 @@ Result<void> EglOffscreen::CreateTargets() {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_RGBA8, w, h);
     glGenRenderbuffers(1, &depthRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0,
+                                     GL_DEPTH24_STENCIL8, w, h);
     glGenFramebuffers(1, &drawFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthRb_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return Fail("offscreen GL: framebuffer incomplete at " + std::to_string(w) + "x" + std::to_string(h));
+        return Fail("offscreen GL: framebuffer incomplete at " + std::to_string(w) + "x" +
+                    std::to_string(h));
 
     if (samples_ > 1) {
         glGenRenderbuffers(1, &resolveRb_);
@@ -126,7 +151,8 @@ Result<void> EglOffscreen::CreateTargets() {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glGenFramebuffers(1, &resolveFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolveRb_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return Fail("offscreen GL: resolve framebuffer incomplete");
     }
@@ -152,7 +178,9 @@ Result<void> EglOffscreen::Resize(int width, int height) {
     return CreateTargets();
 }
 
-void EglOffscreen::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_); }
+void EglOffscreen::BindTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+}
 
 Result<void> EglOffscreen::ReadPixels(Image& out) {
     const int w = config_.width, h = config_.height;

@@ -17,7 +17,7 @@ struct OffscreenConfig {
 };
 
 class EglOffscreen final : public GlContext {
-public:
+  public:
     /// Creates the context and makes it current. Fails with one readable line
     /// when EGL, the surfaceless platform or a 3.x context is not available.
     static Result<std::unique_ptr<EglOffscreen>> Create(const OffscreenConfig& config);
@@ -36,7 +36,7 @@ public:
     /// Reallocates the framebuffer at a new size.
     Result<void> Resize(int width, int height);
 
-private:
+  private:
     EglOffscreen() = default;
     Result<void> CreateTargets();
     void DestroyTargets();

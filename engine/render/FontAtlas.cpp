@@ -33,8 +33,8 @@ std::vector<std::uint32_t> BakedCodepoints() {
     std::vector<std::uint32_t> cps;
     for (std::uint32_t c = 32; c <= 126; ++c) cps.push_back(c);
     for (std::uint32_t c = 0xA1; c <= 0xFF; ++c) cps.push_back(c);
-    for (std::uint32_t c : {0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x2605u, 0x2713u, 0x2764u, 0x221Eu, 0x20ACu, 0x2019u,
-                            0x201Cu, 0x201Du, 0xFFFDu})
+    for (std::uint32_t c : {0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x2605u, 0x2713u, 0x2764u, 0x221Eu,
+                            0x20ACu, 0x2019u, 0x201Cu, 0x201Du, 0xFFFDu})
         cps.push_back(c);
     return cps;
 }
@@ -63,8 +63,8 @@ std::string FindFontFile(const std::string& directory, const std::string& fileNa
     std::vector<std::string> dirs;
     if (!directory.empty()) dirs.push_back(directory);
     if (const char* env = std::getenv("CARPARK_FONT_DIR")) dirs.push_back(env);
-    for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
-                          "/usr/local/share/fonts", "/usr/share/fonts"})
+    for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                          "/usr/share/fonts/TTF", "/usr/local/share/fonts", "/usr/share/fonts"})
         dirs.push_back(d);
     for (const auto& d : dirs) {
         std::string path = d + "/" + fileName;
@@ -89,7 +89,8 @@ std::uint32_t NextCodepoint(const char* s, size_t n, size_t& i) {
     return cp;
 }
 
-Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files, const FontAtlasConfig& cfg) {
+Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
+                                  const FontAtlasConfig& cfg) {
     if (files.empty()) return Fail("font: no font files given");
     FontAtlas atlas;
     PendingList pendingList;
@@ -113,7 +114,8 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files, const F
         face.metrics.descent = float(desc) * scale * em;
         face.metrics.lineGap = float(gap) * scale * em;
         int x0, y0, x1, y1;
-        if (stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1)) face.metrics.capHeight = float(y1) * scale * em;
+        if (stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1))
+            face.metrics.capHeight = float(y1) * scale * em;
         face.ascii.resize(95);
 
         for (std::uint32_t cp : cps) {
@@ -122,12 +124,13 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files, const F
             int adv = 0, lsb = 0;
             stbtt_GetCodepointHMetrics(&info, int(cp), &adv, &lsb);
             p.glyph.advance = float(adv) * scale * em;
-            p.sdf = stbtt_GetCodepointSDF(&info, scale, int(cp), cfg.spread, static_cast<unsigned char>(onedge),
-                                          distScale, &p.w, &p.h, &p.xoff, &p.yoff);
+            p.sdf = stbtt_GetCodepointSDF(&info, scale, int(cp), cfg.spread,
+                                          static_cast<unsigned char>(onedge), distScale, &p.w, &p.h,
+                                          &p.xoff, &p.yoff);
             if (p.sdf) {
                 p.glyph.visible = true;
-                p.glyph.quad = Vec4(float(p.xoff) * em, -float(p.yoff + p.h) * em, float(p.xoff + p.w) * em,
-                                    -float(p.yoff) * em);
+                p.glyph.quad = Vec4(float(p.xoff) * em, -float(p.yoff + p.h) * em,
+                                    float(p.xoff + p.w) * em, -float(p.yoff) * em);
             }
             pending.push_back(p);
         }
@@ -142,7 +145,8 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files, const F
     std::vector<Pending*> order;
     for (auto& p : pending)
         if (p.sdf) order.push_back(&p);
-    std::sort(order.begin(), order.end(), [](const Pending* a, const Pending* b) { return a->h > b->h; });
+    std::sort(order.begin(), order.end(),
+              [](const Pending* a, const Pending* b) { return a->h > b->h; });
     const int W = cfg.atlasWidth;
     int x = 1, y = 1, shelf = 0;
     for (Pending* p : order) {
@@ -167,12 +171,13 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files, const F
         if (p.sdf) {
             for (int r = 0; r < p.h; ++r)
                 std::copy_n(p.sdf + size_t(r) * size_t(p.w), size_t(p.w),
-                            atlas.pixels_.begin() + std::ptrdiff_t(size_t(p.y + r) * size_t(W) + size_t(p.x)));
+                            atlas.pixels_.begin() +
+                                std::ptrdiff_t(size_t(p.y + r) * size_t(W) + size_t(p.x)));
             stbtt_FreeSDF(p.sdf, nullptr);
             p.sdf = nullptr;
             // Atlas rows run top to bottom: the glyph's top edge is at row p.y.
-            p.glyph.uv = Vec4(float(p.x) / float(W), float(p.y + p.h) / float(H), float(p.x + p.w) / float(W),
-                              float(p.y) / float(H));
+            p.glyph.uv = Vec4(float(p.x) / float(W), float(p.y + p.h) / float(H),
+                              float(p.x + p.w) / float(W), float(p.y) / float(H));
         }
         Face& face = atlas.fonts_[size_t(p.face)];
         if (p.cp >= 32 && p.cp <= 126)

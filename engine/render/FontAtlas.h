@@ -12,9 +12,9 @@
 namespace engine::render {
 
 struct Glyph {
-    float advance = 0;   // em units
-    Vec4 quad{0};        // x0, y0 (bottom), x1, y1 (top) in em units from the pen, y up
-    Vec4 uv{0};          // u0, v at y0, u1, v at y1
+    float advance = 0;  // em units
+    Vec4 quad{0};       // x0, y0 (bottom), x1, y1 (top) in em units from the pen, y up
+    Vec4 uv{0};         // u0, v at y0, u1, v at y1
     bool visible = false;
 };
 
@@ -38,9 +38,10 @@ struct FontAtlasConfig {
 enum FontFace : int { kFontBold = 0, kFontRegular = 1 };
 
 class FontAtlas {
-public:
+  public:
     /// Bakes every font file (one face each) into one atlas.
-    static Result<FontAtlas> Bake(const std::vector<std::string>& fontFiles, const FontAtlasConfig& config = {});
+    static Result<FontAtlas> Bake(const std::vector<std::string>& fontFiles,
+                                  const FontAtlasConfig& config = {});
 
     int fontCount() const { return int(fonts_.size()); }
     /// The glyph of a code point; a missing one gives '?'. Font indices are clamped.
@@ -54,7 +55,7 @@ public:
     /// Distance-field spread in em units (the shader's edge softness scale).
     float spreadEm() const { return spreadEm_; }
 
-private:
+  private:
     struct Face {
         FontMetrics metrics;
         std::vector<Glyph> ascii;  // 32..126

@@ -14,7 +14,7 @@ enum class GlApi {
 };
 
 class GlContext {
-public:
+  public:
     virtual ~GlContext() = default;
     virtual GlApi api() const = 0;
     /// Size in pixels of what the renderer draws into.

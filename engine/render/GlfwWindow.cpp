@@ -6,7 +6,6 @@
 
 #include <string>
 
-
 namespace engine::render {
 
 namespace {
@@ -26,10 +25,12 @@ std::string GlfwErrorText() {
 
 Result<std::unique_ptr<GlfwWindow>> GlfwWindow::Create(const WindowConfig& config) {
     if (g_windows == 0) {
-        if (!glfwInit()) return Fail("window: cannot start GLFW (" + GlfwErrorText() + "); no display?");
+        if (!glfwInit())
+            return Fail("window: cannot start GLFW (" + GlfwErrorText() + "); no display?");
     }
     ++g_windows;
-    std::unique_ptr<GlfwWindow> self(new GlfwWindow());  // from here the destructor balances glfwInit
+    std::unique_ptr<GlfwWindow> self(
+        new GlfwWindow());  // from here the destructor balances glfwInit
 
     glfwDefaultWindowHints();
 #if defined(__EMSCRIPTEN__)
@@ -48,8 +49,10 @@ Result<std::unique_ptr<GlfwWindow>> GlfwWindow::Create(const WindowConfig& confi
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
 
-    self->window_ = glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
-    if (!self->window_) return Fail("window: cannot open a GL 3.3 core window (" + GlfwErrorText() + ")");
+    self->window_ =
+        glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
+    if (!self->window_)
+        return Fail("window: cannot open a GL 3.3 core window (" + GlfwErrorText() + ")");
     glfwMakeContextCurrent(self->window_);
 #if !defined(__EMSCRIPTEN__)
     int version = gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress));
@@ -83,7 +86,9 @@ void GlfwWindow::MakeCurrent() {
     gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress));
 #endif
 }
-void GlfwWindow::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void GlfwWindow::BindTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 Result<void> GlfwWindow::ReadPixels(Image& out) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -91,9 +96,17 @@ Result<void> GlfwWindow::ReadPixels(Image& out) {
     return ReadBoundFramebuffer(width(), height(), out);
 }
 
-void GlfwWindow::Present() { glfwSwapBuffers(window_); }
-bool GlfwWindow::ShouldClose() const { return glfwWindowShouldClose(window_) != 0; }
-void GlfwWindow::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
-void GlfwWindow::PollEvents() { glfwPollEvents(); }
+void GlfwWindow::Present() {
+    glfwSwapBuffers(window_);
+}
+bool GlfwWindow::ShouldClose() const {
+    return glfwWindowShouldClose(window_) != 0;
+}
+void GlfwWindow::RequestClose() {
+    glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
+void GlfwWindow::PollEvents() {
+    glfwPollEvents();
+}
 
 }  // namespace engine::render

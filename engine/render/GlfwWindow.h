@@ -24,7 +24,7 @@ struct WindowConfig {
 };
 
 class GlfwWindow final : public GlContext {
-public:
+  public:
     /// Opens the window and makes its context current; fails with one line
     /// (no display, no GL 3.3) instead of crashing.
     static Result<std::unique_ptr<GlfwWindow>> Create(const WindowConfig& config);
@@ -33,9 +33,13 @@ public:
     GlfwWindow& operator=(const GlfwWindow&) = delete;
 
 #if defined(__EMSCRIPTEN__)
-    GlApi api() const override { return GlApi::Gles3; }
+    GlApi api() const override {
+        return GlApi::Gles3;
+    }
 #else
-    GlApi api() const override { return GlApi::Gl33Core; }
+    GlApi api() const override {
+        return GlApi::Gl33Core;
+    }
 #endif
     /// Framebuffer size in pixels (differs from the window size on high-DPI screens).
     int width() const override;
@@ -48,9 +52,11 @@ public:
     bool ShouldClose() const;
     void RequestClose();
     void PollEvents();
-    GLFWwindow* handle() const { return window_; }
+    GLFWwindow* handle() const {
+        return window_;
+    }
 
-private:
+  private:
     GlfwWindow() = default;
     GLFWwindow* window_ = nullptr;
 };

@@ -26,7 +26,8 @@ void MeshBuilder::TransformSince(Mark mark, const Mat4& m) {
         v.normal = glm::normalize(nm * v.normal);
     }
     if (glm::determinant(glm::mat3(m)) < 0)
-        for (size_t i = mark.index; i + 2 < mesh_.indices.size(); i += 3) std::swap(mesh_.indices[i + 1], mesh_.indices[i + 2]);
+        for (size_t i = mark.index; i + 2 < mesh_.indices.size(); i += 3)
+            std::swap(mesh_.indices[i + 1], mesh_.indices[i + 2]);
 }
 
 std::uint16_t MeshBuilder::Vertex(Vec3 p, Vec3 n) {
@@ -47,7 +48,8 @@ void MeshBuilder::Triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
 }
 
 void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
-    auto ia = Vertex(a, normal), ib = Vertex(b, normal), ic = Vertex(c, normal), id = Vertex(d, normal);
+    auto ia = Vertex(a, normal), ib = Vertex(b, normal), ic = Vertex(c, normal),
+         id = Vertex(d, normal);
     Triangle(ia, ib, ic);
     Triangle(ia, ic, id);
 }
@@ -75,7 +77,8 @@ namespace {
 void RoundedAxis(float h, float r, int k, std::vector<float>& out) {
     out.clear();
     float inner = h - r;
-    for (int j = k; j >= 1; --j) out.push_back(-inner - r * std::tan(float(j) * kPi / 4 / float(k)));
+    for (int j = k; j >= 1; --j)
+        out.push_back(-inner - r * std::tan(float(j) * kPi / 4 / float(k)));
     out.push_back(-inner);
     if (inner > 1e-5f) out.push_back(inner);
     for (int j = 1; j <= k; ++j) out.push_back(inner + r * std::tan(float(j) * kPi / 4 / float(k)));
@@ -138,7 +141,8 @@ void MeshBuilder::Lathe(Vec3 base, const std::vector<ProfilePoint>& pr, int side
             for (int j = 0; j < sides; ++j) {
                 float a = 2 * kPi * float(j) / float(sides);
                 Vec3 dir(std::cos(a), 0, std::sin(a));
-                auto id = Vertex(base + dir * pr[i].r + Vec3(0, pr[i].y, 0), dir * n2.x + Vec3(0, n2.y, 0));
+                auto id = Vertex(base + dir * pr[i].r + Vec3(0, pr[i].y, 0),
+                                 dir * n2.x + Vec3(0, n2.y, 0));
                 if (j == 0) ring[e] = id;
             }
         }
@@ -182,11 +186,13 @@ void MeshBuilder::Disc(Vec3 center, float radius, int sides, bool twoSided) {
             auto id = Vertex(center + Vec3(std::cos(a), 0, std::sin(a)) * radius, n);
             if (j == 0) first = id;
         }
-        for (int j = 0; j < sides; ++j) Triangle(mid, std::uint16_t(first + j), std::uint16_t(first + (j + 1) % sides));
+        for (int j = 0; j < sides; ++j)
+            Triangle(mid, std::uint16_t(first + j), std::uint16_t(first + (j + 1) % sides));
     }
 }
 
-void MeshBuilder::Loft(Vec3 base, const std::vector<LoftSection>& sec, int k, bool capBottom, bool capTop) {
+void MeshBuilder::Loft(Vec3 base, const std::vector<LoftSection>& sec, int k, bool capBottom,
+                       bool capTop) {
     if (sec.size() < 2) return;
     k = std::max(k, 1);
     const int per = 4 * (k + 1);
@@ -229,7 +235,8 @@ void MeshBuilder::Loft(Vec3 base, const std::vector<LoftSection>& sec, int k, bo
             auto id = Vertex(point(s, p, n2), n);
             if (p == 0) first = id;
         }
-        for (int p = 0; p < per; ++p) Triangle(mid, std::uint16_t(first + p), std::uint16_t(first + (p + 1) % per));
+        for (int p = 0; p < per; ++p)
+            Triangle(mid, std::uint16_t(first + p), std::uint16_t(first + (p + 1) % per));
     }
 }
 
@@ -243,7 +250,9 @@ float SignedArea2(const std::vector<Vec2>& p) {
     }
     return a;
 }
-float Cross2(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+float Cross2(Vec2 a, Vec2 b, Vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
 }  // namespace
 
 std::vector<int> TriangulatePolygon(const std::vector<Vec2>& outline) {
@@ -258,7 +267,8 @@ std::vector<int> TriangulatePolygon(const std::vector<Vec2>& outline) {
         bool clipped = false;
         int m = int(idx.size());
         for (int i = 0; i < m; ++i) {
-            int ia = idx[size_t((i + m - 1) % m)], ib = idx[size_t(i)], ic = idx[size_t((i + 1) % m)];
+            int ia = idx[size_t((i + m - 1) % m)], ib = idx[size_t(i)],
+                ic = idx[size_t((i + 1) % m)];
             Vec2 a = outline[size_t(ia)], b = outline[size_t(ib)], c = outline[size_t(ic)];
             if (Cross2(a, b, c) <= 1e-9f) continue;  // reflex or flat corner
             bool inside = false;
@@ -293,7 +303,8 @@ void MeshBuilder::Extrude(const std::vector<Vec2>& outline, float y0, float y1) 
             if (i == 0) first = id;
         }
         for (size_t t = 0; t + 2 < tris.size(); t += 3)
-            Triangle(std::uint16_t(first + tris[t]), std::uint16_t(first + tris[t + 1]), std::uint16_t(first + tris[t + 2]));
+            Triangle(std::uint16_t(first + tris[t]), std::uint16_t(first + tris[t + 1]),
+                     std::uint16_t(first + tris[t + 2]));
     }
     bool ccw = SignedArea2(outline) > 0;
     for (size_t i = 0; i < outline.size(); ++i) {

@@ -26,7 +26,7 @@ struct LoftSection {
 };
 
 class MeshBuilder {
-public:
+  public:
     explicit MeshBuilder(MeshData& out) : mesh_(out) {}
 
     /// Colour and paint code of the vertices that follow.
@@ -37,7 +37,9 @@ public:
         std::uint32_t vertex = 0;
         std::uint32_t index = 0;
     };
-    Mark Here() const { return {std::uint32_t(mesh_.vertices.size()), std::uint32_t(mesh_.indices.size())}; }
+    Mark Here() const {
+        return {std::uint32_t(mesh_.vertices.size()), std::uint32_t(mesh_.indices.size())};
+    }
     /// Moves every vertex added since `mark` by `m` (normals by its inverse
     /// transpose; a mirroring matrix also flips the winding).
     void TransformSince(Mark mark, const Mat4& m);
@@ -62,7 +64,8 @@ public:
     /// A flat disc in XZ facing +y.
     void Disc(Vec3 center, float radius, int sides, bool twoSided = false);
     /// Rounded-rectangle sections joined bottom to top (tapered cabins, bodies).
-    void Loft(Vec3 base, const std::vector<LoftSection>& sections, int cornerSegments, bool capBottom, bool capTop);
+    void Loft(Vec3 base, const std::vector<LoftSection>& sections, int cornerSegments,
+              bool capBottom, bool capTop);
     /// A simple polygon in the XZ plane (counter-clockwise seen from +y),
     /// extruded from y0 to y1 with a top, a bottom and walls.
     void Extrude(const std::vector<Vec2>& outline, float y0, float y1);
@@ -72,7 +75,7 @@ public:
     /// A thin two-sided quad (confetti): centre, half size, normal axis rotation.
     void Card(Vec3 center, Vec2 half, const Quat& rotation);
 
-private:
+  private:
     MeshData& mesh_;
     Vec4 color_{1, 1, 1, float(Paint::Fixed)};
 };

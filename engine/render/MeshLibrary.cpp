@@ -21,7 +21,8 @@ int MeshLibrary::Find(const std::string& name) const {
 int MeshLibrary::Resolve(const std::string& name) {
     int id = Find(name);
     if (id >= 0) return id;
-    if (warned_.insert(name).second) log::Warn("render: unknown mesh '" + name + "', drawing a cube");
+    if (warned_.insert(name).second)
+        log::Warn("render: unknown mesh '" + name + "', drawing a cube");
     return cube_;
 }
 
@@ -39,11 +40,11 @@ int MeshLibrary::Add(MeshData mesh) {
 }
 
 std::vector<std::string> MeshLibrary::BuiltInNames() {
-    return {"cube",       "rounded_cube", "cylinder",     "sphere",      "cone",         "plane",
-            "disc",       "car_body",     "car_cabin",    "wheel",       "seat",         "person_body",
-            "person_head", "arrow",       "question_mark", "coin",       "airplane",     "garage",
-            "road",       "road_marking", "slot_pad",     "lock_badge",  "belt",         "emoji_happy",
-            "emoji_angry", "confetti",    "smoke_puff"};
+    return {"cube",        "rounded_cube", "cylinder",      "sphere",     "cone",     "plane",
+            "disc",        "car_body",     "car_cabin",     "wheel",      "seat",     "person_body",
+            "person_head", "arrow",        "question_mark", "coin",       "airplane", "garage",
+            "road",        "road_marking", "slot_pad",      "lock_badge", "belt",     "emoji_happy",
+            "emoji_angry", "confetti",     "smoke_puff"};
 }
 
 }  // namespace engine::render

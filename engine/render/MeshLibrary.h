@@ -35,7 +35,7 @@
 namespace engine::render {
 
 class MeshLibrary {
-public:
+  public:
     /// Builds every built-in mesh.
     MeshLibrary();
 
@@ -56,7 +56,7 @@ public:
     /// Names of the built-in meshes, in id order.
     static std::vector<std::string> BuiltInNames();
 
-private:
+  private:
     std::vector<MeshData> meshes_;
     std::unordered_map<std::string, int> byName_;
     std::unordered_set<std::string> warned_;

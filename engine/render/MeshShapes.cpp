@@ -19,10 +19,16 @@ const Vec3 kTailLight{0.95f, 0.22f, 0.2f};
 const Vec3 kBumper{0.8f, 0.82f, 0.86f};
 const Vec3 kDark{0.12f, 0.12f, 0.15f};
 
-Mat4 Rot(float degrees, Vec3 axis) { return glm::mat4_cast(AngleAxis(degrees, axis)); }
-Mat4 Move(Vec3 t) { return glm::translate(Mat4(1), t); }
+Mat4 Rot(float degrees, Vec3 axis) {
+    return glm::mat4_cast(AngleAxis(degrees, axis));
+}
+Mat4 Move(Vec3 t) {
+    return glm::translate(Mat4(1), t);
+}
 // XZ-plane artwork (z = up on the picture) turned to stand in XY facing -z.
-Mat4 StandUp() { return Rot(-90, kRight); }
+Mat4 StandUp() {
+    return Rot(-90, kRight);
+}
 
 void Cube(MeshBuilder& b) {
     b.SetPaint(Paint::Slot0);
@@ -51,7 +57,8 @@ void ConeMesh(MeshBuilder& b) {
 
 void PlaneMesh(MeshBuilder& b) {
     b.SetPaint(Paint::Slot0);
-    b.Quad(Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f), kUp);
+    b.Quad(Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f),
+           kUp);
 }
 
 void DiscMesh(MeshBuilder& b) {
@@ -87,13 +94,18 @@ void CarCabin(MeshBuilder& b) {
     const float cx = 0.5f - 0.1f, cz = 0.5f - 0.1f;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f})
-            b.Tube({Vec3(sx * cx, 0.1f, sz * cz), Vec3(sx * (cx - 0.055f), 0.82f, sz * (cz - 0.075f))}, 0.045f, 6, false);
+            b.Tube(
+                {Vec3(sx * cx, 0.1f, sz * cz), Vec3(sx * (cx - 0.055f), 0.82f, sz * (cz - 0.075f))},
+                0.045f, 6, false);
 }
 
 void Wheel(MeshBuilder& b) {
     auto m = b.Here();
     b.SetColor(kTyre);
-    b.Lathe(Vec3(0), {{0.3f, -0.5f}, {0.43f, -0.5f}, {0.5f, -0.36f}, {0.5f, 0.36f}, {0.43f, 0.5f}, {0.3f, 0.5f}}, 12);
+    b.Lathe(
+        Vec3(0),
+        {{0.3f, -0.5f}, {0.43f, -0.5f}, {0.5f, -0.36f}, {0.5f, 0.36f}, {0.43f, 0.5f}, {0.3f, 0.5f}},
+        12);
     b.SetColor(kHub, Paint::Slot1);
     // Two caps (the hub's middle is hidden inside the tyre); profiles run bottom to top.
     b.Lathe(Vec3(0, -0.46f, 0), {{0, 0}, {0.2f, 0, true}, {0.3f, 0.08f}}, 12);
@@ -110,8 +122,10 @@ void Seat(MeshBuilder& b) {
 
 void PersonBody(MeshBuilder& b) {
     b.SetPaint(Paint::Slot0);
-    b.Lathe(Vec3(0),
-            {{0, 0}, {0.4f, 0}, {0.5f, 0.12f}, {0.48f, 0.62f}, {0.4f, 0.84f}, {0.22f, 0.97f}, {0, 1}}, 12);
+    b.Lathe(
+        Vec3(0),
+        {{0, 0}, {0.4f, 0}, {0.5f, 0.12f}, {0.48f, 0.62f}, {0.4f, 0.84f}, {0.22f, 0.97f}, {0, 1}},
+        12);
 }
 
 void PersonHead(MeshBuilder& b) {
@@ -152,8 +166,17 @@ void Coin(MeshBuilder& b) {
     auto m = b.Here();
     b.SetPaint(Paint::Slot0);
     const float t = 0.07f, face = 0.045f;
-    b.Lathe(Vec3(0), {{0, -face}, {0.37f, -face, true}, {0.41f, -t, true}, {0.47f, -t}, {0.5f, -t * 0.5f},
-                      {0.5f, t * 0.5f}, {0.47f, t}, {0.41f, t, true}, {0.37f, face, true}, {0, face}},
+    b.Lathe(Vec3(0),
+            {{0, -face},
+             {0.37f, -face, true},
+             {0.41f, -t, true},
+             {0.47f, -t},
+             {0.5f, -t * 0.5f},
+             {0.5f, t * 0.5f},
+             {0.47f, t},
+             {0.41f, t, true},
+             {0.37f, face, true},
+             {0, face}},
             28);
     std::vector<Vec2> star;
     for (int i = 0; i < 10; ++i) {
@@ -173,8 +196,15 @@ void Coin(MeshBuilder& b) {
 void Airplane(MeshBuilder& b) {
     auto m = b.Here();
     b.SetPaint(Paint::Slot0);
-    b.Lathe(Vec3(0), {{0, -0.5f}, {0.05f, -0.48f}, {0.1f, -0.3f}, {0.13f, 0.0f}, {0.13f, 0.22f}, {0.11f, 0.36f},
-                      {0.07f, 0.42f, true}, {0, 0.42f}},
+    b.Lathe(Vec3(0),
+            {{0, -0.5f},
+             {0.05f, -0.48f},
+             {0.1f, -0.3f},
+             {0.13f, 0.0f},
+             {0.13f, 0.22f},
+             {0.11f, 0.36f},
+             {0.07f, 0.42f, true},
+             {0, 0.42f}},
             16);
     b.TransformSince(m, Move(Vec3(0, 0.45f, 0)) * Rot(90, kRight));  // axis y -> +z
     b.SetColor(Vec3(0.93f, 0.3f, 0.28f), Paint::Slot1);
@@ -212,8 +242,8 @@ void Road(MeshBuilder& b) {
 void RoadMarking(MeshBuilder& b) {
     b.SetPaint(Paint::Slot0);
     for (float z : {-1.0f / 3, 0.0f, 1.0f / 3})
-        b.Quad(Vec3(-0.5f, 0.003f, z - 0.09f), Vec3(0.5f, 0.003f, z - 0.09f), Vec3(0.5f, 0.003f, z + 0.09f),
-               Vec3(-0.5f, 0.003f, z + 0.09f), kUp);
+        b.Quad(Vec3(-0.5f, 0.003f, z - 0.09f), Vec3(0.5f, 0.003f, z - 0.09f),
+               Vec3(0.5f, 0.003f, z + 0.09f), Vec3(-0.5f, 0.003f, z + 0.09f), kUp);
 }
 
 void SlotPad(MeshBuilder& b) {
@@ -250,7 +280,8 @@ void Belt(MeshBuilder& b) {
     b.SetColor(Vec3(0.3f, 0.31f, 0.35f));
     b.Box(Vec3(0, 0.04f, 0), Vec3(0.42f, 0.04f, 0.5f));
     b.SetColor(Vec3(0.27f, 0.28f, 0.32f), Paint::Belt);
-    b.Quad(Vec3(-0.42f, 0.09f, -0.5f), Vec3(0.42f, 0.09f, -0.5f), Vec3(0.42f, 0.09f, 0.5f), Vec3(-0.42f, 0.09f, 0.5f), kUp);
+    b.Quad(Vec3(-0.42f, 0.09f, -0.5f), Vec3(0.42f, 0.09f, -0.5f), Vec3(0.42f, 0.09f, 0.5f),
+           Vec3(-0.42f, 0.09f, 0.5f), kUp);
 }
 
 // A round face in XZ (z up on the picture) at y = 0, features on top; stood up after.
@@ -264,7 +295,8 @@ void Face(MeshBuilder& b, Vec3 skin, Vec3 rim, bool happy) {
     b.SetColor(ink);
     for (float s : {-1.0f, 1.0f}) {
         b.Disc(Vec3(s * 0.16f, 0.01f, 0.08f), 0.065f, 16);
-        if (!happy) b.Tube({Vec3(s * 0.28f, 0.012f, 0.26f), Vec3(s * 0.07f, 0.012f, 0.17f)}, 0.03f, 6);
+        if (!happy)
+            b.Tube({Vec3(s * 0.28f, 0.012f, 0.26f), Vec3(s * 0.07f, 0.012f, 0.17f)}, 0.03f, 6);
     }
     std::vector<Vec3> mouth;
     for (int i = 0; i <= 10; ++i) {
@@ -280,12 +312,16 @@ void Face(MeshBuilder& b, Vec3 skin, Vec3 rim, bool happy) {
     b.TransformSince(m, Move(Vec3(0, 0.5f, 0)) * StandUp());
 }
 
-void EmojiHappy(MeshBuilder& b) { Face(b, Vec3(1.0f, 0.84f, 0.22f), Vec3(0.93f, 0.58f, 0.12f), true); }
-void EmojiAngry(MeshBuilder& b) { Face(b, Vec3(0.98f, 0.42f, 0.26f), Vec3(0.8f, 0.2f, 0.14f), false); }
+void EmojiHappy(MeshBuilder& b) {
+    Face(b, Vec3(1.0f, 0.84f, 0.22f), Vec3(0.93f, 0.58f, 0.12f), true);
+}
+void EmojiAngry(MeshBuilder& b) {
+    Face(b, Vec3(0.98f, 0.42f, 0.26f), Vec3(0.8f, 0.2f, 0.14f), false);
+}
 
 void Confetti(MeshBuilder& b) {
-    const Vec3 colors[] = {{0.96f, 0.3f, 0.3f}, {1.0f, 0.82f, 0.2f}, {0.3f, 0.6f, 1.0f},
-                           {0.35f, 0.85f, 0.45f}, {1.0f, 0.5f, 0.8f}, {0.65f, 0.45f, 0.95f}};
+    const Vec3 colors[] = {{0.96f, 0.3f, 0.3f},   {1.0f, 0.82f, 0.2f}, {0.3f, 0.6f, 1.0f},
+                           {0.35f, 0.85f, 0.45f}, {1.0f, 0.5f, 0.8f},  {0.65f, 0.45f, 0.95f}};
     for (int i = 0; i < 12; ++i) {
         float fx = std::sin(float(i) * 12.9898f) * 43758.5453f;
         float fz = std::sin(float(i) * 78.233f) * 12345.6789f;
@@ -293,7 +329,8 @@ void Confetti(MeshBuilder& b) {
         float z = (fz - std::floor(fz)) * 0.8f - 0.4f;
         float y = 0.1f + 0.8f * float(i) / 11.0f;
         b.SetColor(colors[i % 6]);
-        b.Card(Vec3(x, y, z), Vec2(0.07f, 0.04f), Euler(float(i) * 47.0f, float(i) * 83.0f, float(i) * 29.0f));
+        b.Card(Vec3(x, y, z), Vec2(0.07f, 0.04f),
+               Euler(float(i) * 47.0f, float(i) * 83.0f, float(i) * 29.0f));
     }
 }
 

@@ -24,6 +24,7 @@ struct ParticleEmitter {
 float ParticleDuration(std::string_view style);
 
 /// Appends the sprites of an effect at `elapsed`; returns how many.
-int EmitParticles(const ParticleEmitter& e, const CameraView& camera, std::vector<SpriteInstance>& out);
+int EmitParticles(const ParticleEmitter& e, const CameraView& camera,
+                  std::vector<SpriteInstance>& out);
 
 }  // namespace engine::render

@@ -24,9 +24,15 @@ void InstanceAttribs(GLuint first, int count, GLsizei stride, size_t offset) {
                               reinterpret_cast<const void*>(offset + size_t(i) * 16));
 }
 
-void SetVec3(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
-void SetVec4(int loc, Vec4 v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
-void SetMat4(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
+void SetVec3(int loc, Vec3 v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
+void SetVec4(int loc, Vec4 v) {
+    glUniform4f(loc, v.x, v.y, v.z, v.w);
+}
+void SetMat4(int loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
+}
 
 namespace {
 void EnableInstanced(GLuint first, int count) {
@@ -41,7 +47,11 @@ RenderDevice::~RenderDevice() {
     DeleteMeshes();
     GLuint vaos[] = {emptyVao, blobVao, spriteVao, glyphVao, uiVao};
     glDeleteVertexArrays(5, vaos);
-    GLuint bufs[] = {quadVbo, meshStream.buffer, blobStream.buffer, spriteStream.buffer, glyphStream.buffer,
+    GLuint bufs[] = {quadVbo,
+                     meshStream.buffer,
+                     blobStream.buffer,
+                     spriteStream.buffer,
+                     glyphStream.buffer,
                      uiStream.buffer};
     glDeleteBuffers(6, bufs);
     if (atlas) glDeleteTextures(1, &atlas);
@@ -77,8 +87,8 @@ Result<void> RenderDevice::Init(GlApi api) {
         if (!p) return Fail(p.error());
         *b.out = std::move(p.value());
     }
-    litU = {lit.Uniform("uViewProj"),   lit.Uniform("uCameraPos"), lit.Uniform("uToLight"),
-            lit.Uniform("uLightColor"), lit.Uniform("uToFill"),    lit.Uniform("uFillColor"),
+    litU = {lit.Uniform("uViewProj"),   lit.Uniform("uCameraPos"),   lit.Uniform("uToLight"),
+            lit.Uniform("uLightColor"), lit.Uniform("uToFill"),      lit.Uniform("uFillColor"),
             lit.Uniform("uSkyColor"),   lit.Uniform("uGroundColor"), lit.Uniform("uRim"),
             lit.Uniform("uSpecular")};
     blobViewProj = blob.Uniform("uViewProj");
@@ -117,7 +127,8 @@ Result<void> RenderDevice::Init(GlApi api) {
     quadVao(glyphVao, kGlyphVec4s);
     quadVao(uiVao, kUiRectVec4s);
     glBindVertexArray(0);
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) return Fail("GL error " + std::to_string(e) + " during set-up");
+    if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        return Fail("GL error " + std::to_string(e) + " during set-up");
     return {};
 }
 
@@ -131,18 +142,22 @@ void RenderDevice::SyncMeshes(const MeshLibrary& lib) {
         glBindVertexArray(gm.vao);
         glGenBuffers(1, &gm.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(Vertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &gm.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint16_t)), m.indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint16_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(Vertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
         EnableInstanced(3, kMeshInstanceVec4s);
         gm.indexCount = GLsizei(m.indices.size());
         meshes.push_back(gm);
@@ -155,7 +170,8 @@ void RenderDevice::UploadAtlas(const FontAtlas& font) {
     if (!atlas) glGenTextures(1, &atlas);
     glBindTexture(GL_TEXTURE_2D, atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE, font.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -38,7 +38,7 @@ inline constexpr int kGlyphVec4s = 7;
 inline constexpr int kUiRectVec4s = 4;
 
 class RenderDevice {
-public:
+  public:
     RenderDevice() = default;
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
@@ -62,7 +62,7 @@ public:
     InstanceStream meshStream, blobStream, spriteStream, glyphStream, uiStream;
     GLuint atlas = 0;
 
-private:
+  private:
     void DeleteMeshes();
     int meshRevision_ = -1;
 };

@@ -60,7 +60,8 @@ Result<void> Renderer::Init() {
         gpu_->UploadAtlas(*font_);
     }
     gpu_->SyncMeshes(meshes_);
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) return Fail("renderer: GL error " + std::to_string(e) + " during set-up");
+    if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        return Fail("renderer: GL error " + std::to_string(e) + " during set-up");
     return {};
 }
 
@@ -76,7 +77,8 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset, RenderStats& s) {
+void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches,
+                               size_t& offset, RenderStats& s) {
     RenderDevice& g = *gpu_;
     for (size_t id = 0; id < batches.size(); ++id) {
         const size_t n = batches[id].size();
@@ -85,7 +87,8 @@ void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& bat
         glBindVertexArray(gm.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
         InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), offset * sizeof(MeshInstance));
-        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(n));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                GLsizei(n));
         s.drawCalls += 1;
         s.meshInstances += int(n);
         s.triangles += int(n) * gm.indexCount / 3;
@@ -93,7 +96,8 @@ void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& bat
     }
 }
 
-void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s) {
+void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj,
+                          RenderStats& s) {
     if (glyphs.empty() || !font_) return;
     RenderDevice& g = *gpu_;
     g.glyphStream.Upload(glyphs.data(), glyphs.size() * sizeof(GlyphInstance));
@@ -127,8 +131,8 @@ RenderStats Renderer::Render(Engine& engine) {
 
 RenderStats Renderer::RenderUi(Engine& engine) {
     uiList_.Clear();
-    CollectUi(engine.ui(), engine.screen().width, engine.screen().height, framebufferWidth_, framebufferHeight_,
-              config_.ui, uiList_);
+    CollectUi(engine.ui(), engine.screen().width, engine.screen().height, framebufferWidth_,
+              framebufferHeight_, config_.ui, uiList_);
     return RenderUi(uiList_);
 }
 
@@ -244,12 +248,15 @@ RenderStats Renderer::Render(const Scene& scene, const CameraView& cam, double g
         size_t i = 0;
         while (i < dl.transparent.size()) {
             size_t j = i + 1;
-            while (j < dl.transparent.size() && dl.transparent[j].mesh == dl.transparent[i].mesh) ++j;
+            while (j < dl.transparent.size() && dl.transparent[j].mesh == dl.transparent[i].mesh)
+                ++j;
             const GpuMesh& gm = g.meshes[size_t(dl.transparent[i].mesh)];
             glBindVertexArray(gm.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
-            InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), (offset + i) * sizeof(MeshInstance));
-            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
+            InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance),
+                            (offset + i) * sizeof(MeshInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    GLsizei(j - i));
             s.drawCalls += 1;
             s.meshInstances += int(j - i);
             s.triangles += int(j - i) * gm.indexCount / 3;
@@ -307,11 +314,13 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
         if (c.kind == UiDrawList::Kind::Rect) {
             const UiRect& r = list.rect(c.index);
             run(0, uiRectStaging_.size() / kUiRectVec4s);
-            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)), float(r.fillOrigin));
+            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
+                        float(r.fillOrigin));
             if (r.shadow > 0) {
                 Vec4 shadowRect = r.rect + Vec4(0, r.shadow, 0, 0);
                 uiRectStaging_.insert(uiRectStaging_.end(),
-                                      {shadowRect, Vec4(0, 0, 0, 0.22f * r.color.w), params, Vec4(r.shadow * 1.5f, 0, 0, 0)});
+                                      {shadowRect, Vec4(0, 0, 0, 0.22f * r.color.w), params,
+                                       Vec4(r.shadow * 1.5f, 0, 0, 0)});
                 uiRuns_.back() += 1;
             }
             uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params, Vec4(0)});
@@ -325,10 +334,12 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             ts.size = st.size;
             ts.hAlign = st.hAlign;
             ts.vAlign = st.vAlign;
-            float ax = st.hAlign == HAlign::Left ? st.rect.x
-                       : st.hAlign == HAlign::Center ? st.rect.x + st.rect.z * 0.5f : st.rect.x + st.rect.z;
-            float ay = st.vAlign == VAlign::Top ? st.rect.y
-                       : st.vAlign == VAlign::Middle ? st.rect.y + st.rect.w * 0.5f : st.rect.y + st.rect.w;
+            float ax = st.hAlign == HAlign::Left     ? st.rect.x
+                       : st.hAlign == HAlign::Center ? st.rect.x + st.rect.z * 0.5f
+                                                     : st.rect.x + st.rect.z;
+            float ay = st.vAlign == VAlign::Top      ? st.rect.y
+                       : st.vAlign == VAlign::Middle ? st.rect.y + st.rect.w * 0.5f
+                                                     : st.rect.y + st.rect.w;
             if (st.shrinkToFit && st.rect.z > 0) {
                 float width = MeasureText(*font_, list.text(c.index), ts).x;
                 if (width > st.rect.z) ts.size *= st.rect.z / width;
@@ -336,15 +347,16 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             quads_.clear();
             LayoutText(*font_, list.text(c.index), ts, quads_);
             for (const GlyphQuad& q : quads_)
-                uiGlyphStaging_.push_back({Vec4(ax, ay, 0, 0), Vec4(1, 0, 0, 0), Vec4(0, -1, 0, 0), q.rect, q.uv,
-                                           st.color, st.outline});
+                uiGlyphStaging_.push_back({Vec4(ax, ay, 0, 0), Vec4(1, 0, 0, 0), Vec4(0, -1, 0, 0),
+                                           q.rect, q.uv, st.color, st.outline});
             uiRuns_.back() += std::uint32_t(quads_.size());
         }
     }
     s.uiItems = int(list.commands().size());
     g.uiStream.Upload(uiRectStaging_.data(), uiRectStaging_.size() * sizeof(Vec4));
     if (!uiGlyphStaging_.empty())
-        g.glyphStream.Upload(uiGlyphStaging_.data(), uiGlyphStaging_.size() * sizeof(GlyphInstance));
+        g.glyphStream.Upload(uiGlyphStaging_.data(),
+                             uiGlyphStaging_.size() * sizeof(GlyphInstance));
 
     glViewport(0, 0, framebufferWidth_, framebufferHeight_);
     glDisable(GL_DEPTH_TEST);
@@ -353,7 +365,8 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    const Mat4 pixels = glm::ortho(0.0f, float(framebufferWidth_), float(framebufferHeight_), 0.0f, -1.0f, 1.0f);
+    const Mat4 pixels =
+        glm::ortho(0.0f, float(framebufferWidth_), float(framebufferHeight_), 0.0f, -1.0f, 1.0f);
     for (size_t i = 0; i + 2 < uiRuns_.size(); i += 3) {
         const std::uint32_t kind = uiRuns_[i], first = uiRuns_[i + 1], count = uiRuns_[i + 2];
         if (count == 0) continue;
@@ -371,7 +384,8 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             glUniform1i(g.glyphAtlas, 0);
             glBindVertexArray(g.glyphVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.glyphStream.buffer);
-            InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance), size_t(first) * sizeof(GlyphInstance));
+            InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance),
+                            size_t(first) * sizeof(GlyphInstance));
             s.glyphs += int(count);
         }
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
@@ -386,6 +400,8 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     return s;
 }
 
-void Renderer::Finish() { glFinish(); }
+void Renderer::Finish() {
+    glFinish();
+}
 
 }  // namespace engine::render

@@ -68,7 +68,7 @@ struct RenderStats {
 };
 
 class Renderer {
-public:
+  public:
     /// Needs a current context of `config.api`. Missing fonts are not fatal
     /// (text is skipped, one log line); a shader or GL failure is.
     static Result<std::unique_ptr<Renderer>> Create(const RendererConfig& config = {});
@@ -101,10 +101,11 @@ public:
     /// What the last Render call gathered (for tools and tests to look at).
     const DrawList& lastDrawList() const { return drawList_; }
 
-private:
+  private:
     Renderer();
     Result<void> Init();
-    void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset, RenderStats& s);
+    void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset,
+                         RenderStats& s);
     void DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s);
 
     RendererConfig config_;

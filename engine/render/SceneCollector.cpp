@@ -11,8 +11,9 @@
 
 namespace engine::render {
 
-void SceneCollector::Collect(const Scene& scene, const CameraView& camera, double time, MeshLibrary& meshes,
-                             const FontAtlas* font, const CollectSettings& settings, DrawList& out) {
+void SceneCollector::Collect(const Scene& scene, const CameraView& camera, double time,
+                             MeshLibrary& meshes, const FontAtlas* font,
+                             const CollectSettings& settings, DrawList& out) {
     camera_ = &camera;
     settings_ = &settings;
     out.Clear(meshes.count());
@@ -34,7 +35,8 @@ void SceneCollector::Collect(const Scene& scene, const CameraView& camera, doubl
               [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
 }
 
-void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLibrary& meshes, DrawList& out) {
+void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLibrary& meshes,
+                             DrawList& out) {
     if (!r.visible || r.materials.empty()) return;
     const Material& m0 = r.materials[0];
     if (m0.alpha <= 0.002f) return;
@@ -45,12 +47,14 @@ void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLi
     inst.model = o.transform().localToWorldMatrix();
     inst.color0 = Vec4(m0.color, std::min(m0.alpha, 1.0f));
     if (r.materials.size() > 1) inst.color1 = Vec4(r.materials[1].color, 1);
-    inst.params = Vec4((m0.unlit || mesh.unlit) ? 1.0f : 0.0f, r.textureOffset.x, r.textureOffset.y, 0);
+    inst.params =
+        Vec4((m0.unlit || mesh.unlit) ? 1.0f : 0.0f, r.textureOffset.x, r.textureOffset.y, 0);
 
     // World box of the mesh bounds: decides ground vs standing and sizes the shadow.
     Vec3 lo(1e30f), hi(-1e30f);
     for (int k = 0; k < 8; ++k) {
-        Vec3 corner((k & 1) ? mesh.bounds.max.x : mesh.bounds.min.x, (k & 2) ? mesh.bounds.max.y : mesh.bounds.min.y,
+        Vec3 corner((k & 1) ? mesh.bounds.max.x : mesh.bounds.min.x,
+                    (k & 2) ? mesh.bounds.max.y : mesh.bounds.min.y,
                     (k & 4) ? mesh.bounds.max.z : mesh.bounds.min.z);
         Vec3 w = Vec3(inst.model * Vec4(corner, 1));
         lo = glm::min(lo, w);
@@ -63,7 +67,8 @@ void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLi
     const bool transparent = m0.alpha < 0.999f;
     if (transparent) {
         Vec3 center = (lo + hi) * 0.5f;
-        out.transparent.push_back({id, glm::dot(center - camera_->position, camera_->forward()), inst});
+        out.transparent.push_back(
+            {id, glm::dot(center - camera_->position, camera_->forward()), inst});
     } else if (ground) {
         out.ground[size_t(id)].push_back(inst);
     } else {
@@ -102,7 +107,8 @@ void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLi
     out.blobs.push_back({Vec4(c.x, lo.y + 0.004f, c.z, darkness), Vec4(d.x, d.y, halfX, halfZ)});
 }
 
-void SceneCollector::AddLabel(const SceneObject& o, const TextLabel& l, const FontAtlas& font, DrawList& out) {
+void SceneCollector::AddLabel(const SceneObject& o, const TextLabel& l, const FontAtlas& font,
+                              DrawList& out) {
     if (l.text.empty() || l.size <= 0) return;
     const FontMetrics& m = font.metrics(kFontBold);
     TextStyle style;
@@ -122,10 +128,12 @@ void SceneCollector::AddLabel(const SceneObject& o, const TextLabel& l, const Fo
     }
     const Vec4 origin(t.position(), 0);
     for (const GlyphQuad& g : quads_)
-        out.glyphs.push_back({origin, Vec4(right, 0), Vec4(up, 0), g.rect, g.uv, Vec4(l.color, 1), settings_->labelOutline});
+        out.glyphs.push_back({origin, Vec4(right, 0), Vec4(up, 0), g.rect, g.uv, Vec4(l.color, 1),
+                              settings_->labelOutline});
 }
 
-void SceneCollector::AddParticles(const SceneObject& o, const ParticleEffect& p, double time, DrawList& out) {
+void SceneCollector::AddParticles(const SceneObject& o, const ParticleEffect& p, double time,
+                                  DrawList& out) {
     if (!p.isPlaying()) return;
     const Transform& t = o.transform();
     ParticleEmitter e;
@@ -144,4 +152,3 @@ void SceneCollector::AddParticles(const SceneObject& o, const ParticleEffect& p,
 }
 
 }  // namespace engine::render
-

@@ -38,12 +38,12 @@ struct CollectSettings {
 };
 
 class SceneCollector {
-public:
+  public:
     /// Fills `out` for one camera at game time `time`. `font` may be null (no labels).
-    void Collect(const Scene& scene, const CameraView& camera, double time, MeshLibrary& meshes, const FontAtlas* font,
-                 const CollectSettings& settings, DrawList& out);
+    void Collect(const Scene& scene, const CameraView& camera, double time, MeshLibrary& meshes,
+                 const FontAtlas* font, const CollectSettings& settings, DrawList& out);
 
-private:
+  private:
     void AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLibrary& meshes, DrawList& out);
     void AddLabel(const SceneObject& o, const TextLabel& l, const FontAtlas& font, DrawList& out);
     void AddParticles(const SceneObject& o, const ParticleEffect& p, double time, DrawList& out);

@@ -36,14 +36,15 @@ Result<GLuint> Compile(GLenum type, const char* header, const char* body, const 
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
         glDeleteShader(s);
-        return Fail(std::string("shader '") + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                    "): " + log);
+        return Fail(std::string("shader '") + name + "' (" +
+                    (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + "): " + log);
     }
     return s;
 }
 }  // namespace
 
-Result<ShaderProgram> ShaderProgram::Build(GlApi api, const char* name, const char* vs, const char* fs) {
+Result<ShaderProgram> ShaderProgram::Build(GlApi api, const char* name, const char* vs,
+                                           const char* fs) {
     const char* header = ShaderHeader(api);
     auto v = Compile(GL_VERTEX_SHADER, header, vs, name);
     if (!v) return Fail(v.error());
@@ -69,7 +70,11 @@ Result<ShaderProgram> ShaderProgram::Build(GlApi api, const char* name, const ch
     return p;
 }
 
-int ShaderProgram::Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
-void ShaderProgram::Use() const { glUseProgram(id_); }
+int ShaderProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(id_, name);
+}
+void ShaderProgram::Use() const {
+    glUseProgram(id_);
+}
 
 }  // namespace engine::render

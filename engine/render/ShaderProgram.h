@@ -9,7 +9,7 @@
 namespace engine::render {
 
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(ShaderProgram&& o) noexcept : id_(o.id_) { o.id_ = 0; }
@@ -18,13 +18,14 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     /// Compiles and links; the error names the program and quotes the driver's log.
-    static Result<ShaderProgram> Build(GlApi api, const char* name, const char* vertexBody, const char* fragmentBody);
+    static Result<ShaderProgram> Build(GlApi api, const char* name, const char* vertexBody,
+                                       const char* fragmentBody);
 
     unsigned id() const { return id_; }
     int Uniform(const char* name) const;
     void Use() const;
 
-private:
+  private:
     unsigned id_ = 0;
 };
 

@@ -6,7 +6,8 @@ namespace engine::render {
 
 namespace {
 // Width of the line starting at `begin`, in em units; sets `end` to its end.
-float LineWidth(const FontAtlas& atlas, int font, std::string_view text, size_t begin, size_t& end) {
+float LineWidth(const FontAtlas& atlas, int font, std::string_view text, size_t begin,
+                size_t& end) {
     float w = 0;
     std::uint32_t prev = 0;
     size_t i = begin;
@@ -25,7 +26,9 @@ float LineWidth(const FontAtlas& atlas, int font, std::string_view text, size_t 
     return w;
 }
 
-int LineCount(std::string_view text) { return 1 + int(std::count(text.begin(), text.end(), '\n')); }
+int LineCount(std::string_view text) {
+    return 1 + int(std::count(text.begin(), text.end(), '\n'));
+}
 }  // namespace
 
 Vec2 MeasureText(const FontAtlas& atlas, std::string_view text, const TextStyle& style) {
@@ -42,7 +45,8 @@ Vec2 MeasureText(const FontAtlas& atlas, std::string_view text, const TextStyle&
     return Vec2(widest, h) * style.size;
 }
 
-int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& style, std::vector<GlyphQuad>& out) {
+int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
+               std::vector<GlyphQuad>& out) {
     if (text.empty() || atlas.fontCount() == 0) return 0;
     const FontMetrics& m = atlas.metrics(style.font);
     const float s = style.size;
@@ -52,16 +56,24 @@ int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& s
     // Baseline of the first line, in em units relative to the anchor (y up).
     float baseline = 0;
     switch (style.vAlign) {
-        case VAlign::Top: baseline = -m.ascent; break;
-        case VAlign::Middle: baseline = -m.capHeight * 0.5f + float(lines - 1) * lineStep * 0.5f; break;
-        case VAlign::Bottom: baseline = -m.descent + float(lines - 1) * lineStep; break;
+        case VAlign::Top:
+            baseline = -m.ascent;
+            break;
+        case VAlign::Middle:
+            baseline = -m.capHeight * 0.5f + float(lines - 1) * lineStep * 0.5f;
+            break;
+        case VAlign::Bottom:
+            baseline = -m.descent + float(lines - 1) * lineStep;
+            break;
     }
 
     int added = 0;
     size_t begin = 0, end = 0;
     while (true) {
         float width = LineWidth(atlas, style.font, text, begin, end);
-        float pen = style.hAlign == HAlign::Left ? 0 : style.hAlign == HAlign::Center ? -width * 0.5f : -width;
+        float pen = style.hAlign == HAlign::Left     ? 0
+                    : style.hAlign == HAlign::Center ? -width * 0.5f
+                                                     : -width;
         std::uint32_t prev = 0;
         for (size_t i = begin; i < end;) {
             std::uint32_t cp = NextCodepoint(text.data(), text.size(), i);
@@ -69,7 +81,8 @@ int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& s
             const Glyph& g = atlas.Get(style.font, cp);
             if (g.visible) {
                 Vec4 q = g.quad;
-                out.push_back({Vec4(pen + q.x, baseline + q.y, pen + q.z, baseline + q.w) * s, g.uv});
+                out.push_back(
+                    {Vec4(pen + q.x, baseline + q.y, pen + q.z, baseline + q.w) * s, g.uv});
                 ++added;
             }
             pen += g.advance;

@@ -29,7 +29,8 @@ struct GlyphQuad {
 };
 
 /// Appends the quads of `text`; returns how many it added.
-int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& style, std::vector<GlyphQuad>& out);
+int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
+               std::vector<GlyphQuad>& out);
 
 /// Width of the widest line and height of all lines, in output units.
 Vec2 MeasureText(const FontAtlas& atlas, std::string_view text, const TextStyle& style);

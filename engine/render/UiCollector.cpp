@@ -15,19 +15,26 @@ namespace engine::render {
 namespace {
 UiFill ToFill(FillMethod m) {
     switch (m) {
-        case FillMethod::Horizontal: return UiFill::Horizontal;
-        case FillMethod::Vertical: return UiFill::Vertical;
-        case FillMethod::Radial: return UiFill::Radial360;
-        case FillMethod::None: break;
+        case FillMethod::Horizontal:
+            return UiFill::Horizontal;
+        case FillMethod::Vertical:
+            return UiFill::Vertical;
+        case FillMethod::Radial:
+            return UiFill::Radial360;
+        case FillMethod::None:
+            break;
     }
     return UiFill::None;
 }
 
 HAlign ToAlign(TextAlignment a) {
     switch (a) {
-        case TextAlignment::Left: return HAlign::Left;
-        case TextAlignment::Right: return HAlign::Right;
-        case TextAlignment::Center: break;
+        case TextAlignment::Left:
+            return HAlign::Left;
+        case TextAlignment::Right:
+            return HAlign::Right;
+        case TextAlignment::Center:
+            break;
     }
     return HAlign::Center;
 }
@@ -53,12 +60,14 @@ void CollectUi(UISystem& ui, int screenWidth, int screenHeight, int fbWidth, int
 
         if (const auto* img = dynamic_cast<const Image*>(g)) {
             Vec3 color = img->color;
-            if (const auto* b = img->gameObject()->GetComponent<Button>(); b && b->pressed() && b->interactable)
+            if (const auto* b = img->gameObject()->GetComponent<Button>();
+                b && b->pressed() && b->interactable)
                 color *= settings.pressedShade;
             UiRect ur;
             ur.rect = rect;
             ur.color = Vec4(color, img->alpha());
-            ur.radius = img->cornerRadius * unitScale * std::min(std::abs(scale.x), std::abs(scale.y));
+            ur.radius =
+                img->cornerRadius * unitScale * std::min(std::abs(scale.x), std::abs(scale.y));
             ur.fill = ToFill(img->fillMethod);
             ur.fillAmount = img->fillAmount();
             ur.fillOrigin = 0;

@@ -17,7 +17,7 @@ struct UiCollectSettings {
 /// Appends every graphic of `ui` in draw order. `screenWidth/Height` are the
 /// engine's screen size (what UI screen pixels are measured in); the output
 /// is scaled to the framebuffer.
-void CollectUi(UISystem& ui, int screenWidth, int screenHeight, int framebufferWidth, int framebufferHeight,
-               const UiCollectSettings& settings, UiDrawList& out);
+void CollectUi(UISystem& ui, int screenWidth, int screenHeight, int framebufferWidth,
+               int framebufferHeight, const UiCollectSettings& settings, UiDrawList& out);
 
 }  // namespace engine::render

@@ -44,7 +44,7 @@ struct UiTextStyle {
 };
 
 class UiDrawList {
-public:
+  public:
     enum class Kind { Rect, Text };
     struct Command {
         Kind kind;
@@ -82,7 +82,7 @@ public:
     }
     bool empty() const { return commands_.empty(); }
 
-private:
+  private:
     std::vector<Command> commands_;
     std::vector<UiRect> rects_;
     std::vector<TextItem> texts_;

@@ -21,7 +21,7 @@ namespace {
 
 /// A fresh directory under /tmp, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = "/tmp/carpark-prefs-XXXXXX";
         const char* made = mkdtemp(tmpl.data());
@@ -45,7 +45,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -93,7 +93,7 @@ void PrintTo(const BackendCase& c, std::ostream* os) {
 }
 
 class PrefsBackendContract : public ::testing::TestWithParam<BackendCase> {
-protected:
+  protected:
     TempDir dir;
     std::unique_ptr<PrefsBackend> store = GetParam().make(dir);
 };
@@ -364,7 +364,7 @@ TEST(SqlitePrefs, AStoreThatCannotBeCreatedIsAnErrorAndNothingIsMoved) {
 
 /// Sets (or unsets, with nullptr) an environment variable for the test's scope.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -379,7 +379,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

@@ -86,7 +86,8 @@ TEST(SceneObject, LifecycleOrderAndActiveHierarchy) {
         EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable"}));
         engine.Frame(1 / 60.f);
         engine.Frame(1 / 60.f);
-        EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "Update"}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "Update"}));
         log.clear();
         root->SetActive(false);
         EXPECT_FALSE(child->activeInHierarchy());
@@ -94,7 +95,8 @@ TEST(SceneObject, LifecycleOrderAndActiveHierarchy) {
         engine.Frame(1 / 60.f);
         root->SetActive(true);
         engine.Frame(1 / 60.f);
-        EXPECT_EQ(log, (std::vector<std::string>{"OnDisable", "OnEnable", "Update"})) << "Start runs once";
+        EXPECT_EQ(log, (std::vector<std::string>{"OnDisable", "OnEnable", "Update"}))
+            << "Start runs once";
         log.clear();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"OnDestroy"}));

@@ -57,7 +57,9 @@ struct Fixture {
 TEST(Tweens, MoveWithEaseDelayAndCompletion) {
     Fixture f;
     int done = 0;
-    Tweens::Move(f.t, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).Delay(0.5f).OnComplete([&done] { ++done; });
+    Tweens::Move(f.t, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).Delay(0.5f).OnComplete([&done] {
+        ++done;
+    });
     f.engine.Advance(0.5f);
     EXPECT_NEAR(f.t->position().x, 0, 1e-4f);
     f.engine.Advance(0.5f);
@@ -84,7 +86,8 @@ TEST(Tweens, YoyoRestartEndlessAndUnscaled) {
     Fixture h;
     h.engine.time().timeScale = 0;
     Tweens::MoveX(h.t, 1, 0.2f);
-    Tweens::Value(0, 1, 0.2f, [](float) {}, nullptr, nullptr);
+    Tweens::Value(
+        0, 1, 0.2f, [](float) {}, nullptr, nullptr);
     auto u = h.engine.tweens().MoveAxis(h.t, 1, 3, 0.2f);
     u.Unscaled();
     h.engine.Advance(0.3f);

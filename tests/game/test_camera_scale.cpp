@@ -13,9 +13,9 @@ TEST(CameraScale, KeepsThePictureShapeWithCentredBars) {
         engine::Rect viewport;  // fractions, y from the bottom
     };
     const Case cases[] = {
-        {1080, 1920, {0, 0, 1, 1}},             // exactly 9:16: the whole screen
-        {1080, 2400, {0, 0.1f, 1, 0.8f}},       // taller: bars above and below
-        {1536, 2048, {0.125f, 0, 0.75f, 1}},    // wider: bars left and right
+        {1080, 1920, {0, 0, 1, 1}},           // exactly 9:16: the whole screen
+        {1080, 2400, {0, 0.1f, 1, 0.8f}},     // taller: bars above and below
+        {1536, 2048, {0.125f, 0, 0.75f, 1}},  // wider: bars left and right
     };
     for (const Case& c : cases) {
         engine::EngineConfig config;

@@ -47,7 +47,8 @@ AssetTexts ShippedTexts() {
                                                         {&t.directions, kDirectionsFile},
                                                         {&t.materials, kCarMaterialsFile},
                                                         {&t.templates, kCarTemplatesFile}};
-    for (const auto& [slot, name] : files) *slot = AssetText{name, ReadFile(fs::path(kAssets) / name)};
+    for (const auto& [slot, name] : files)
+        *slot = AssetText{name, ReadFile(fs::path(kAssets) / name)};
     t.levels.push_back(AssetText{"levels/level_001.json", kLevel});
     return t;
 }
@@ -63,9 +64,10 @@ struct TempDir {
     fs::path path;
     TempDir() {
         std::error_code ec;
-        path = fs::temp_directory_path(ec) /
-               ("carpark_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path =
+            fs::temp_directory_path(ec) /
+            ("carpark_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path, ec);
         fs::create_directories(path, ec);
     }
@@ -78,7 +80,9 @@ struct TempDir {
     }
 };
 
-float Dist(engine::Vec3 a, engine::Vec3 b) { return std::sqrt(glm::dot(a - b, a - b)); }
+float Dist(engine::Vec3 a, engine::Vec3 b) {
+    return std::sqrt(glm::dot(a - b, a - b));
+}
 
 }  // namespace
 
@@ -132,7 +136,8 @@ TEST(ShippedAssets, ColourTablesHoldTenDistinctColours) {
     for (size_t i = 0; i < general.size(); ++i)
         for (size_t k = i + 1; k < general.size(); ++k)
             EXPECT_GT(Dist(general[i].material.color, general[k].material.color), 0.2f)
-                << ColorName(general[i].carColorType) << " vs " << ColorName(general[k].carColorType);
+                << ColorName(general[i].carColorType) << " vs "
+                << ColorName(general[k].carColorType);
 
     // A size table's shade must still read as its own colour: nearest general colour.
     for (const MaterialSO* table : {&m.seat4Config, &m.seat6Config, &m.seat8Config}) {
@@ -140,14 +145,16 @@ TEST(ShippedAssets, ColourTablesHoldTenDistinctColours) {
         for (const ColorAttribute& a : table->colorAttributes) {
             const ColorAttribute* nearest = &general[0];
             for (const ColorAttribute& g : general)
-                if (Dist(g.material.color, a.material.color) < Dist(nearest->material.color, a.material.color))
+                if (Dist(g.material.color, a.material.color) <
+                    Dist(nearest->material.color, a.material.color))
                     nearest = &g;
             EXPECT_EQ(nearest->carColorType, a.carColorType) << a.material.name;
         }
     }
     // The mystery cover gives no colour away.
     EXPECT_EQ(m.secretCar.name, "Mystery");
-    for (const ColorAttribute& g : general) EXPECT_GT(Dist(g.material.color, m.secretCar.color), 0.15f);
+    for (const ColorAttribute& g : general)
+        EXPECT_GT(Dist(g.material.color, m.secretCar.color), 0.15f);
 }
 
 TEST(ShippedAssets, CarTemplatesFitTheirBodies) {
@@ -155,8 +162,9 @@ TEST(ShippedAssets, CarTemplatesFitTheirBodies) {
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     const auto& templates = loaded.value().templates;
     ASSERT_EQ(templates.size(), 3u);
-    const std::tuple<const char*, CarType, int> expected[] = {
-        {"Seat4", CarType::Seat4, 4}, {"Seat6", CarType::Seat6, 6}, {"Seat10", CarType::Seat10, 10}};
+    const std::tuple<const char*, CarType, int> expected[] = {{"Seat4", CarType::Seat4, 4},
+                                                              {"Seat6", CarType::Seat6, 6},
+                                                              {"Seat10", CarType::Seat10, 10}};
     for (const auto& [name, type, seats] : expected) {
         SCOPED_TRACE(name);
         auto it = templates.find(name);
@@ -250,25 +258,27 @@ INSTANTIATE_TEST_SUITE_P(
     ConfigAssets, BadConfigFile,
     testing::Values(
         // Coins
-        BadConfig{"coins_missing_key", &AssetTexts::coins, [](Json& j) { j.erase("rewardCoin"); }, nullptr,
-                  "config/coins.json: /rewardCoin: missing key"},
-        BadConfig{"coins_string", &AssetTexts::coins, [](Json& j) { j["sortCoin"] = "90"; }, nullptr,
-                  "config/coins.json: /sortCoin: expected an integer"},
-        BadConfig{"coins_fraction", &AssetTexts::coins, [](Json& j) { j["seat4coin"] = 3.5; }, nullptr,
-                  "config/coins.json: /seat4coin: expected an integer"},
-        BadConfig{"coins_negative", &AssetTexts::coins, [](Json& j) { j["revivalCoin"] = -1; }, nullptr,
-                  "config/coins.json: /revivalCoin: expected 0 or more coins"},
-        BadConfig{"coins_duplicate_key", &AssetTexts::coins, kNoEdit,
-                  R"({"seat4coin": 3, "seat6coin": 5, "seat10coin": 8, "sortCoin": 90, "shuffleCoin": 90,
+        BadConfig{"coins_missing_key", &AssetTexts::coins, [](Json& j) { j.erase("rewardCoin"); },
+                  nullptr, "config/coins.json: /rewardCoin: missing key"},
+        BadConfig{"coins_string", &AssetTexts::coins, [](Json& j) { j["sortCoin"] = "90"; },
+                  nullptr, "config/coins.json: /sortCoin: expected an integer"},
+        BadConfig{"coins_fraction", &AssetTexts::coins, [](Json& j) { j["seat4coin"] = 3.5; },
+                  nullptr, "config/coins.json: /seat4coin: expected an integer"},
+        BadConfig{"coins_negative", &AssetTexts::coins, [](Json& j) { j["revivalCoin"] = -1; },
+                  nullptr, "config/coins.json: /revivalCoin: expected 0 or more coins"},
+        BadConfig{
+            "coins_duplicate_key", &AssetTexts::coins, kNoEdit,
+            R"({"seat4coin": 3, "seat6coin": 5, "seat10coin": 8, "sortCoin": 90, "shuffleCoin": 90,
                       "vipSlotCoin": 120, "revivalCoin": 100, "rewardCoin": 20, "seat4coin": 4})",
-                  "config/coins.json: /seat4coin: duplicate key"},
+            "config/coins.json: /seat4coin: duplicate key"},
         BadConfig{"coins_not_json", &AssetTexts::coins, kNoEdit, R"({"seat4coin": 3,,})",
                   "config/coins.json: not valid JSON"},
         BadConfig{"coins_root_array", &AssetTexts::coins, kNoEdit, "[3, 5, 8]",
                   "config/coins.json: expected a JSON object at the top level"},
         // Sizes
-        BadConfig{"sizes_missing_table", &AssetTexts::sizes, [](Json& j) { j.erase("sizeAttributes"); },
-                  nullptr, "config/car_sizes.json: /sizeAttributes: missing key"},
+        BadConfig{"sizes_missing_table", &AssetTexts::sizes,
+                  [](Json& j) { j.erase("sizeAttributes"); }, nullptr,
+                  "config/car_sizes.json: /sizeAttributes: missing key"},
         BadConfig{"sizes_duplicate_index", &AssetTexts::sizes,
                   [](Json& j) { j["sizeAttributes"][2]["index"] = 0; }, nullptr,
                   "config/car_sizes.json: /sizeAttributes/2/index: size key 0 is already used by "
@@ -284,9 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Json& j) { j["sizeAttributes"][0].erase("index"); }, nullptr,
                   "config/car_sizes.json: /sizeAttributes/0/index: missing key"},
         // Directions
-        BadConfig{"directions_two_numbers", &AssetTexts::directions,
-                  [](Json& j) { j["directions"][3]["direction"] = Json::array({0, 90}); }, nullptr,
-                  "config/directions.json: /directions/3/direction: expected an array of 3 numbers"},
+        BadConfig{
+            "directions_two_numbers", &AssetTexts::directions,
+            [](Json& j) {
+                j["directions"][3]["direction"] = Json::array({0, 90});
+            },
+            nullptr,
+            "config/directions.json: /directions/3/direction: expected an array of 3 numbers"},
         BadConfig{"directions_string_angle", &AssetTexts::directions,
                   [](Json& j) { j["directions"][0]["direction"][1] = "90"; }, nullptr,
                   "config/directions.json: /directions/0/direction/1: expected a number"},
@@ -298,20 +312,25 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"directions": [{"index": 0, "direction": [0, 0, 0], "index": 1}]})",
                   "config/directions.json: /directions/0/index: duplicate key"},
         // Colour tables
-        BadConfig{"materials_missing_table", &AssetTexts::materials, [](Json& j) { j.erase("seat8Config"); },
-                  nullptr, "config/car_materials.json: /seat8Config: missing key"},
-        BadConfig{"materials_missing_secret", &AssetTexts::materials, [](Json& j) { j.erase("secretCar"); },
-                  nullptr, "config/car_materials.json: /secretCar: missing key"},
-        BadConfig{"materials_duplicate_colour", &AssetTexts::materials,
-                  [](Json& j) { j["seat6Config"]["colorAttributes"][2]["carColorType"] = 1; }, nullptr,
-                  "config/car_materials.json: /seat6Config/colorAttributes/2/carColorType: colour Red is "
-                  "already in this table at /seat6Config/colorAttributes/0"},
-        BadConfig{"materials_size_table_short", &AssetTexts::materials,
-                  [](Json& j) { j["seat4Config"]["colorAttributes"].erase(9); }, nullptr,
-                  "config/car_materials.json: /seat4Config/colorAttributes: 9 entries, fewer than the 10 "
-                  "of /carMaterialConfig/colorAttributes"},
+        BadConfig{"materials_missing_table", &AssetTexts::materials,
+                  [](Json& j) { j.erase("seat8Config"); }, nullptr,
+                  "config/car_materials.json: /seat8Config: missing key"},
+        BadConfig{"materials_missing_secret", &AssetTexts::materials,
+                  [](Json& j) { j.erase("secretCar"); }, nullptr,
+                  "config/car_materials.json: /secretCar: missing key"},
+        BadConfig{
+            "materials_duplicate_colour", &AssetTexts::materials,
+            [](Json& j) { j["seat6Config"]["colorAttributes"][2]["carColorType"] = 1; }, nullptr,
+            "config/car_materials.json: /seat6Config/colorAttributes/2/carColorType: colour Red is "
+            "already in this table at /seat6Config/colorAttributes/0"},
+        BadConfig{
+            "materials_size_table_short", &AssetTexts::materials,
+            [](Json& j) { j["seat4Config"]["colorAttributes"].erase(9); }, nullptr,
+            "config/car_materials.json: /seat4Config/colorAttributes: 9 entries, fewer than the 10 "
+            "of /carMaterialConfig/colorAttributes"},
         BadConfig{"materials_colour_missing", &AssetTexts::materials,
-                  [](Json& j) { j["seat8Config"]["colorAttributes"][1]["carColorType"] = -1; }, nullptr,
+                  [](Json& j) { j["seat8Config"]["colorAttributes"][1]["carColorType"] = -1; },
+                  nullptr,
                   "config/car_materials.json: /seat8Config/colorAttributes: no entry for Green"},
         // The lookup reads only as many entries as the general table has.
         BadConfig{"materials_colour_past_general_length", &AssetTexts::materials,
@@ -321,18 +340,27 @@ INSTANTIATE_TEST_SUITE_P(
                       list[1]["carColorType"] = -1;
                       list.push_back(green);
                   },
-                  nullptr, "config/car_materials.json: /seat8Config/colorAttributes: no entry for Green among its first 10"},
+                  nullptr,
+                  "config/car_materials.json: /seat8Config/colorAttributes: no entry for Green "
+                  "among its first 10"},
         BadConfig{"materials_not_a_colour", &AssetTexts::materials,
-                  [](Json& j) { j["carMaterialConfig"]["colorAttributes"][0]["carColorType"] = 0; }, nullptr,
-                  "config/car_materials.json: /carMaterialConfig/colorAttributes/0/carColorType: colour value 0 "
+                  [](Json& j) { j["carMaterialConfig"]["colorAttributes"][0]["carColorType"] = 0; },
+                  nullptr,
+                  "config/car_materials.json: /carMaterialConfig/colorAttributes/0/carColorType: "
+                  "colour value 0 "
                   "is not a colour"},
         BadConfig{"materials_colour_string", &AssetTexts::materials,
-                  [](Json& j) { j["seat4Config"]["colorAttributes"][3]["carColorType"] = "Black"; }, nullptr,
-                  "config/car_materials.json: /seat4Config/colorAttributes/3/carColorType: expected an integer"},
-        BadConfig{"materials_rgb_range", &AssetTexts::materials,
-                  [](Json& j) { j["carMaterialConfig"]["colorAttributes"][4]["material"]["rgb"][2] = 255; },
+                  [](Json& j) { j["seat4Config"]["colorAttributes"][3]["carColorType"] = "Black"; },
                   nullptr,
-                  "config/car_materials.json: /carMaterialConfig/colorAttributes/4/material/rgb/2: expected a "
+                  "config/car_materials.json: /seat4Config/colorAttributes/3/carColorType: "
+                  "expected an integer"},
+        BadConfig{"materials_rgb_range", &AssetTexts::materials,
+                  [](Json& j) {
+                      j["carMaterialConfig"]["colorAttributes"][4]["material"]["rgb"][2] = 255;
+                  },
+                  nullptr,
+                  "config/car_materials.json: /carMaterialConfig/colorAttributes/4/material/rgb/2: "
+                  "expected a "
                   "colour channel from 0 to 1"},
         BadConfig{"materials_no_name", &AssetTexts::materials,
                   [](Json& j) { j["secretCar"].erase("name"); }, nullptr,
@@ -344,8 +372,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"templates_seats_count", &AssetTexts::templates,
                   [](Json& j) { j["Seat4"]["seats"].erase(0); }, nullptr,
                   "config/car_templates.json: /Seat4/seats: 3 seats, but passengerAmount is 4"},
-        BadConfig{"templates_car_type", &AssetTexts::templates, [](Json& j) { j["Seat6"]["carType"] = 0; },
-                  nullptr, "config/car_templates.json: /Seat6/carType: expected 1 (Seat4), 2 (Seat6) or 3 (Seat10)"},
+        BadConfig{"templates_car_type", &AssetTexts::templates,
+                  [](Json& j) { j["Seat6"]["carType"] = 0; }, nullptr,
+                  "config/car_templates.json: /Seat6/carType: expected 1 (Seat4), 2 (Seat6) or 3 "
+                  "(Seat10)"},
         BadConfig{"templates_missing_ray", &AssetTexts::templates,
                   [](Json& j) { j["Seat10"]["rayOrigins"].erase("right"); }, nullptr,
                   "config/car_templates.json: /Seat10/rayOrigins/right: missing key"},
@@ -355,13 +385,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"templates_ray_length_string", &AssetTexts::templates,
                   [](Json& j) { j["Seat4"]["raycastLenght"] = "30"; }, nullptr,
                   "config/car_templates.json: /Seat4/raycastLenght: expected a number"},
-        BadConfig{"templates_times_swapped", &AssetTexts::templates,
-                  [](Json& j) { j["Seat6"]["maxTimeToMove"] = 0.05; }, nullptr,
-                  "config/car_templates.json: /Seat6/maxTimeToMove: expected at least minTimeToMove"},
-        BadConfig{"templates_zero_length", &AssetTexts::templates, [](Json& j) { j["Seat4"]["size"][2] = 0; },
-                  nullptr, "config/car_templates.json: /Seat4/size/2: expected a number above 0"},
+        BadConfig{
+            "templates_times_swapped", &AssetTexts::templates,
+            [](Json& j) { j["Seat6"]["maxTimeToMove"] = 0.05; }, nullptr,
+            "config/car_templates.json: /Seat6/maxTimeToMove: expected at least minTimeToMove"},
+        BadConfig{"templates_zero_length", &AssetTexts::templates,
+                  [](Json& j) { j["Seat4"]["size"][2] = 0; }, nullptr,
+                  "config/car_templates.json: /Seat4/size/2: expected a number above 0"},
         BadConfig{"templates_seat_two_numbers", &AssetTexts::templates,
-                  [](Json& j) { j["Seat4"]["seats"][1] = Json::array({0, 0}); }, nullptr,
+                  [](Json& j) {
+                      j["Seat4"]["seats"][1] = Json::array({0, 0});
+                  },
+                  nullptr,
                   "config/car_templates.json: /Seat4/seats/1: expected an array of 3 numbers"},
         BadConfig{"templates_no_get_in", &AssetTexts::templates,
                   [](Json& j) { j["Seat6"].erase("passengerGetIn"); }, nullptr,
@@ -374,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "config/car_templates.json: /Seat4/curve/1/time: keyframe times must increase"},
         BadConfig{"templates_curve_short_of_target", &AssetTexts::templates,
                   [](Json& j) { j["Seat10"]["curve"][1]["value"] = 0.5; }, nullptr,
-                  "config/car_templates.json: /Seat10/curve/1: the last keyframe must be time 1, value 1"},
+                  "config/car_templates.json: /Seat10/curve/1: the last keyframe must be time 1, "
+                  "value 1"},
         BadConfig{"templates_curve_missing_tangent", &AssetTexts::templates,
                   [](Json& j) { j["Seat6"]["curve"][0].erase("outTangent"); }, nullptr,
                   "config/car_templates.json: /Seat6/curve/0/outTangent: missing key"},
@@ -398,7 +434,8 @@ TEST_P(LevelAgainstTables, IsRefusedNamingTheKey) {
     texts.levels[0].text = j.dump();
     auto r = LoadAssetCatalogFromMemory(texts);
     ASSERT_FALSE(r.ok()) << row.name;
-    EXPECT_NE(r.error().find(std::string("levels/level_001.json: ") + row.expected), std::string::npos)
+    EXPECT_NE(r.error().find(std::string("levels/level_001.json: ") + row.expected),
+              std::string::npos)
         << r.error();
 
     // The same check is there for a level read on its own.
@@ -406,7 +443,8 @@ TEST_P(LevelAgainstTables, IsRefusedNamingTheKey) {
     if (parsed.ok()) {
         auto tables = LoadAssetCatalogFromMemory(ShippedTexts());
         ASSERT_TRUE(tables.ok());
-        auto fits = CheckLevelAgainstTables(parsed.value(), "levels/level_001.json", tables.value());
+        auto fits =
+            CheckLevelAgainstTables(parsed.value(), "levels/level_001.json", tables.value());
         ASSERT_FALSE(fits.ok());
         EXPECT_NE(fits.error().find(row.expected), std::string::npos) << fits.error();
     }
@@ -415,31 +453,41 @@ TEST_P(LevelAgainstTables, IsRefusedNamingTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     AssetCatalog, LevelAgainstTables,
     testing::Values(
-        BadLevelForTables{"car_size", [](Json& d) { d["CarInfo"][1]["carSize"] = 3; },
-                          "/LevelData/CarInfo/1/carSize: size key 3 is not in config/car_sizes.json"},
-        BadLevelForTables{"car_direction", [](Json& d) { d["CarInfo"][0]["carDirection"] = 8; },
-                          "/LevelData/CarInfo/0/carDirection: direction key 8 is not in config/directions.json"},
-        BadLevelForTables{"car_colour", [](Json& d) { d["CarInfo"][1]["carColor"] = 0; },
-                          "/LevelData/CarInfo/1/carColor: colour 0 is not in the general colour table of "
-                          "config/car_materials.json"},
+        BadLevelForTables{
+            "car_size", [](Json& d) { d["CarInfo"][1]["carSize"] = 3; },
+            "/LevelData/CarInfo/1/carSize: size key 3 is not in config/car_sizes.json"},
+        BadLevelForTables{
+            "car_direction", [](Json& d) { d["CarInfo"][0]["carDirection"] = 8; },
+            "/LevelData/CarInfo/0/carDirection: direction key 8 is not in config/directions.json"},
+        BadLevelForTables{
+            "car_colour", [](Json& d) { d["CarInfo"][1]["carColor"] = 0; },
+            "/LevelData/CarInfo/1/carColor: colour 0 is not in the general colour table of "
+            "config/car_materials.json"},
         // A missing carColor reads as 0, which no table holds.
         BadLevelForTables{"car_colour_absent", [](Json& d) { d["CarInfo"][0].erase("carColor"); },
                           "/LevelData/CarInfo/0/carColor: colour 0 is not"},
         BadLevelForTables{"guest_none", [](Json& d) { d["GuestColor"][2] = -1; },
                           "/LevelData/GuestColor/2: colour -1 is not in the general colour table"},
-        BadLevelForTables{"garage_car_size", [](Json& d) { d["GarageInfo"][0]["cars"][1]["carSize"] = 7; },
+        BadLevelForTables{"garage_car_size",
+                          [](Json& d) { d["GarageInfo"][0]["cars"][1]["carSize"] = 7; },
                           "/LevelData/GarageInfo/0/cars/1/carSize: size key 7 is not in"},
-        BadLevelForTables{"garage_car_colour", [](Json& d) { d["GarageInfo"][0]["cars"][0]["carColor"] = 11; },
+        BadLevelForTables{"garage_car_colour",
+                          [](Json& d) { d["GarageInfo"][0]["cars"][0]["carColor"] = 11; },
                           "/LevelData/GarageInfo/0/cars/0/carColor: colour 11 is not"},
         BadLevelForTables{"garage_direction", [](Json& d) { d["GarageInfo"][0]["direction"] = 9; },
                           "/LevelData/GarageInfo/0/direction: direction key 9 is not in"},
-        BadLevelForTables{"garage_empty", [](Json& d) { d["GarageInfo"][0]["cars"] = Json::array(); },
+        BadLevelForTables{"garage_empty",
+                          [](Json& d) { d["GarageInfo"][0]["cars"] = Json::array(); },
                           "/LevelData/GarageInfo/0/cars: a garage needs at least one car"},
-        BadLevelForTables{"belt_car_colour", [](Json& d) { d["ConveyorBeltInfo"][0]["cars"][0]["carColor"] = 11; },
+        BadLevelForTables{"belt_car_colour",
+                          [](Json& d) { d["ConveyorBeltInfo"][0]["cars"][0]["carColor"] = 11; },
                           "/LevelData/ConveyorBeltInfo/0/cars/0/carColor: colour 11 is not"},
-        BadLevelForTables{"belt_car_size", [](Json& d) { d["ConveyorBeltInfo"][0]["cars"][0]["carSize"] = -1; },
+        BadLevelForTables{"belt_car_size",
+                          [](Json& d) { d["ConveyorBeltInfo"][0]["cars"][0]["carSize"] = -1; },
                           "/LevelData/ConveyorBeltInfo/0/cars/0/carSize: size key -1 is not in"}),
-    [](const testing::TestParamInfo<BadLevelForTables>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadLevelForTables>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(AssetCatalog, ReportsEveryBadFileOnItsOwnLine) {
     AssetTexts texts = ShippedTexts();
@@ -459,7 +507,8 @@ TEST(AssetCatalog, MissingFilesAndEmptyLevelFolderAreErrors) {
     TempDir empty;
     auto noConfig = LoadAssetCatalog(empty.path.string());
     ASSERT_FALSE(noConfig.ok());
-    EXPECT_NE(noConfig.error().find("config/coins.json: cannot open"), std::string::npos) << noConfig.error();
+    EXPECT_NE(noConfig.error().find("config/coins.json: cannot open"), std::string::npos)
+        << noConfig.error();
     EXPECT_NE(noConfig.error().find("config/car_templates.json: cannot open"), std::string::npos);
     EXPECT_NE(noConfig.error().find("levels: cannot list the level folder"), std::string::npos)
         << noConfig.error();

@@ -124,8 +124,9 @@ TEST(LevelText, ErrorNamesFileAndPointer) {
         {"carPosition": {}}, {"carPosition": {}}, {"carSize": "big", "carPosition": {}}])"),
                             "levels/level_003.json");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(),
-              "levels/level_003.json: /LevelData/CarInfo/2/carSize: expected an integer, found a string");
+    EXPECT_EQ(
+        r.error(),
+        "levels/level_003.json: /LevelData/CarInfo/2/carSize: expected an integer, found a string");
 }
 
 struct BadLevel {
@@ -149,9 +150,11 @@ const char* kCar = R"({"carColor": 1, "carSize": 0, "carPosition": {"x": 0, "y":
 INSTANTIATE_TEST_SUITE_P(
     LevelText, BadLevelText,
     testing::Values(
-        BadLevel{"not_json", R"({"LevelData": {"GuestColor": [1,)", "not valid JSON: parse error at line 1"},
+        BadLevel{"not_json", R"({"LevelData": {"GuestColor": [1,)",
+                 "not valid JSON: parse error at line 1"},
         BadLevel{"empty_text", "", "not valid JSON"},
-        BadLevel{"trailing_garbage", R"({"LevelData": {"GuestColor": [], "CarInfo": []}} x)", "not valid JSON"},
+        BadLevel{"trailing_garbage", R"({"LevelData": {"GuestColor": [], "CarInfo": []}} x)",
+                 "not valid JSON"},
         BadLevel{"root_not_object", "[1, 2]", "expected a JSON object at the top level"},
         BadLevel{"no_level_data", R"({"levelData": {}})", "/LevelData: missing key"},
         BadLevel{"level_data_array", R"({"LevelData": []})", "/LevelData: expected an object"},
@@ -170,30 +173,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"color_fraction",
                  Level(R"("GuestColor": [], "CarInfo": [{"carColor": 1.5, "carPosition": {}}])"),
                  "/LevelData/CarInfo/0/carColor: expected an integer"},
-        BadLevel{"size_too_big",
-                 Level(R"("GuestColor": [], "CarInfo": [{"carSize": 4294967297, "carPosition": {}}])"),
-                 "/LevelData/CarInfo/0/carSize: integer out of range"},
-        BadLevel{"direction_bool",
-                 Level(R"("GuestColor": [], "CarInfo": [{"carDirection": true, "carPosition": {}}])"),
-                 "/LevelData/CarInfo/0/carDirection: expected an integer"},
+        BadLevel{
+            "size_too_big",
+            Level(R"("GuestColor": [], "CarInfo": [{"carSize": 4294967297, "carPosition": {}}])"),
+            "/LevelData/CarInfo/0/carSize: integer out of range"},
+        BadLevel{
+            "direction_bool",
+            Level(R"("GuestColor": [], "CarInfo": [{"carDirection": true, "carPosition": {}}])"),
+            "/LevelData/CarInfo/0/carDirection: expected an integer"},
         BadLevel{"mystery_number",
                  Level(R"("GuestColor": [], "CarInfo": [{"isMysteryCar": 1, "carPosition": {}}])"),
                  "/LevelData/CarInfo/0/isMysteryCar: expected a boolean"},
         BadLevel{"no_car_position", Level(R"("GuestColor": [], "CarInfo": [{"carColor": 1}])"),
                  "/LevelData/CarInfo/0/carPosition: missing key"},
-        BadLevel{"position_array", Level(R"("GuestColor": [], "CarInfo": [{"carPosition": [1, 2]}])"),
+        BadLevel{"position_array",
+                 Level(R"("GuestColor": [], "CarInfo": [{"carPosition": [1, 2]}])"),
                  "/LevelData/CarInfo/0/carPosition: expected an object"},
         BadLevel{"position_x_string",
                  Level(R"("GuestColor": [], "CarInfo": [{"carPosition": {"x": "1"}}])"),
                  "/LevelData/CarInfo/0/carPosition/x: expected a number"},
-        BadLevel{"garage_info_object", Level(std::string(R"("GuestColor": [], "CarInfo": [], "GarageInfo": {})")),
+        BadLevel{"garage_info_object",
+                 Level(std::string(R"("GuestColor": [], "CarInfo": [], "GarageInfo": {})")),
                  "/LevelData/GarageInfo: expected an array"},
-        BadLevel{"garage_no_cars",
-                 Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"garagePosition": {}}])"),
-                 "/LevelData/GarageInfo/0/cars: missing key"},
-        BadLevel{"garage_empty_cars",
-                 Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [], "garagePosition": {}}])"),
-                 "/LevelData/GarageInfo/0/cars: a garage needs at least one car"},
+        BadLevel{
+            "garage_no_cars",
+            Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"garagePosition": {}}])"),
+            "/LevelData/GarageInfo/0/cars: missing key"},
+        BadLevel{
+            "garage_empty_cars",
+            Level(
+                R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [], "garagePosition": {}}])"),
+            "/LevelData/GarageInfo/0/cars: a garage needs at least one car"},
         BadLevel{"garage_no_position",
                  Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [{}]}])"),
                  "/LevelData/GarageInfo/0/garagePosition: missing key"},
@@ -201,16 +211,20 @@ INSTANTIATE_TEST_SUITE_P(
                  Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"garagePosition": {},
                           "cars": [{"carSize": 1}, {"carSize": "big"}]}])"),
                  "/LevelData/GarageInfo/0/cars/1/carSize: expected an integer"},
-        BadLevel{"garage_direction_string",
-                 Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [{}], "garagePosition": {},
+        BadLevel{
+            "garage_direction_string",
+            Level(
+                R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [{}], "garagePosition": {},
                           "direction": "left"}])"),
-                 "/LevelData/GarageInfo/0/direction: expected an integer"},
+            "/LevelData/GarageInfo/0/direction: expected an integer"},
         BadLevel{"belt_no_position",
                  Level(R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"cars": []}])"),
                  "/LevelData/ConveyorBeltInfo/0/conveyorBeltPosition: missing key"},
-        BadLevel{"belt_no_cars",
-                 Level(R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"conveyorBeltPosition": {}}])"),
-                 "/LevelData/ConveyorBeltInfo/0/cars: missing key"},
+        BadLevel{
+            "belt_no_cars",
+            Level(
+                R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"conveyorBeltPosition": {}}])"),
+            "/LevelData/ConveyorBeltInfo/0/cars: missing key"},
         BadLevel{"belt_car_not_object",
                  Level(R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [
                           {"conveyorBeltPosition": {}, "cars": [{}, 3]}])"),
@@ -219,8 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Level(std::string(R"("GuestColor": [], "CarInfo": [)") + kCar +
                        R"(, {"carSize": 1, "carPosition": {}, "carSize": 2}])"),
                  "/LevelData/CarInfo/1/carSize: duplicate key"},
-        BadLevel{"duplicate_car_info",
-                 Level(R"("GuestColor": [], "CarInfo": [], "CarInfo": [])"),
+        BadLevel{"duplicate_car_info", Level(R"("GuestColor": [], "CarInfo": [], "CarInfo": [])"),
                  "/LevelData/CarInfo: duplicate key"}),
     [](const testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 
@@ -242,11 +255,12 @@ TEST_P(LevelScaleRule, LooksAtLevelScaleYAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     LevelText, LevelScaleRule,
-    testing::Values(ScaleCase{"y_zero_x_two", R"("LevelScaleX": 2, "LevelScaleY": 0,)", 1.23f, 1.23f},
-                    ScaleCase{"neither_given", "", 1.23f, 1.23f},
-                    ScaleCase{"x_only", R"("LevelScaleX": 2,)", 1.23f, 1.23f},
-                    ScaleCase{"y_only_x_absent", R"("LevelScaleY": 1.5,)", 0.0f, 1.5f},
-                    ScaleCase{"both_given", R"("LevelScaleX": 0.8, "LevelScaleY": 1.5,)", 0.8f, 1.5f}),
+    testing::Values(
+        ScaleCase{"y_zero_x_two", R"("LevelScaleX": 2, "LevelScaleY": 0,)", 1.23f, 1.23f},
+        ScaleCase{"neither_given", "", 1.23f, 1.23f},
+        ScaleCase{"x_only", R"("LevelScaleX": 2,)", 1.23f, 1.23f},
+        ScaleCase{"y_only_x_absent", R"("LevelScaleY": 1.5,)", 0.0f, 1.5f},
+        ScaleCase{"both_given", R"("LevelScaleX": 0.8, "LevelScaleY": 1.5,)", 0.8f, 1.5f}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(BoardPosition, MapsLevelYToWorldZAndIgnoresZ) {
@@ -266,8 +280,8 @@ TEST(Enums, ColourValuesAndNamesFollowTheLevelFormat) {
     EXPECT_EQ(ColorType(4), ColorType::Black);
     EXPECT_EQ(ColorName(ColorType(4)), "Black");
 
-    const char* names[] = {"Red", "Green", "Turqouise", "Black", "DarkBlue", "Orange",
-                           "Pink", "Yellow", "Gray", "Purple", "None"};
+    const char* names[] = {"Red",  "Green",  "Turqouise", "Black",  "DarkBlue", "Orange",
+                           "Pink", "Yellow", "Gray",      "Purple", "None"};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(int(kAllColors[i]), i + 1);
         EXPECT_EQ(ColorName(kAllColors[i]), names[i]);

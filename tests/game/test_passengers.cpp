@@ -31,8 +31,8 @@ using engine::Vec3;
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-const ColorType R = ColorType::Red, G = ColorType::Green, B = ColorType::DarkBlue, Y = ColorType::Yellow,
-                P = ColorType::Pink;
+const ColorType R = ColorType::Red, G = ColorType::Green, B = ColorType::DarkBlue,
+                Y = ColorType::Yellow, P = ColorType::Pink;
 
 // The passenger template: a figure with an animator, one coloured body and
 // two angry emoji variants.
@@ -63,7 +63,7 @@ std::vector<int> Ints(const std::vector<ColorType>& colors) {
 
 namespace {
 class PassengerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.pool().Register("Passenger", BuildPassenger);
         queue = engine.scene().CreateObject("Queue")->AddComponent<PassengerManager>();
@@ -100,7 +100,8 @@ protected:
             if (w.headingAt01 < 0 && t >= 0.1 - 1e-6) w.headingAt01 = tr->heading();
             if (w.boarded < 0 && !engine.pool().IsSpawned(p->gameObject())) w.boarded = t;
             if (w.boarded >= 0) continue;
-            if (w.atFirstPoint < 0 && engine::Distance(tr->position(), firstPoint->position()) < 1e-4f)
+            if (w.atFirstPoint < 0 &&
+                engine::Distance(tr->position(), firstPoint->position()) < 1e-4f)
                 w.atFirstPoint = t;
             if (w.atFirstPoint >= 0 && w.xHalfway < 0 && t >= w.atFirstPoint + 0.25 - 1e-6) {
                 w.xHalfway = tr->position().x;
@@ -225,7 +226,8 @@ TEST_F(PassengerTest, EmojiShowsForTwoSecondsAndInitHidesIt) {
 }
 
 TEST_F(PassengerTest, InitAppliesTheColourMaterial) {
-    CarMaterialData* materials = engine.scene().CreateObject("Materials")->AddComponent<CarMaterialData>();
+    CarMaterialData* materials =
+        engine.scene().CreateObject("Materials")->AddComponent<CarMaterialData>();
     materials->_carMaterialDictionary[G] = engine::Material{"green", {0, 1, 0}, 1, false};
     Passenger* p = Spawn();
     p->Init(G);
@@ -262,7 +264,7 @@ namespace {
 // places 0-8 run along +x from firstPoint (facing -x), 9-12 up +z from the
 // corner at place 8 (facing -z), towards the spawn point.
 class QueueTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.pool().Register("Passenger", BuildPassenger);
         auto& scene = engine.scene();
@@ -294,8 +296,10 @@ protected:
 
         queue = scene.CreateObject("Queue")->AddComponent<PassengerManager>();
         queue->firstPoint = MakePoint("firstPoint", {0, 0, 0}, 0);
-        for (int i = 0; i <= 8; ++i) queue->passengerPosition.push_back(MakePoint("place", {1.0f + i, 0, 0}, -90));
-        for (int i = 9; i <= 12; ++i) queue->passengerPosition.push_back(MakePoint("place", {9, 0, float(i - 8)}, 180));
+        for (int i = 0; i <= 8; ++i)
+            queue->passengerPosition.push_back(MakePoint("place", {1.0f + i, 0, 0}, -90));
+        for (int i = 9; i <= 12; ++i)
+            queue->passengerPosition.push_back(MakePoint("place", {9, 0, float(i - 8)}, 180));
         queue->spawnPos = MakePoint("spawnPos", {9, 0, 6}, 180);
         queue->spawnNextPassenger = MakePoint("spawnNext", {9, 0, 5}, 180);
         queue->passengerParent = &scene.CreateObject("Passengers")->transform();
@@ -350,7 +354,9 @@ protected:
         return v;
     }
 
-    std::vector<ColorType> Repeat(ColorType c, int n) { return std::vector<ColorType>(size_t(n), c); }
+    std::vector<ColorType> Repeat(ColorType c, int n) {
+        return std::vector<ColorType>(size_t(n), c);
+    }
     std::vector<ColorType> Join(std::vector<ColorType> a, const std::vector<ColorType>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -399,7 +405,9 @@ TEST_P(RunInTest, FillsThePlacesItHasPassengersForAndEndsWhenTheyAllArrive) {
     for (int i = 0; i < c.standing; ++i) {
         SCOPED_TRACE(i);
         Transform* t = queue->passengers[size_t(i)]->transform();
-        EXPECT_NEAR(engine::Distance(t->position(), queue->passengerPosition[size_t(i)]->position()), 0, 1e-4f);
+        EXPECT_NEAR(
+            engine::Distance(t->position(), queue->passengerPosition[size_t(i)]->position()), 0,
+            1e-4f);
         EXPECT_NEAR(t->heading(), i <= 8 ? 270 : 180, 0.5f);
         EXPECT_EQ(queue->passengers[size_t(i)]->GetPassengerColor(), colors[size_t(i)]);
         EXPECT_EQ(queue->passengers[size_t(i)]->animator->lastTrigger(), "idle");
@@ -407,8 +415,8 @@ TEST_P(RunInTest, FillsThePlacesItHasPassengersForAndEndsWhenTheyAllArrive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queue, RunInTest,
-                         ::testing::Values(RunInCase{20, 13}, RunInCase{13, 13}, RunInCase{5, 5}, RunInCase{1, 1},
-                                           RunInCase{0, 0}),
+                         ::testing::Values(RunInCase{20, 13}, RunInCase{13, 13}, RunInCase{5, 5},
+                                           RunInCase{1, 1}, RunInCase{0, 0}),
                          [](const ::testing::TestParamInfo<RunInCase>& i) {
                              return std::to_string(i.param.count) + "Passengers";
                          });
@@ -525,11 +533,12 @@ TEST_P(LoseTest, EveryParkedCarWrongColourOffersContinueOrLoses) {
     EXPECT_EQ(screen->losePopup->activeSelf(), c.loseShown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Queue, LoseTest,
-                         ::testing::Values(LoseCase{"AdsSlotLockedOffersContinue", false, false, true, false},
-                                           LoseCase{"AllSlotsOpenLoses", true, false, false, true},
-                                           LoseCase{"ReplayCancelsThePopup", false, true, false, false}),
-                         [](const ::testing::TestParamInfo<LoseCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Queue, LoseTest,
+    ::testing::Values(LoseCase{"AdsSlotLockedOffersContinue", false, false, true, false},
+                      LoseCase{"AllSlotsOpenLoses", true, false, false, true},
+                      LoseCase{"ReplayCancelsThePopup", false, true, false, false}),
+    [](const ::testing::TestParamInfo<LoseCase>& i) { return std::string(i.param.name); });
 
 TEST_F(QueueTest, ContinueAfterALossThatFollowedABoardingResumesTheQueue) {
     Form(Join({R, B}, Repeat(G, 11)));
@@ -577,7 +586,8 @@ TEST_F(QueueTest, SortRecoloursTheStandingQueueAndTestsTheHead) {
     ASSERT_TRUE(queue->isFirstPassengerMoving);
 
     queue->Sort(nullptr);
-    EXPECT_EQ(blue->currentPassenger, 1) << "the blue behind the places was swapped to the head and sent";
+    EXPECT_EQ(blue->currentPassenger, 1)
+        << "the blue behind the places was swapped to the head and sent";
     ASSERT_EQ(queue->passengersOutQueue.size(), 1u);
     EXPECT_EQ(queue->passengersOutQueue[0]->GetPassengerColor(), B);
     EXPECT_EQ(Standing(), Repeat(G, 13)) << "the green it swapped with refilled the queue";

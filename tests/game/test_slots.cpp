@@ -22,11 +22,12 @@ namespace {
 // a VIP slot and two ads slots (rank 1 and 2); ads1 is also authored in the
 // list, as a scene may do, and the first reset takes it out.
 class SlotManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         parent = engine.scene().CreateObject("Slots");
         parent->transform().SetPosition({0, 0, 10});
-        for (int i = 0; i < 4; ++i) open.push_back(MakeSlot("s" + std::to_string(i), {3.0f * float(i), 0, 13}));
+        for (int i = 0; i < 4; ++i)
+            open.push_back(MakeSlot("s" + std::to_string(i), {3.0f * float(i), 0, 13}));
         vip = MakeSlot("vip", {-3, 0, 13});
         ads1 = MakeSlot("ads1", {12, 0, 13}, 1);
         ads2 = MakeSlot("ads2", {15, 0, 13}, 2);
@@ -192,11 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"RankTwoBeforeRankOne", {"ads2", "ads1"}, Concat(kOpen, {"ads1", "ads2"})},
         OrderCase{"RankOneBeforeRankTwo", {"ads1", "ads2"}, Concat(kOpen, {"ads1", "ads2"})},
         OrderCase{"VipGoesInFront", {"ads1", "vip"}, Concat(Concat({"vip"}, kOpen), {"ads1"})},
-        OrderCase{"RankTwoAtSixBehindVipAndRankOne", {"ads1", "vip", "ads2"},
+        OrderCase{"RankTwoAtSixBehindVipAndRankOne",
+                  {"ads1", "vip", "ads2"},
                   Concat(Concat({"vip"}, kOpen), {"ads1", "ads2"})},
-        OrderCase{"VipThenRankTwoThenRankOne", {"vip", "ads2", "ads1"},
+        OrderCase{"VipThenRankTwoThenRankOne",
+                  {"vip", "ads2", "ads1"},
                   Concat(Concat({"vip"}, kOpen), {"ads1", "ads2"})},
-        OrderCase{"RepeatedGrantsListOnce", {"ads1", "ads1", "vip", "vip"}, Concat(Concat({"vip"}, kOpen), {"ads1"})}),
+        OrderCase{"RepeatedGrantsListOnce",
+                  {"ads1", "ads1", "vip", "vip"},
+                  Concat(Concat({"vip"}, kOpen), {"ads1"})}),
     [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SlotManagerTest, VipSlotIsFirstChoiceAndStaysAfterItsCarLeaves) {
@@ -301,12 +306,30 @@ TEST_P(CarInQueueTest, HeadGoesToTheFirstParkedCarOfItsColour) {
 INSTANTIATE_TEST_SUITE_P(
     Slots, CarInQueueTest,
     ::testing::Values(
-        MatchCase{"EarliestOfTwoMatches", false, {}, {{"s1", ColorType::Red}, {"s3", ColorType::Red}}, "s1"},
-        MatchCase{"OtherColoursAreSkipped", false, {}, {{"s0", ColorType::DarkBlue}, {"s2", ColorType::Red}}, "s2"},
-        MatchCase{"VipCarFirst", true, {}, {{"s1", ColorType::Red}, {"vip", ColorType::Red}}, "vip"},
-        MatchCase{"AdsSlotsAfterTheOpenOnes", false, {"ads1"}, {{"ads1", ColorType::Red}, {"s3", ColorType::Red}}, "s3"},
-        MatchCase{"AdsSlotsByRank", false, {"ads2", "ads1"}, {{"ads2", ColorType::Red}, {"ads1", ColorType::Red}}, "ads1"},
-        MatchCase{"NoMatch", false, {}, {{"s0", ColorType::DarkBlue}, {"s1", ColorType::Green}}, ""}),
+        MatchCase{"EarliestOfTwoMatches",
+                  false,
+                  {},
+                  {{"s1", ColorType::Red}, {"s3", ColorType::Red}},
+                  "s1"},
+        MatchCase{"OtherColoursAreSkipped",
+                  false,
+                  {},
+                  {{"s0", ColorType::DarkBlue}, {"s2", ColorType::Red}},
+                  "s2"},
+        MatchCase{
+            "VipCarFirst", true, {}, {{"s1", ColorType::Red}, {"vip", ColorType::Red}}, "vip"},
+        MatchCase{"AdsSlotsAfterTheOpenOnes",
+                  false,
+                  {"ads1"},
+                  {{"ads1", ColorType::Red}, {"s3", ColorType::Red}},
+                  "s3"},
+        MatchCase{"AdsSlotsByRank",
+                  false,
+                  {"ads2", "ads1"},
+                  {{"ads2", ColorType::Red}, {"ads1", ColorType::Red}},
+                  "ads1"},
+        MatchCase{
+            "NoMatch", false, {}, {{"s0", ColorType::DarkBlue}, {"s1", ColorType::Green}}, ""}),
     [](const ::testing::TestParamInfo<MatchCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SlotManagerTest, CarStillDrivingInTakesNoPassenger) {
@@ -329,8 +352,16 @@ TEST_F(SlotManagerTest, EmptyChairsColoursFollowSlotOrder) {
     };
     const ColorType R = ColorType::Red, B = ColorType::DarkBlue;
     const Case cases[] = {
-        {"red six with two, blue four", {{"s0", R}, {"s1", B}}, {6, 4}, {2, 0}, {R, R, R, R, B, B, B, B}},
-        {"slot order, not parking order", {{"s2", R}, {"s0", B}}, {6, 4}, {2, 0}, {B, B, B, B, R, R, R, R}},
+        {"red six with two, blue four",
+         {{"s0", R}, {"s1", B}},
+         {6, 4},
+         {2, 0},
+         {R, R, R, R, B, B, B, B}},
+        {"slot order, not parking order",
+         {{"s2", R}, {"s0", B}},
+         {6, 4},
+         {2, 0},
+         {B, B, B, B, R, R, R, R}},
         {"a car with every seat claimed adds nothing", {{"s0", R}, {"s1", B}}, {4, 4}, {4, 3}, {B}},
     };
     for (const Case& c : cases) {

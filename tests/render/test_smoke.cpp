@@ -59,12 +59,15 @@ TEST(RenderSmoke, LevelOneShowsItsCarsWhereTheyStand) {
     for (int i = 0; i < 4; ++i) {
         Car* car = game.car(i);
         engine::Vec2 p = game.CarScreenPoint(i);
-        ASSERT_TRUE(p.x >= 8 && p.y >= 8 && p.x < w - 8 && p.y < h - 8) << "car " << i << " is on screen";
-        engine::Vec3 want = CarMaterialData::Instance->GetCarMaterial(car->carColorType, car->carType).color;
+        ASSERT_TRUE(p.x >= 8 && p.y >= 8 && p.x < w - 8 && p.y < h - 8)
+            << "car " << i << " is on screen";
+        engine::Vec3 want =
+            CarMaterialData::Instance->GetCarMaterial(car->carColorType, car->carType).color;
         float best = 10;
         for (int dy = -6; dy <= 6; ++dy)
             for (int dx = -6; dx <= 6; ++dx) {
-                const std::uint8_t* px = &img.rgba[(size_t(int(p.y) + dy) * size_t(w) + size_t(int(p.x) + dx)) * 4];
+                const std::uint8_t* px =
+                    &img.rgba[(size_t(int(p.y) + dy) * size_t(w) + size_t(int(p.x) + dx)) * 4];
                 engine::Vec3 seen(px[0] / 255.f, px[1] / 255.f, px[2] / 255.f);
                 best = std::min(best, glm::length(seen - want));
             }
@@ -74,4 +77,6 @@ TEST(RenderSmoke, LevelOneShowsItsCarsWhereTheyStand) {
 
 // Mesa's EGL keeps a few bytes until exit on its own; leaks of ours are
 // caught by every other suite.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}

@@ -19,9 +19,15 @@ namespace play {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-inline engine::Engine& Eng(Scenario& s) { return s.game->engine(); }
-inline double Now(Scenario& s) { return Eng(s).time().time; }
-inline void Step(Scenario& s) { Eng(s).Frame(Eng(s).config().frameDelta); }
+inline engine::Engine& Eng(Scenario& s) {
+    return s.game->engine();
+}
+inline double Now(Scenario& s) {
+    return Eng(s).time().time;
+}
+inline void Step(Scenario& s) {
+    Eng(s).Frame(Eng(s).config().frameDelta);
+}
 
 /// Steps frames until `done` holds; the game seconds that took, or -1 after `limit`.
 inline double StepUntil(Scenario& s, const std::function<bool()>& done, double limit = 10) {
@@ -54,9 +60,15 @@ inline int CountVoice(Scenario& s, const std::string& kind, const std::string& c
     return n;
 }
 
-inline Car* CarAt(Scenario& s, int i) { return s.game->car(i); }
-inline SlotManager* Slots(Scenario& s) { return s.game->scene().slots; }
-inline PassengerManager* Queue(Scenario& s) { return s.game->scene().queue; }
+inline Car* CarAt(Scenario& s, int i) {
+    return s.game->car(i);
+}
+inline SlotManager* Slots(Scenario& s) {
+    return s.game->scene().slots;
+}
+inline PassengerManager* Queue(Scenario& s) {
+    return s.game->scene().queue;
+}
 
 /// The index in the level's car list of the car parked in slot `i`, -1 for none.
 inline int ParkedIn(Scenario& s, size_t i) {
@@ -67,13 +79,16 @@ inline int ParkedIn(Scenario& s, size_t i) {
     return -1;
 }
 
-inline void Tap(Scenario& s, int car) { s.Run("tap car " + std::to_string(car) + "\n"); }
+inline void Tap(Scenario& s, int car) {
+    s.Run("tap car " + std::to_string(car) + "\n");
+}
 
 /// Taps a car and runs until it is parked in a slot.
 inline void Park(Scenario& s, int car) {
     Tap(s, car);
     Car* c = CarAt(s, car);
-    ASSERT_GE(StepUntil(s, [c] { return c->slot && c->slot->carInSlot == c; }), 0) << "car " << car << " never parked";
+    ASSERT_GE(StepUntil(s, [c] { return c->slot && c->slot->carInSlot == c; }), 0)
+        << "car " << car << " never parked";
 }
 
 inline std::vector<int> QueueColors(Scenario& s) {

@@ -12,7 +12,7 @@
 #include "app/driver/Script.h"
 
 class Scenario {
-public:
+  public:
     /// `levelsDir` "" plays the shipped levels.
     explicit Scenario(const std::string& levelsDir = "", std::uint32_t seed = 1) {
         HeadlessOptions o;
@@ -26,7 +26,9 @@ public:
         }
         game = std::move(g.value());
     }
-    static std::string Fixture(const std::string& name) { return std::string(CARPARK_FIXTURES_DIR) + "/" + name; }
+    static std::string Fixture(const std::string& name) {
+        return std::string(CARPARK_FIXTURES_DIR) + "/" + name;
+    }
 
     /// Runs script lines; fails the test on a bad line.
     void Run(const std::string& script) {

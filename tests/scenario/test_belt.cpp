@@ -15,8 +15,12 @@ using namespace play;
 
 namespace {
 
-Level* Lvl(Scenario& s) { return s.game->scene().level; }
-float X(const Car* c) { return c->transform()->position().x; }
+Level* Lvl(Scenario& s) {
+    return s.game->scene().level;
+}
+float X(const Car* c) {
+    return c->transform()->position().x;
+}
 
 int IndexOf(Scenario& s, const Car* car) {
     const auto& cars = Lvl(s)->carsSpawn;
@@ -29,8 +33,10 @@ bool Riding(const Car* c, const ConveyorBeltController* belt) {
 
 /// A belt of Seat4 cars built beside the fixture's board, far from it, with
 /// the given layout; its marks are moved out of the way so no car is hidden.
-ConveyorBeltController* MakeBelt(float carSpace, float carSpeed, float spawnX, float targetX, int cars) {
-    engine::SceneObject* o = engine::Pool::Spawn("ConveyorBelt", engine::Vec3(0, 0, -30), engine::Identity());
+ConveyorBeltController* MakeBelt(float carSpace, float carSpeed, float spawnX, float targetX,
+                                 int cars) {
+    engine::SceneObject* o =
+        engine::Pool::Spawn("ConveyorBelt", engine::Vec3(0, 0, -30), engine::Identity());
     auto* belt = o->GetComponent<ConveyorBeltController>();
     belt->carSpace = carSpace;
     belt->carSpeed = carSpeed;
@@ -180,15 +186,21 @@ TEST(Belt, DepartedCarLeavesAGapInTheBeatAndStaysHidden) {
 
     // The car next in turn: once it has gone, the belt's head has left.
     Car* next = nullptr;
-    ASSERT_GE(StepUntil(s, [&] {
-        int k = belt->firstCarIndex == n ? 0 : (belt->firstCarIndex + 1) % n;
-        next = belt->cars[size_t(k)];
-        return X(next) < belt->targetX - 0.4f && next->gameObject()->activeSelf();
-    }), 0);
+    ASSERT_GE(StepUntil(s,
+                        [&] {
+                            int k = belt->firstCarIndex == n ? 0 : (belt->firstCarIndex + 1) % n;
+                            next = belt->cars[size_t(k)];
+                            return X(next) < belt->targetX - 0.4f &&
+                                   next->gameObject()->activeSelf();
+                        }),
+              0);
     Tap(s, IndexOf(s, next));
     ASSERT_TRUE(next->hasSlot);
     EXPECT_TRUE(belt->_isStop);
-    ASSERT_GE(StepUntil(s, [&] { return !belt->_isStop; }, 10), 0) << "resumes when the car reaches its slot";
+    ASSERT_GE(StepUntil(
+                  s, [&] { return !belt->_isStop; }, 10),
+              0)
+        << "resumes when the car reaches its slot";
     EXPECT_EQ(belt->cars[0], next) << "the departed car heads the belt";
 
     // Its turn still passes: the riders keep one phase, each is moved back
@@ -210,7 +222,9 @@ TEST(Belt, DepartedCarLeavesAGapInTheBeatAndStaysHidden) {
 
     // Full, it drives off and goes back to the pool; the visibility pass
     // never brings it back.
-    ASSERT_GE(StepUntil(s, [&] { return !next->gameObject()->activeSelf(); }, 20), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return !next->gameObject()->activeSelf(); }, 20),
+              0);
     EXPECT_GT(X(next), belt->left->position().x);
     s.game->Advance(cycle);
     EXPECT_FALSE(next->gameObject()->activeSelf());
@@ -222,14 +236,21 @@ TEST(Belt, CarBackFromThePoolForAGarageIsLeftAlone) {
     ConveyorBeltController* belt = Lvl(s)->conveyorBeltControllers.at(0);
     Formed(s);
     Car* green = nullptr;
-    ASSERT_GE(StepUntil(s, [&] {
-        for (Car* c : belt->cars)
-            if (c->gameObject()->activeSelf() && X(c) > 1 && X(c) < belt->targetX - 0.4f) green = c;
-        return green != nullptr;
-    }), 0);
+    ASSERT_GE(StepUntil(s,
+                        [&] {
+                            for (Car* c : belt->cars)
+                                if (c->gameObject()->activeSelf() && X(c) > 1 &&
+                                    X(c) < belt->targetX - 0.4f)
+                                    green = c;
+                            return green != nullptr;
+                        }),
+              0);
     Tap(s, IndexOf(s, green));
     ASSERT_TRUE(green->hasSlot);
-    ASSERT_GE(StepUntil(s, [&] { return !green->gameObject()->activeSelf(); }, 20), 0) << "full, gone";
+    ASSERT_GE(StepUntil(
+                  s, [&] { return !green->gameObject()->activeSelf(); }, 20),
+              0)
+        << "full, gone";
 
     // The garage's Seat4 stands in its exit; as it leaves the Seat6 comes
     // out, and the pool hands back the car that left the belt.
@@ -238,7 +259,9 @@ TEST(Belt, CarBackFromThePoolForAGarageIsLeftAlone) {
     Car* messenger = Lvl(s)->carsSpawn[before - 1];
     ASSERT_EQ(messenger->carBox, box);
     Tap(s, IndexOf(s, messenger));
-    ASSERT_GE(StepUntil(s, [&] { return Lvl(s)->carsSpawn.size() == before + 1; }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Lvl(s)->carsSpawn.size() == before + 1; }, 1),
+              0);
     Car* pink = Lvl(s)->carsSpawn.back();
     ASSERT_EQ(pink, green) << "the fixture relies on the pool reusing the departed Seat6";
     EXPECT_EQ(pink->conveyorBeltController, nullptr);
@@ -283,12 +306,15 @@ TEST(Belt, TwoOverlappingStallsStopTheBeltUntilTheLastEnds) {
     ConveyorBeltController* belt = Lvl(s)->conveyorBeltControllers.at(0);
     Formed(s);
     std::vector<Car*> shown;
-    ASSERT_GE(StepUntil(s, [&] {
-        shown.clear();
-        for (Car* c : belt->cars)
-            if (c->gameObject()->activeSelf() && X(c) < belt->targetX - 0.4f) shown.push_back(c);
-        return shown.size() >= 2;
-    }), 0);
+    ASSERT_GE(StepUntil(s,
+                        [&] {
+                            shown.clear();
+                            for (Car* c : belt->cars)
+                                if (c->gameObject()->activeSelf() && X(c) < belt->targetX - 0.4f)
+                                    shown.push_back(c);
+                            return shown.size() >= 2;
+                        }),
+              0);
     Car* a = shown[0];
     Car* b = shown[1];
     Tap(s, IndexOf(s, a));
@@ -299,20 +325,25 @@ TEST(Belt, TwoOverlappingStallsStopTheBeltUntilTheLastEnds) {
     ASSERT_FALSE(b->CanMove());
     EXPECT_EQ(belt->openStops(), 2);
 
-    ASSERT_GE(StepUntil(s, [&] { return a->CanMove(); }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return a->CanMove(); }, 1),
+              0);
     EXPECT_FALSE(b->CanMove());
     EXPECT_TRUE(belt->_isStop) << "b is still stalling";
     const float xa = X(a);
     s.game->Advance(kFrame);
     EXPECT_FLOAT_EQ(X(a), xa);
 
-    ASSERT_GE(StepUntil(s, [&] { return b->CanMove(); }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return b->CanMove(); }, 1),
+              0);
     EXPECT_FALSE(belt->_isStop);
     EXPECT_EQ(belt->openStops(), 0);
 
     // One loop cycle runs: each car is moved back once a cycle, never twice.
     const float cycle = float(belt->_carAmount) * belt->carSpace / belt->carSpeed;
-    auto jumps = Watch(s, belt->cars, 2 * cycle, [&] { ExpectOnePhase(belt->cars, belt->carSpace, 0.15f); });
+    auto jumps =
+        Watch(s, belt->cars, 2 * cycle, [&] { ExpectOnePhase(belt->cars, belt->carSpace, 0.15f); });
     std::map<const Car*, int> count;
     for (const Jump& j : jumps) count[j.car] += 1;
     for (Car* c : belt->cars) EXPECT_EQ(count[c], 2);
@@ -332,6 +363,7 @@ TEST(Belt, RebuildingALevelGivesHiddenBeltCarsBackToThePool) {
         EXPECT_TRUE(someHidden) << "round " << round;
         gm->Replay();
         if (round == 0) built = pool.BuiltCount("Seat4");
-        EXPECT_EQ(pool.BuiltCount("Seat4"), built) << "round " << round << ": a replay reuses every car";
+        EXPECT_EQ(pool.BuiltCount("Seat4"), built)
+            << "round " << round << ": a replay reuses every car";
     }
 }

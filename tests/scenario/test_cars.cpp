@@ -24,8 +24,12 @@ namespace {
 const char* kOneLeft = "There's only one space left";
 const char* kFull = "The parking space is full";
 
-float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-int Deg(float heading) { return int(std::lround(heading)) % 360; }
+float Flat(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+int Deg(float heading) {
+    return int(std::lround(heading)) % 360;
+}
 
 /// Where a ray from `origin` along +z meets the back of `obstacle` (heading 0).
 Vec3 BackOf(Car* obstacle, Vec3 origin) {
@@ -33,7 +37,9 @@ Vec3 BackOf(Car* obstacle, Vec3 origin) {
     return {origin.x, origin.y, box->worldCenter().z - box->size.z * 0.5f};
 }
 
-int Triggers(Car* c) { return c->anim->triggerCount(); }
+int Triggers(Car* c) {
+    return c->anim->triggerCount();
+}
 
 // ---- stalls ----
 
@@ -66,20 +72,30 @@ TEST(CarStall, LurchesToTheObstacleShakesItAndSpringsBack) {
         const float d = Flat(BackOf(struck, origin->position()), ref->position());
         const float t = std::clamp(d / car->stuckSpeed, car->minTimeToMove, car->maxTimeToMove);
         switch (c.clamp) {
-            case Clamp::Min: ASSERT_EQ(t, car->minTimeToMove) << "the fixture gap must be short"; break;
-            case Clamp::Max: ASSERT_EQ(t, car->maxTimeToMove) << "the fixture gap must be long"; break;
-            case Clamp::None: ASSERT_GT(t, car->minTimeToMove); ASSERT_LT(t, car->maxTimeToMove); break;
+            case Clamp::Min:
+                ASSERT_EQ(t, car->minTimeToMove) << "the fixture gap must be short";
+                break;
+            case Clamp::Max:
+                ASSERT_EQ(t, car->maxTimeToMove) << "the fixture gap must be long";
+                break;
+            case Clamp::None:
+                ASSERT_GT(t, car->minTimeToMove);
+                ASSERT_LT(t, car->maxTimeToMove);
+                break;
         }
         engine::RaycastHit right, left;
-        const bool metRight = engine::Physics::Raycast(car->raycastRight->position(), car->raycastRight->forward(),
-                                                       car->raycastLenght, car->carLayer, &right);
-        const bool metLeft = engine::Physics::Raycast(car->raycastLeft->position(), car->raycastLeft->forward(),
-                                                      car->raycastLenght, car->carLayer, &left);
+        const bool metRight =
+            engine::Physics::Raycast(car->raycastRight->position(), car->raycastRight->forward(),
+                                     car->raycastLenght, car->carLayer, &right);
+        const bool metLeft =
+            engine::Physics::Raycast(car->raycastLeft->position(), car->raycastLeft->forward(),
+                                     car->raycastLenght, car->carLayer, &left);
         ASSERT_TRUE(metLeft);
         ASSERT_EQ(metRight, !c.leftRay) << "the fixture must leave only the right ray clear";
         if (c.bystander >= 0) {
             const Vec3 self = car->transform()->position();
-            ASSERT_EQ(engine::Distance(self, right.point), engine::Distance(self, left.point)) << "not a tie";
+            ASSERT_EQ(engine::Distance(self, right.point), engine::Distance(self, left.point))
+                << "not a tie";
             ASSERT_NE(right.object, left.object);
         }
         const Vec3 rest = car->model->position();
@@ -91,18 +107,22 @@ TEST(CarStall, LurchesToTheObstacleShakesItAndSpringsBack) {
         Tap(s, c.striker);  // ignored while it stalls
         float lurch = 0;
         double shookAt = -1;
-        ASSERT_GE(StepUntil(s, [&] {
-                      lurch = std::max(lurch, car->model->position().z - car->transform()->position().z);
-                      if (shookAt < 0 && Triggers(struck) > 0) shookAt = Now(s);
-                      return car->_canMove;
-                  }), 0);
+        ASSERT_GE(StepUntil(s,
+                            [&] {
+                                lurch = std::max(lurch, car->model->position().z -
+                                                            car->transform()->position().z);
+                                if (shookAt < 0 && Triggers(struck) > 0) shookAt = Now(s);
+                                return car->_canMove;
+                            }),
+                  0);
         const double backAt = Now(s);
 
         EXPECT_NEAR(lurch, d, 1e-3f) << "the body stops where it touches the obstacle";
         ASSERT_GE(shookAt, 0) << "the obstacle never reacted";
         EXPECT_GE(shookAt - tapped, t - 1e-4);
         EXPECT_LE(shookAt - tapped, t + kFrame + 1e-4);
-        EXPECT_GE(backAt - shookAt, 0.75 * t - 1e-4) << "spring-back takes three quarters of the lurch";
+        EXPECT_GE(backAt - shookAt, 0.75 * t - 1e-4)
+            << "spring-back takes three quarters of the lurch";
         EXPECT_LE(backAt - shookAt, 0.75 * t + kFrame + 1e-4);
         EXPECT_NEAR(engine::Distance(car->model->position(), rest), 0, 1e-3f);
         EXPECT_TRUE(car->navigation->activeSelf());
@@ -148,7 +168,10 @@ TEST(CarStall, StruckCarThatHasClaimedASlotDoesNotReact) {
     Tap(s, 4);
     Tap(s, 5);  // free: it claims a slot while the other lurches at it
     ASSERT_TRUE(struck->hasSlot);
-    ASSERT_GE(StepUntil(s, [&] { return striker->_canMove; }, 2), 0) << "the stall ends normally";
+    ASSERT_GE(StepUntil(
+                  s, [&] { return striker->_canMove; }, 2),
+              0)
+        << "the stall ends normally";
     EXPECT_NE(struck->anim->lastTrigger(), "Right");
     EXPECT_EQ(CountOneShots(s, "carStuck"), 1);
 }
@@ -231,7 +254,8 @@ TEST(CarDrive, FollowsTheRoadOfTheSideItReaches) {
         {"RightTurnsToZeroAndDrivesToRoadRight", 2, {{&RM::roadRight, 0}}},
         {"DownExactlyHalfwayGoesLeft", 3, {{&RM::roadDownLeft, 270}, {&RM::roadLeft, 0}}},
     };
-    engine::Transform* RM::*all[] = {&RM::roadLeft, &RM::roadRight, &RM::roadDownLeft, &RM::roadDownRight};
+    engine::Transform* RM::*all[] = {&RM::roadLeft, &RM::roadRight, &RM::roadDownLeft,
+                                     &RM::roadDownRight};
     for (const RoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         Scenario s(Scenario::Fixture("cars/roads"));
@@ -242,18 +266,21 @@ TEST(CarDrive, FollowsTheRoadOfTheSideItReaches) {
         std::vector<Vec3> path;
         std::vector<int> headings;
         Tap(s, c.car);
-        ASSERT_GE(StepUntil(s, [&] {
-                      path.push_back(car->transform()->position());
-                      headings.push_back(Deg(car->transform()->heading()));
-                      return car->slot && car->slot->carInSlot == car;
-                  }), 0);
+        ASSERT_GE(StepUntil(s,
+                            [&] {
+                                path.push_back(car->transform()->position());
+                                headings.push_back(Deg(car->transform()->heading()));
+                                return car->slot && car->slot->carInSlot == car;
+                            }),
+                  0);
         const Vec3 entry = car->slot->transform()->position();
 
         // Each expected waypoint is reached at its heading; no other is.
         std::vector<int> expectHeadings{headings.front()};
         for (engine::Transform* RM::*w : all) {
             const Vec3 p = (roads->*w)->position();
-            auto it = std::find_if(c.visits.begin(), c.visits.end(), [&](const Visit& v) { return v.point == w; });
+            auto it = std::find_if(c.visits.begin(), c.visits.end(),
+                                   [&](const Visit& v) { return v.point == w; });
             float best = 1e9f;
             size_t at = 0;
             for (size_t i = 0; i < path.size(); ++i)
@@ -298,15 +325,20 @@ TEST(CarDrive, DownRoadTakesTheLeftCornerOnAnExactTie) {
     Car* car = CarAt(s, 3);
     const Vec3 left = roads->roadDownLeft->position(), right = roads->roadDownRight->position();
     car->transform()->SetPosition(Vec3((left.x + right.x) / 2, 0, left.z + 1));
-    ASSERT_EQ(engine::Distance(car->transform()->position(), left), engine::Distance(car->transform()->position(), right));
+    ASSERT_EQ(engine::Distance(car->transform()->position(), left),
+              engine::Distance(car->transform()->position(), right));
     bool done = false;
     float nearLeft = 1e9f, nearRight = 1e9f;
-    roads->MovePath(RoadType::Down, car->moveToSlotSpeed, car->transform(), [&done] { done = true; });
-    ASSERT_GE(StepUntil(s, [&] {
-                  nearLeft = std::min(nearLeft, Flat(car->transform()->position(), left));
-                  nearRight = std::min(nearRight, Flat(car->transform()->position(), right));
-                  return done;
-              }), 0);
+    roads->MovePath(RoadType::Down, car->moveToSlotSpeed, car->transform(),
+                    [&done] { done = true; });
+    ASSERT_GE(StepUntil(s,
+                        [&] {
+                            nearLeft = std::min(nearLeft, Flat(car->transform()->position(), left));
+                            nearRight =
+                                std::min(nearRight, Flat(car->transform()->position(), right));
+                            return done;
+                        }),
+              0);
     // Started between frames, each leg may end a frame's travel short.
     const float frameTravel = car->moveToSlotSpeed * kFrame + 1e-3f;
     EXPECT_LT(nearLeft, frameTravel);
@@ -317,8 +349,8 @@ TEST(CarDrive, DownRoadTakesTheLeftCornerOnAnExactTie) {
 TEST(CarDrive, ToastsCountClaimedSlotsAndNeverShowBoth) {
     struct ToastCase {
         const char* name;
-        std::vector<std::vector<int>> groups;           // cars tapped together, group by group
-        std::vector<std::vector<std::string>> toasts;   // shown while each group arrives
+        std::vector<std::vector<int>> groups;          // cars tapped together, group by group
+        std::vector<std::vector<std::string>> toasts;  // shown while each group arrives
     };
     const ToastCase cases[] = {
         {"OneAtATime", {{0}, {1}, {2}, {3}}, {{}, {}, {kOneLeft}, {kFull}}},
@@ -336,21 +368,28 @@ TEST(CarDrive, ToastsCountClaimedSlotsAndNeverShowBoth) {
             const std::vector<int>& group = c.groups[g];
             for (int i : group) {
                 Tap(s, i);
-                EXPECT_EQ(Slots(s)->emptySlot, 4 - ++claimed) << "a slot counts as taken from the claim";
+                EXPECT_EQ(Slots(s)->emptySlot, 4 - ++claimed)
+                    << "a slot counts as taken from the claim";
             }
             std::vector<bool> parked(group.size(), false);
             std::vector<std::string> shown;
-            ASSERT_GE(StepUntil(s, [&] {
-                          size_t arrivals = 0;
-                          for (size_t k = 0; k < group.size(); ++k) {
-                              Car* car = CarAt(s, group[k]);
-                              if (!parked[k] && car->slot->carInSlot == car) parked[k] = true, ++arrivals;
-                          }
-                          EXPECT_LE(log.size() - seen, arrivals) << "at most one toast per arrival";
-                          shown.insert(shown.end(), log.begin() + std::ptrdiff_t(seen), log.end());
-                          seen = log.size();
-                          return std::count(parked.begin(), parked.end(), true) == std::ptrdiff_t(group.size());
-                      }), 0);
+            ASSERT_GE(StepUntil(s,
+                                [&] {
+                                    size_t arrivals = 0;
+                                    for (size_t k = 0; k < group.size(); ++k) {
+                                        Car* car = CarAt(s, group[k]);
+                                        if (!parked[k] && car->slot->carInSlot == car)
+                                            parked[k] = true, ++arrivals;
+                                    }
+                                    EXPECT_LE(log.size() - seen, arrivals)
+                                        << "at most one toast per arrival";
+                                    shown.insert(shown.end(), log.begin() + std::ptrdiff_t(seen),
+                                                 log.end());
+                                    seen = log.size();
+                                    return std::count(parked.begin(), parked.end(), true) ==
+                                           std::ptrdiff_t(group.size());
+                                }),
+                      0);
             EXPECT_EQ(shown, c.toasts[g]);
         }
     }
@@ -397,9 +436,11 @@ TEST(CarDrive, MotorFollowsTheSoundPrefAtTheStartAndAtTheEnd) {
         bool playingAfter;
     };
     // Switching sound off mid-drive leaves a started motor running.
-    const MotorCase cases[] = {{1, 1, 1, false}, {1, 0, 1, true}, {0, 1, 0, false}, {0, 0, 0, false}};
+    const MotorCase cases[] = {
+        {1, 1, 1, false}, {1, 0, 1, true}, {0, 1, 0, false}, {0, 0, 0, false}};
     for (const MotorCase& c : cases) {
-        SCOPED_TRACE("sound " + std::to_string(c.atStart) + " then " + std::to_string(c.duringDrive));
+        SCOPED_TRACE("sound " + std::to_string(c.atStart) + " then " +
+                     std::to_string(c.duringDrive));
         Scenario s(Scenario::Fixture("cars/row"));
         Formed(s);
         Car* car = CarAt(s, 0);
@@ -422,7 +463,8 @@ TEST(CarVip, PlaneLiftsABlockedCarIntoTheVipSlot) {
         int car;
         bool sound;
     };
-    const VipCase cases[] = {{"cars/stall", 0, true}, {"cars/shake", 2, false}};  // headings 0 and 90
+    const VipCase cases[] = {{"cars/stall", 0, true},
+                             {"cars/shake", 2, false}};  // headings 0 and 90
     for (const VipCase& c : cases) {
         SCOPED_TRACE(c.fixture);
         Scenario s(Scenario::Fixture(c.fixture));
@@ -444,11 +486,16 @@ TEST(CarVip, PlaneLiftsABlockedCarIntoTheVipSlot) {
         EXPECT_TRUE(car->hasSlot);
         EXPECT_EQ(car->slot, Slots(s)->vipSLot);
         EXPECT_TRUE(plane->gameObject()->activeSelf());
-        ASSERT_GE(StepUntil(s, [car] { return car->slot->carInSlot == car; }, 4), 0);
-        EXPECT_NEAR(Now(s) - before, 2.0, 1.5 * kFrame) << "set down after the approach and the carry";
+        ASSERT_GE(StepUntil(
+                      s, [car] { return car->slot->carInSlot == car; }, 4),
+                  0);
+        EXPECT_NEAR(Now(s) - before, 2.0, 1.5 * kFrame)
+            << "set down after the approach and the carry";
         EXPECT_NEAR(car->transform()->heading(), 335, 0.5f);
         EXPECT_LT(Flat(car->transform()->position(), plane->vipSlot->position()), 1e-3f);
-        ASSERT_GE(StepUntil(s, [plane] { return !plane->gameObject()->activeSelf(); }, 2), 0);
+        ASSERT_GE(StepUntil(
+                      s, [plane] { return !plane->gameObject()->activeSelf(); }, 2),
+                  0);
         EXPECT_NEAR(Now(s) - before, 2.5, 1.5 * kFrame) << "gone half a second later";
         EXPECT_LT(engine::Distance(plane->transform()->position(), home), 1e-3f);
         EXPECT_EQ(CountVoice(s, "play", "plane"), c.sound ? 1 : 0);
@@ -510,16 +557,21 @@ TEST(CarDepart, FullCarLeavesOnTimePaysOnceAndEndsFacingPlusX) {
         EXPECT_FALSE(slot->isEmpty);
 
         const double seated = Now(s);
-        ASSERT_GE(StepUntil(s, [&] { return std::fabs(car->transform()->heading() - parked) > 0.01f; }), 0);
+        ASSERT_GE(
+            StepUntil(s, [&] { return std::fabs(car->transform()->heading() - parked) > 0.01f; }),
+            0);
         EXPECT_NEAR(Now(s) - assigned, walk + 0.15, 1.5 * kFrame);
         // The walk's tweens run a frame ahead of the routines: two frames of slack.
-        EXPECT_NEAR(Now(s) - seated, 0.35, 2.5 * kFrame) << "turns 0.35 s after the last passenger sat down";
+        EXPECT_NEAR(Now(s) - seated, 0.35, 2.5 * kFrame)
+            << "turns 0.35 s after the last passenger sat down";
         EXPECT_EQ(engine::Prefs::GetInt("coin"), car->carCoin);
         EXPECT_EQ(CountOneShots(s, "coin"), 1);
         EXPECT_TRUE(slot->isEmpty);
         EXPECT_EQ(Slots(s)->emptySlot, free + 1);
 
-        ASSERT_GE(StepUntil(s, [car] { return !car->gameObject()->activeSelf(); }, 5), 0);
+        ASSERT_GE(StepUntil(
+                      s, [car] { return !car->gameObject()->activeSelf(); }, 5),
+                  0);
         EXPECT_NEAR(car->transform()->heading(), 90, 0.5f);
         EXPECT_LT(engine::Distance(car->transform()->position(), entry + Vec3(20, 0, 0)), 1e-2f)
             << "20 units along +x from the slot's entry";
@@ -541,14 +593,23 @@ TEST(CarShuffle, DealsColoursWithinEachSizeAmongFreeCarsOnly) {
         std::vector<Car*> free{CarAt(s, 0), CarAt(s, 1), CarAt(s, 2), CarAt(s, 3)};
         for (Car* c : free) EXPECT_FALSE(c->_canMove);
         const double start = Now(s);
-        ASSERT_GE(StepUntil(s, [&] { return std::all_of(free.begin(), free.end(), [](Car* c) { return c->_canMove; }); }, 2), 0);
+        ASSERT_GE(StepUntil(
+                      s,
+                      [&] {
+                          return std::all_of(free.begin(), free.end(),
+                                             [](Car* c) { return c->_canMove; });
+                      },
+                      2),
+                  0);
         EXPECT_NEAR(Now(s) - start, 0.6, 1.5 * kFrame) << "tappable again after the flicker";
 
         std::multiset<ColorType> seat4;
         for (int i = 0; i < 3; ++i) seat4.insert(CarAt(s, i)->carColorType);
-        EXPECT_EQ(seat4, (std::multiset<ColorType>{ColorType::Red, ColorType::Red, ColorType::Green}));
+        EXPECT_EQ(seat4,
+                  (std::multiset<ColorType>{ColorType::Red, ColorType::Red, ColorType::Green}));
         EXPECT_EQ(CarAt(s, 3)->carColorType, ColorType::Yellow) << "alone in its size";
-        EXPECT_EQ(CarAt(s, 4)->carColorType, ColorType::DarkBlue) << "a driving car keeps its colour";
+        EXPECT_EQ(CarAt(s, 4)->carColorType, ColorType::DarkBlue)
+            << "a driving car keeps its colour";
         EXPECT_EQ(CarAt(s, 5)->carColorType, ColorType::Purple);
         EXPECT_TRUE(CarAt(s, 5)->questionMark->activeSelf()) << "a mystery car stays hidden";
         for (Car* c : free) EXPECT_TRUE(c->navigation->activeSelf());

@@ -11,7 +11,8 @@
 TEST(Controller, FirstRunWritesTheStartingProfile) {
     Scenario s(Scenario::Fixture("levels"));
     ASSERT_TRUE(s.game);
-    for (auto [key, value] : {std::pair{"coin", 0}, {"level", 1}, {"levelIndex", 1}, {"sound", 1}, {"haptic", 1}})
+    for (auto [key, value] :
+         {std::pair{"coin", 0}, {"level", 1}, {"levelIndex", 1}, {"sound", 1}, {"haptic", 1}})
         EXPECT_EQ(engine::Prefs::GetInt(key, -1), value) << key;
     GameManager* gm = s.game->scene().game;
     EXPECT_TRUE(gm->canPlayMusic);
@@ -20,8 +21,9 @@ TEST(Controller, FirstRunWritesTheStartingProfile) {
 }
 
 TEST(Controller, ConvertLevelTextPadsToThreeDigits) {
-    const std::pair<int, const char*> cases[] = {{1, "001"}, {9, "009"}, {10, "010"}, {42, "042"},
-                                                 {99, "099"}, {100, "100"}, {250, "250"}, {1234, "1234"}};
+    const std::pair<int, const char*> cases[] = {{1, "001"},   {9, "009"},    {10, "010"},
+                                                 {42, "042"},  {99, "099"},   {100, "100"},
+                                                 {250, "250"}, {1234, "1234"}};
     for (auto [level, text] : cases) EXPECT_EQ(GameManager::ConvertLevelText(level), text) << level;
 }
 
@@ -47,7 +49,8 @@ TEST(Controller, SpendCoinChargesOnlyWhatTheBalanceAllows) {
         EXPECT_EQ(ran, c.runs) << c.balance;
         EXPECT_EQ(engine::Prefs::GetInt("coin"), c.after) << c.balance;
         if (c.runs) EXPECT_EQ(seenInCallback, c.balance) << "the callback runs before the charge";
-        EXPECT_EQ(st["toasts"], c.runs ? nlohmann::json::array() : nlohmann::json::array({"Not enough coin"}));
+        EXPECT_EQ(st["toasts"],
+                  c.runs ? nlohmann::json::array() : nlohmann::json::array({"Not enough coin"}));
         if (c.runs) EXPECT_EQ(s.game->scene().screen->coinText->text, std::to_string(c.after));
     }
 }
@@ -104,9 +107,12 @@ TEST(Controller, MaterialLookupByTableAndRandomColours) {
             if (e.carColorType == c) return e.material;
         return engine::Material{};
     };
-    EXPECT_EQ(m->GetCarMaterial(ColorType::Red, CarType::Seat10), find(a.materials.seat8Config, ColorType::Red));
-    EXPECT_EQ(m->GetCarMaterial(ColorType::Red, CarType::Seat4), find(a.materials.seat4Config, ColorType::Red));
-    EXPECT_EQ(m->GetCarMaterial(ColorType::Red, CarType::None), find(a.materials.carMaterialConfig, ColorType::Red));
+    EXPECT_EQ(m->GetCarMaterial(ColorType::Red, CarType::Seat10),
+              find(a.materials.seat8Config, ColorType::Red));
+    EXPECT_EQ(m->GetCarMaterial(ColorType::Red, CarType::Seat4),
+              find(a.materials.seat4Config, ColorType::Red));
+    EXPECT_EQ(m->GetCarMaterial(ColorType::Red, CarType::None),
+              find(a.materials.carMaterialConfig, ColorType::Red));
     EXPECT_EQ(m->GetPassengerMaterial(ColorType::Green), m->GetMaterial(ColorType::Green));
     EXPECT_EQ(m->_materials.back(), ColorType::None);
     EXPECT_EQ(m->_materials[3], ColorType::Black) << "value order puts Black (4) fourth";
@@ -148,14 +154,16 @@ TEST(Controller, ACarSetUpTwiceStartsClean) {
     EXPECT_FALSE(car->questionMark->activeSelf());
     EXPECT_EQ(car->gameObject()->layer(), engine::Layers::Car);
     for (auto* f : car->fakePasengers) EXPECT_FALSE(f->activeSelf());
-    EXPECT_EQ(car->carRenders[0]->material(), CarMaterialData::Instance->GetCarMaterial(ColorType::Pink, car->carType));
+    EXPECT_EQ(car->carRenders[0]->material(),
+              CarMaterialData::Instance->GetCarMaterial(ColorType::Pink, car->carType));
     EXPECT_EQ(car->EmptyChair(), car->passengerAmount);
 
     car->Init(int(ColorType::Pink), true);
     EXPECT_FALSE(car->_canMove) << "a mystery car cannot be tapped";
     EXPECT_TRUE(car->questionMark->activeSelf());
     EXPECT_EQ(car->carRenders[0]->material(), CarMaterialData::Instance->secretCar);
-    EXPECT_EQ(car->fakeHumanRenders[0]->material(), CarMaterialData::Instance->GetPassengerMaterial(ColorType::Pink));
+    EXPECT_EQ(car->fakeHumanRenders[0]->material(),
+              CarMaterialData::Instance->GetPassengerMaterial(ColorType::Pink));
 }
 
 TEST(Controller, CarCoinValueComesFromTheCoinTable) {

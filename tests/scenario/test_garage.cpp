@@ -14,14 +14,17 @@ using namespace play;
 
 namespace {
 
-Level* Lvl(Scenario& s) { return s.game->scene().level; }
+Level* Lvl(Scenario& s) {
+    return s.game->scene().level;
+}
 
 /// The cars garage `box` has released so far, oldest first (a board car in
 /// its exit carries its carBox too, but joined the list with the board).
 std::vector<Car*> ReleasedBy(Scenario& s, const CarBox* box) {
     const auto& cars = Lvl(s)->carsSpawn;
     std::vector<Car*> out;
-    for (size_t i = GameManager::Instance->levelDataJSON.LevelData.CarInfo.size(); i < cars.size(); ++i)
+    for (size_t i = GameManager::Instance->levelDataJSON.LevelData.CarInfo.size(); i < cars.size();
+         ++i)
         if (cars[i]->carBox == box) out.push_back(cars[i]);
     return out;
 }
@@ -31,11 +34,17 @@ int IndexOf(Scenario& s, const Car* car) {
     return int(std::find(cars.begin(), cars.end(), car) - cars.begin());
 }
 
-std::string Indicator(const CarBox* box) { return box->notiRender->materials.at(1).name; }
-std::string ColourName(ColorType c) { return CarMaterialData::Instance->GetMaterial(c).name; }
+std::string Indicator(const CarBox* box) {
+    return box->notiRender->materials.at(1).name;
+}
+std::string ColourName(ColorType c) {
+    return CarMaterialData::Instance->GetMaterial(c).name;
+}
 
 /// Distance of `p` from `origin` along `dir`, and how far it lies off that line.
-float Along(engine::Vec3 p, engine::Vec3 origin, engine::Vec3 dir) { return glm::dot(p - origin, dir); }
+float Along(engine::Vec3 p, engine::Vec3 origin, engine::Vec3 dir) {
+    return glm::dot(p - origin, dir);
+}
 float Off(engine::Vec3 p, engine::Vec3 origin, engine::Vec3 dir) {
     engine::Vec3 d = p - origin;
     d -= glm::dot(d, dir) * dir;
@@ -63,14 +72,20 @@ TEST(Garage, LabelCountsDownAndShrinksAwayStillShowingOne) {
     ASSERT_EQ(IndexOf(s, red), 2);  // after board cars 0 and 1
     Tap(s, 2);
     EXPECT_TRUE(red->hasSlot) << "a released car drives off like any other";
-    ASSERT_GE(StepUntil(s, [&] { return ReleasedBy(s, box).size() == 2; }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return ReleasedBy(s, box).size() == 2; }, 1),
+              0);
     EXPECT_EQ(box->carCountText->text, "1");
     EXPECT_EQ(Indicator(box), ColourName(ColorType::DarkBlue));
 
     Car* second = ReleasedBy(s, box)[1];
-    ASSERT_GE(StepUntil(s, [&] { return second->CanMove(); }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return second->CanMove(); }, 1),
+              0);
     Tap(s, IndexOf(s, second));
-    ASSERT_GE(StepUntil(s, [&] { return ReleasedBy(s, box).size() == 3; }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return ReleasedBy(s, box).size() == 3; }, 1),
+              0);
     EXPECT_EQ(box->carCountText->text, "1") << "the label is not updated after the last release";
     EXPECT_EQ(ReleasedBy(s, box)[2]->GetColorType(), ColorType::DarkBlue);
 
@@ -82,7 +97,10 @@ TEST(Garage, LabelCountsDownAndShrinksAwayStillShowingOne) {
     auto st = s.State();
     EXPECT_FALSE(st["garages"][0]["active"].get<bool>());
     EXPECT_EQ(st["garages"][0]["remaining"], 1);
-    ASSERT_GE(StepUntil(s, [&] { return red->slot && red->slot->carInSlot == red; }, 5), 0) << "and parks";
+    ASSERT_GE(StepUntil(
+                  s, [&] { return red->slot && red->slot->carInSlot == red; }, 5),
+              0)
+        << "and parks";
 }
 
 TEST(Garage, ReleasedCarStandsOneAndAHalfBeyondTheMouthOfItsSize) {
@@ -92,11 +110,9 @@ TEST(Garage, ReleasedCarStandsOneAndAHalfBeyondTheMouthOfItsSize) {
         float heading;
     };
     const Case cases[] = {
-        {0, 1.4f, 0},
-        {1, 1.5f, 0},
-        {2, 1.6f, 0},
-        {9, 0.0f, 0},   // a key outside 0 ... 2 has no mouth
-        {1, 1.5f, 90},  // along the garage's own forward axis
+        {0, 1.4f, 0},  {1, 1.5f, 0},
+        {2, 1.6f, 0},  {9, 0.0f, 0},  // a key outside 0 ... 2 has no mouth
+        {1, 1.5f, 90},                // along the garage's own forward axis
     };
     Scenario s(Scenario::Fixture("garage/release"));
     ASSERT_TRUE(s.game);
@@ -176,7 +192,8 @@ TEST(Garage, NextCarComesOutTwoTenthsAfterTheBlockerLeaves) {
     Tap(s, 1);  // the car ahead of the blocker goes first
     s.game->Advance(0.5f);
     Tap(s, 0);
-    double t = StepUntil(s, [&] { return !ReleasedBy(s, box).empty(); }, 1);
+    double t = StepUntil(
+        s, [&] { return !ReleasedBy(s, box).empty(); }, 1);
     EXPECT_NEAR(t, 0.2, 2 * kFrame);
     EXPECT_EQ(ReleasedBy(s, box)[0]->GetColorType(), ColorType::DarkBlue);
 }
@@ -189,7 +206,9 @@ TEST(Garage, BlockerThatStallsKeepsTheGarageWaitingUntilItLeaves) {
     Formed(s);
     Tap(s, 0);  // car 1 stands in its way
     EXPECT_FALSE(blocker->CanMove());
-    ASSERT_GE(StepUntil(s, [&] { return blocker->CanMove(); }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return blocker->CanMove(); }, 1),
+              0);
     s.game->Advance(1);
     EXPECT_TRUE(ReleasedBy(s, box).empty());
     EXPECT_FALSE(blocker->hasSlot);
@@ -200,7 +219,8 @@ TEST(Garage, BlockerThatStallsKeepsTheGarageWaitingUntilItLeaves) {
     EXPECT_TRUE(ReleasedBy(s, box).empty()) << "only the messenger makes the garage look again";
     Tap(s, 0);
     EXPECT_TRUE(blocker->hasSlot);
-    double t = StepUntil(s, [&] { return !ReleasedBy(s, box).empty(); }, 1);
+    double t = StepUntil(
+        s, [&] { return !ReleasedBy(s, box).empty(); }, 1);
     EXPECT_NEAR(t, 0.2, 2 * kFrame);
 }
 
@@ -214,8 +234,11 @@ TEST(Garage, ReleasedCarStallsAgainstABoardCarAndKeepsTheExitShut) {
     Tap(s, IndexOf(s, pink));
     EXPECT_FALSE(pink->CanMove());
     EXPECT_FALSE(pink->hasSlot);
-    ASSERT_GE(StepUntil(s, [&] { return pink->CanMove(); }, 1), 0);
-    EXPECT_NEAR(glm::length(pink->model->localPosition()), 0, 1e-3) << "the body springs back to its rest place";
+    ASSERT_GE(StepUntil(
+                  s, [&] { return pink->CanMove(); }, 1),
+              0);
+    EXPECT_NEAR(glm::length(pink->model->localPosition()), 0, 1e-3)
+        << "the body springs back to its rest place";
     s.game->Advance(1);
     EXPECT_EQ(ReleasedBy(s, box).size(), 1u);
     EXPECT_EQ(box->carRemain, 1);
@@ -227,7 +250,9 @@ TEST(Garage, CarTappedWhileGrowingDrivesOffFullSize) {
     CarBox* box = Lvl(s)->carBoxes.at(0);
     Formed(s);
     Tap(s, 2);
-    ASSERT_GE(StepUntil(s, [&] { return ReleasedBy(s, box).size() == 2; }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return ReleasedBy(s, box).size() == 2; }, 1),
+              0);
     Car* green = ReleasedBy(s, box)[1];
     s.game->Advance(0.05f);
     EXPECT_LT(green->model->localScale().x, 0.5f);
@@ -267,8 +292,12 @@ TEST(Garage, VipPlaneLiftsAReleasedCarAndTheGarageLetsTheNextOut) {
     s.Run("vip\n");
     Tap(s, IndexOf(s, pink));
     EXPECT_TRUE(pink->hasSlot) << "a blocked car is airlifted, not stalled";
-    ASSERT_GE(StepUntil(s, [&] { return ReleasedBy(s, box).size() == 2; }, 1), 0);
-    ASSERT_GE(StepUntil(s, [&] { return pink->slot && pink->slot->carInSlot == pink; }, 5), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return ReleasedBy(s, box).size() == 2; }, 1),
+              0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return pink->slot && pink->slot->carInSlot == pink; }, 5),
+              0);
     auto st = s.State();
     EXPECT_EQ(st["slots"][0]["kind"], "vip");
     EXPECT_EQ(st["slots"][0]["car"], IndexOf(s, pink));

@@ -20,7 +20,8 @@ TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
         s.Run("advance 4\nstate\npress " + open + "\n");
         auto st = s.State();
         EXPECT_EQ(st["timeScale"], 0.0) << c.popup << " stops the clock";
-        EXPECT_EQ(st["events"], nlohmann::json::array({std::string("BUTTON_") + c.event + "_OPEN"}));
+        EXPECT_EQ(st["events"],
+                  nlohmann::json::array({std::string("BUTTON_") + c.event + "_OPEN"}));
 
         // Too few coins: a toast, the popup stays and nothing is charged.
         s.Run("pref coin " + std::to_string(c.price - 1) + "\npress " + pay + "\n");
@@ -34,7 +35,8 @@ TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
         st = s.State();
         EXPECT_EQ(st["coin"], 0) << c.popup << ": exactly the price leaves 0";
         EXPECT_EQ(st["timeScale"], 1.0);
-        EXPECT_EQ(st["events"], nlohmann::json::array({std::string("BUTTON_") + c.event + "_COIN"}));
+        EXPECT_EQ(st["events"],
+                  nlohmann::json::array({std::string("BUTTON_") + c.event + "_COIN"}));
         if (std::string(c.popup) == "VipSlotPopup") {
             EXPECT_TRUE(st["canMoveByVipSlot"].get<bool>());
             EXPECT_EQ(st["slots"][0]["kind"], "vip");
@@ -45,8 +47,9 @@ TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
             s.Run("press " + open + "\npress " + close + "\n");
             st = s.State();
             EXPECT_EQ(st["timeScale"], 1.0);
-            EXPECT_EQ(st["events"], nlohmann::json::array({std::string("BUTTON_") + c.event + "_OPEN",
-                                                           std::string("BUTTON_") + c.event + "_CLOSE"}));
+            EXPECT_EQ(st["events"],
+                      nlohmann::json::array({std::string("BUTTON_") + c.event + "_OPEN",
+                                             std::string("BUTTON_") + c.event + "_CLOSE"}));
         }
     }
 }

@@ -18,13 +18,19 @@ namespace {
 constexpr int R = 1, G = 2, T = 3, O = 6, P = 7, Y = 8, Gy = 9;
 constexpr int B = 5;  // DarkBlue
 
-GameManager* Game(Scenario& s) { return s.game->scene().game; }
-PlayScreen* Screen(Scenario& s) { return s.game->scene().screen; }
+GameManager* Game(Scenario& s) {
+    return s.game->scene().game;
+}
+PlayScreen* Screen(Scenario& s) {
+    return s.game->scene().screen;
+}
 
 std::vector<std::string> Kinds(Scenario& s) {
     std::vector<std::string> v;
     for (const Slot* sl : Slots(s)->slots)
-        v.push_back(sl == Slots(s)->vipSLot ? "vip" : sl->openByAds ? "ads" + std::to_string(sl->slotIndex) : "open");
+        v.push_back(sl == Slots(s)->vipSLot ? "vip"
+                    : sl->openByAds         ? "ads" + std::to_string(sl->slotIndex)
+                                            : "open");
     return v;
 }
 
@@ -40,7 +46,8 @@ void UnlockAds(Scenario& s, int rank) {
 
 bool AtPlace(Scenario& s, size_t passenger, size_t place) {
     const auto& places = Queue(s)->passengerPosition;
-    return engine::Distance(Queue(s)->passengers[passenger]->transform()->position(), places[place]->position()) < 1e-3f;
+    return engine::Distance(Queue(s)->passengers[passenger]->transform()->position(),
+                            places[place]->position()) < 1e-3f;
 }
 
 bool Has(const json& list, const std::string& item) {
@@ -63,7 +70,8 @@ TEST(Slots, AdsTapsAndTheVipSlotKeepPriorityOrderAndCounts) {
     EXPECT_EQ(s.State()["events"], json::array()) << "an unlocked ads slot is a plain slot";
     s.Run("vip\n");
     UnlockAds(s, 1);
-    EXPECT_EQ(Kinds(s), (std::vector<std::string>{"vip", "open", "open", "open", "open", "ads1", "ads2"}));
+    EXPECT_EQ(Kinds(s),
+              (std::vector<std::string>{"vip", "open", "open", "open", "open", "ads1", "ads2"}));
     EXPECT_EQ(Slots(s)->emptySlot, 7);
 
     // Claims go front to back: the armed VIP slot first, then the open ones.
@@ -82,7 +90,8 @@ struct SizeCase {
 };
 
 TEST(Queue, RunsInRefillsAndMovesUpWhateverItsLength) {
-    for (const SizeCase& c : {SizeCase{"queue/size_20", 20}, SizeCase{"queue/size_13", 13}, SizeCase{"queue/size_5", 5}}) {
+    for (const SizeCase& c : {SizeCase{"queue/size_20", 20}, SizeCase{"queue/size_13", 13},
+                              SizeCase{"queue/size_5", 5}}) {
         SCOPED_TRACE(c.fixture);
         Scenario s(Scenario::Fixture(c.fixture));
         ASSERT_TRUE(s.game);
@@ -95,12 +104,16 @@ TEST(Queue, RunsInRefillsAndMovesUpWhateverItsLength) {
 
         // The run-in ends when the last of them is in its place, not before.
         bool allThere = false;
-        ASSERT_GE(StepUntil(s, [&] {
-                      allThere = true;
-                      for (size_t i = 0; i < standing; ++i) allThere = allThere && AtPlace(s, i, i);
-                      EXPECT_FALSE(q->passsengerInPos && !allThere) << "taps accepted before everyone stood";
-                      return q->passsengerInPos;
-                  }), 0);
+        ASSERT_GE(StepUntil(s,
+                            [&] {
+                                allThere = true;
+                                for (size_t i = 0; i < standing; ++i)
+                                    allThere = allThere && AtPlace(s, i, i);
+                                EXPECT_FALSE(q->passsengerInPos && !allThere)
+                                    << "taps accepted before everyone stood";
+                                return q->passsengerInPos;
+                            }),
+                  0);
         EXPECT_TRUE(allThere);
 
         // One red boards; then the green head waits.
@@ -112,13 +125,17 @@ TEST(Queue, RunsInRefillsAndMovesUpWhateverItsLength) {
         EXPECT_EQ(q->passengerLeftText->text, std::to_string(c.count - 1));
         ASSERT_EQ(q->passengers.size(), refill ? 13u : standing - 1);
         if (refill) {
-            EXPECT_LT(engine::Distance(q->passengers.back()->transform()->position(), q->spawnNextPassenger->position()), 1e-3f);
+            EXPECT_LT(engine::Distance(q->passengers.back()->transform()->position(),
+                                       q->spawnNextPassenger->position()),
+                      1e-3f);
             EXPECT_EQ(q->passengerColors.size(), size_t(c.count) - 14);
         }
         s.game->Advance(0.15f - 2 * kFrame);
-        for (size_t i = 0; i + 1 < q->passengers.size(); ++i) EXPECT_TRUE(AtPlace(s, i, i + 1)) << "moved up early: " << i;
+        for (size_t i = 0; i + 1 < q->passengers.size(); ++i)
+            EXPECT_TRUE(AtPlace(s, i, i + 1)) << "moved up early: " << i;
         while (Now(s) < sent + 0.15 + 0.25 + kFrame) Step(s);
-        for (size_t i = 0; i < q->passengers.size(); ++i) EXPECT_TRUE(AtPlace(s, i, i)) << "not moved up: " << i;
+        for (size_t i = 0; i < q->passengers.size(); ++i)
+            EXPECT_TRUE(AtPlace(s, i, i)) << "not moved up: " << i;
         EXPECT_TRUE(q->isFirstPassengerMoving);
     }
 }
@@ -141,25 +158,30 @@ TEST(Queue, HeadBoardsTheFirstMatchingCarInSlotPriority) {
         s.game->Advance(1);
         const int first = vip ? 3 : 1, other = vip ? 1 : 3;
         EXPECT_EQ(CarAt(s, 4)->currentPassenger, 1);
-        EXPECT_EQ(CarAt(s, first)->currentPassenger, 2) << "both reds go to the first red car in slot order";
+        EXPECT_EQ(CarAt(s, first)->currentPassenger, 2)
+            << "both reds go to the first red car in slot order";
         EXPECT_EQ(CarAt(s, other)->currentPassenger, 0);
         EXPECT_EQ(QueueColors(s), (std::vector<int>{Gy, Gy}));
     }
 }
 
 TEST(Queue, WaitsWhileACarIsStillOnItsWay) {
-    Scenario s(Scenario::Fixture("queue/waiting"));  // four wrong colours, a red car on the long way round
+    Scenario s(
+        Scenario::Fixture("queue/waiting"));  // four wrong colours, a red car on the long way round
     Formed(s);
     UnlockAds(s, 1);
     for (int i = 0; i < 5; ++i) Tap(s, i);
     Car* red = CarAt(s, 4);
     int parkedBeforeRed = 0;
-    ASSERT_GE(StepUntil(s, [&] {
-                  EXPECT_FALSE(Game(s)->isLose);
-                  parkedBeforeRed = 0;
-                  for (int i = 0; i < 4; ++i) parkedBeforeRed += CarAt(s, i)->slot->carInSlot == CarAt(s, i);
-                  return red->slot->carInSlot == red;
-              }), 0);
+    ASSERT_GE(StepUntil(s,
+                        [&] {
+                            EXPECT_FALSE(Game(s)->isLose);
+                            parkedBeforeRed = 0;
+                            for (int i = 0; i < 4; ++i)
+                                parkedBeforeRed += CarAt(s, i)->slot->carInSlot == CarAt(s, i);
+                            return red->slot->carInSlot == red;
+                        }),
+              0);
     EXPECT_EQ(parkedBeforeRed, 4) << "the fixture must park the others first";
     EXPECT_EQ(red->currentPassenger, 1) << "its arrival tested the queue";
 }
@@ -172,12 +194,16 @@ TEST(Queue, FourSeatCarTakesThreeRedsThenTheBlueHeadWaits) {
     std::vector<double> sends{Now(s)};
     int sent = red->currentPassenger;
     ASSERT_EQ(sent, 1);
-    StepUntil(s, [&] {
-        if (red->currentPassenger > sent) sends.push_back(Now(s)), sent = red->currentPassenger;
-        return false;
-    }, 1.5);
+    StepUntil(
+        s,
+        [&] {
+            if (red->currentPassenger > sent) sends.push_back(Now(s)), sent = red->currentPassenger;
+            return false;
+        },
+        1.5);
     ASSERT_EQ(sends.size(), 3u);
-    for (size_t i = 1; i < sends.size(); ++i) EXPECT_NEAR(sends[i] - sends[i - 1], 0.15, 1.5 * kFrame);
+    for (size_t i = 1; i < sends.size(); ++i)
+        EXPECT_NEAR(sends[i] - sends[i - 1], 0.15, 1.5 * kFrame);
     EXPECT_EQ(red->_currentChiar, 3);
     EXPECT_EQ(red->slot->carInSlot, red) << "it keeps its free seat and stays";
     EXPECT_TRUE(red->gameObject()->activeSelf());
@@ -229,19 +255,27 @@ TEST(Queue, AContinuedLevelResumesTheQueueAndCanBeWon) {
     Scenario s(Scenario::Fixture("queue/resume"));
     Formed(s);
     for (int i = 0; i < 4; ++i) Park(s, i);
-    ASSERT_GE(StepUntil(s, [&] { return Game(s)->isLose; }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Game(s)->isLose; }, 1),
+              0);
     EXPECT_FALSE(Queue(s)->isFirstPassengerMoving);
-    ASSERT_GE(StepUntil(s, [&] { return Screen(s)->continuePopup->activeSelf(); }, 3), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Screen(s)->continuePopup->activeSelf(); }, 3),
+              0);
 
     s.Run("continue\n");
     EXPECT_FALSE(Game(s)->isLose);
     EXPECT_FALSE(Screen(s)->continuePopup->activeSelf());
     EXPECT_EQ(Kinds(s).back(), "ads1");
     Park(s, 4);
-    ASSERT_GE(StepUntil(s, [&] { return Queue(s)->won(); }, 5), 0) << "the queue never resumed";
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Queue(s)->won(); }, 5),
+              0)
+        << "the queue never resumed";
     EXPECT_EQ(CarAt(s, 4)->currentPassenger, 4);
     s.game->Advance(3);
-    EXPECT_EQ(s.State()["popups"], json::array({"WinPopup"})) << "the accepted offer is not made again";
+    EXPECT_EQ(s.State()["popups"], json::array({"WinPopup"}))
+        << "the accepted offer is not made again";
 }
 
 // ---- Sort ----
@@ -249,7 +283,7 @@ TEST(Queue, AContinuedLevelResumesTheQueueAndCanBeWon) {
 TEST(Queue, SortServesParkedSeatsThenTheLastFreeCars) {
     struct SortCase {
         const char* fixture;
-        int park;                  // a car parked before the sort, or -1
+        int park;                   // a car parked before the sort, or -1
         std::vector<int> standing;  // the queue after the sort (and any boarding it starts)
     };
     const SortCase cases[] = {
@@ -272,7 +306,8 @@ TEST(Queue, SortServesParkedSeatsThenTheLastFreeCars) {
         EXPECT_EQ(QueueColors(s), c.standing);
         EXPECT_EQ(Queue(s)->passengersOutQueue.size(), c.park >= 0 ? 1u : 0u);
         EXPECT_EQ(Queue(s)->_currentPassengerAmount, left - (c.park >= 0 ? 1 : 0));
-        for (size_t i = 0; i < c.standing.size(); ++i) EXPECT_TRUE(AtPlace(s, i, i + (c.park >= 0))) << "nobody moves";
+        for (size_t i = 0; i < c.standing.size(); ++i)
+            EXPECT_TRUE(AtPlace(s, i, i + (c.park >= 0))) << "nobody moves";
     }
 }
 
@@ -287,15 +322,21 @@ TEST(Queue, WinSavesProgressThenPlaysTheSoundThenShowsThePopup) {
     const double lastSent = Now(s);
     EXPECT_EQ(engine::Prefs::GetInt("levelIndex"), 1);
 
-    ASSERT_GE(StepUntil(s, [&] { return engine::Prefs::GetInt("levelIndex") == 2; }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return engine::Prefs::GetInt("levelIndex") == 2; }, 1),
+              0);
     EXPECT_NEAR(Now(s) - lastSent, 0.15, 1.5 * kFrame) << "progress saved as the win starts";
     EXPECT_EQ(engine::Prefs::GetInt("level"), 2);
     const double saved = Now(s);
-    ASSERT_GE(StepUntil(s, [&] { return CountOneShots(s, "win") > 0; }, 3), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return CountOneShots(s, "win") > 0; }, 3),
+              0);
     EXPECT_NEAR(Now(s) - saved, 2.0, 1.5 * kFrame);
     const double sound = Now(s);
     EXPECT_FALSE(Has(s.State()["events"], "WIN_LEVEL_001"));
-    ASSERT_GE(StepUntil(s, [&] { return Screen(s)->winPopup->activeSelf(); }, 1), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 1),
+              0);
     EXPECT_NEAR(Now(s) - sound, 0.25, 1.5 * kFrame);
     EXPECT_EQ(s.State()["events"], json::array({"WIN_LEVEL_001"}));
     s.game->Advance(3);
@@ -340,7 +381,9 @@ TEST(Queue, PlaysALevelFromTheFirstTapToTheWin) {
     Park(s, 3);
     Park(s, 2);
     Park(s, 1);
-    ASSERT_GE(StepUntil(s, [&] { return Screen(s)->winPopup->activeSelf(); }, 10), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 10),
+              0);
 
     const json st = s.State();
     const CoinSO& coins = Game(s)->coinConfig;
@@ -363,7 +406,9 @@ TEST(Queue, PopupButtonsReachTheController) {
     Scenario s(Scenario::Fixture("queue/win"));
     Formed(s);
     Park(s, 0);
-    ASSERT_GE(StepUntil(s, [&] { return Screen(s)->winPopup->activeSelf(); }, 6), 0);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 6),
+              0);
     s.State();
     s.Run("press PlayScreen/WinPopup/card/nextButton\n");
     json st = s.State();

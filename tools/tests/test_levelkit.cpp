@@ -179,7 +179,9 @@ TEST(PlaneModel, AgreesWithTheGameOnEveryShippedLevel) {
     ASSERT_TRUE(catalog.ok()) << catalog.error();
     for (const LevelFile& level : catalog.value().levels) {
         // The puzzle model holds board cars only.
-        if (!level.data.LevelData.GarageInfo.empty() || !level.data.LevelData.ConveyorBeltInfo.empty()) continue;
+        if (!level.data.LevelData.GarageInfo.empty() ||
+            !level.data.LevelData.ConveyorBeltInfo.empty())
+            continue;
         std::vector<Placed> cars;
         for (const auto& c : level.data.LevelData.CarInfo)
             cars.push_back(

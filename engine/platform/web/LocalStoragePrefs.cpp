@@ -38,7 +38,7 @@ EM_JS(int, carpark_storage_get, (const char* key, int keyLength), {
         v = window.localStorage.getItem(k);
     } catch (e) {
     }
-    if (v === null) return -1;
+    if (v == = null) return -1;
     Module.carparkStoragePending = new TextEncoder().encode(v);
     return Module.carparkStoragePending.length;
 });
@@ -49,17 +49,18 @@ EM_JS(void, carpark_storage_take, (char* out), {
 });
 
 // 1 stored, 0 refused (quota).
-EM_JS(int, carpark_storage_set, (const char* key, int keyLength, const char* value, int valueLength), {
-    var decoder = new TextDecoder();
-    var k = decoder.decode(HEAPU8.subarray(key, key + keyLength));
-    var v = decoder.decode(HEAPU8.subarray(value, value + valueLength));
-    try {
-        window.localStorage.setItem(k, v);
-        return 1;
-    } catch (e) {
-        return 0;
-    }
-});
+EM_JS(int, carpark_storage_set,
+      (const char* key, int keyLength, const char* value, int valueLength), {
+          var decoder = new TextDecoder();
+          var k = decoder.decode(HEAPU8.subarray(key, key + keyLength));
+          var v = decoder.decode(HEAPU8.subarray(value, value + valueLength));
+          try {
+              window.localStorage.setItem(k, v);
+              return 1;
+          } catch (e) {
+              return 0;
+          }
+      });
 
 EM_JS(void, carpark_storage_remove, (const char* key, int keyLength), {
     var k = new TextDecoder().decode(HEAPU8.subarray(key, key + keyLength));
@@ -103,7 +104,7 @@ bool ParseInt(std::string_view text, int* out) {
 }
 
 class LocalStoragePrefs final : public PrefsBackend {
-public:
+  public:
     bool HasKey(std::string_view key) const override { return Load(key).has_value(); }
 
     std::optional<int> GetInt(std::string_view key) const override {
@@ -120,7 +121,9 @@ public:
         return v->substr(2);
     }
 
-    void SetInt(std::string_view key, int value) override { Store(key, "i:" + std::to_string(value)); }
+    void SetInt(std::string_view key, int value) override {
+        Store(key, "i:" + std::to_string(value));
+    }
     void SetString(std::string_view key, std::string_view value) override {
         std::string v = "s:";
         v.append(value);
@@ -132,19 +135,20 @@ public:
         carpark_storage_remove(k.data(), int(k.size()));
     }
 
-private:
+  private:
     // The raw entry, or nothing when absent or damaged (then it is moved aside).
     std::optional<std::string> Load(std::string_view key) const {
         const std::string k = StorageKey(key);
         auto v = Read(k);
         if (!v) return std::nullopt;
         int n = 0;
-        if (v->rfind("s:", 0) == 0 || (v->rfind("i:", 0) == 0 && ParseInt(std::string_view(*v).substr(2), &n)))
+        if (v->rfind("s:", 0) == 0 ||
+            (v->rfind("i:", 0) == 0 && ParseInt(std::string_view(*v).substr(2), &n)))
             return v;
         std::string aside = StorageKey("damaged/");
         aside.append(key);
-        log::Warn("prefs: the stored value of '" + std::string(key) + "' is damaged; moved aside to '" + aside +
-                  "'");
+        log::Warn("prefs: the stored value of '" + std::string(key) +
+                  "' is damaged; moved aside to '" + aside + "'");
         Write(aside, *v);
         carpark_storage_remove(k.data(), int(k.size()));
         return std::nullopt;
@@ -153,7 +157,8 @@ private:
     void Store(std::string_view key, const std::string& value) {
         if (!Write(StorageKey(key), value) && !warnedFull_) {
             warnedFull_ = true;
-            log::Warn("prefs: the browser's storage is full; '" + std::string(key) + "' was not saved");
+            log::Warn("prefs: the browser's storage is full; '" + std::string(key) +
+                      "' was not saved");
         }
     }
 
@@ -164,7 +169,8 @@ private:
 
 std::unique_ptr<PrefsBackend> MakeLocalStoragePrefs() {
     if (!carpark_storage_usable()) {
-        log::Warn("prefs: this page cannot use localStorage; progress is kept only until it closes");
+        log::Warn(
+            "prefs: this page cannot use localStorage; progress is kept only until it closes");
         return MakeMemoryPrefs();
     }
     return std::make_unique<LocalStoragePrefs>();

@@ -11,15 +11,14 @@
 // is ever pasted into JS source.
 
 EM_JS(void, carpark_vibrate, (int ms), {
-    if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+    if (typeof navigator == = 'undefined' || typeof navigator.vibrate != = 'function') return;
     // Chrome refuses (and warns) before the first user gesture.
     if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     navigator.vibrate(ms);
 });
 
-EM_JS(int, carpark_online, (), {
-    return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0;
-});
+EM_JS(int, carpark_online, (),
+      { return (typeof navigator == = 'undefined' || navigator.onLine != = false) ? 1 : 0; });
 
 // 0 when the URL is refused: unparsable, or a scheme that could run script.
 EM_JS(int, carpark_open_url, (const char* url), {
@@ -29,7 +28,9 @@ EM_JS(int, carpark_open_url, (const char* url), {
     } catch (e) {
         return 0;
     }
-    if (target.protocol !== 'https:' && target.protocol !== 'http:' && target.protocol !== 'mailto:') return 0;
+    if (target.protocol != = 'https:' && target.protocol != = 'http:' && target.protocol !=
+        = 'mailto:')
+        return 0;
     // With noopener window.open returns null even when the tab opened, so a
     // popup blocker cannot be told apart; the click that led here usually lets it through.
     window.open(target.href, '_blank', 'noopener,noreferrer');
@@ -43,11 +44,14 @@ void WebHaptics::HeavyPulse() {
     carpark_vibrate(40);
 }
 
-bool WebReachability::IsOnline() const { return carpark_online() != 0; }
+bool WebReachability::IsOnline() const {
+    return carpark_online() != 0;
+}
 
 void WebAppServices::OpenURL(const std::string& url) {
     openedUrls.push_back(url);
-    if (carpark_open_url(url.c_str()) == 0) log::Warn("app: not opening '" + url + "' (only http, https and mailto)");
+    if (carpark_open_url(url.c_str()) == 0)
+        log::Warn("app: not opening '" + url + "' (only http, https and mailto)");
 }
 
 void UseWebPlatform(Engine& engine) {

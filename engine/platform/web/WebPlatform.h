@@ -14,19 +14,19 @@ class Engine;
 
 /// navigator.vibrate where the browser has it (not iOS); silent elsewhere.
 class WebHaptics final : public HapticsBackend {
-public:
+  public:
     void HeavyPulse() override;
 };
 
 /// navigator.onLine.
 class WebReachability final : public Reachability {
-public:
+  public:
     bool IsOnline() const override;
 };
 
 /// Opens http(s) and mailto URLs in a new tab; a page cannot quit.
 class WebAppServices final : public AppServices {
-public:
+  public:
     void OpenURL(const std::string& url) override;
     void Quit() override {}
 };

@@ -23,7 +23,8 @@ struct Fixture {
     // Looking up the board (+z) from the origin.
     CameraView camera = CameraView::LookAt(Vec3(0, 0, 0), Vec3(0, 0, 10), 60, {0, 0, 720, 1280});
 
-    SceneObject* Add(const char* mesh, Vec3 pos = Vec3(0, 0, 5), Vec3 scale = Vec3(1), Transform* parent = nullptr) {
+    SceneObject* Add(const char* mesh, Vec3 pos = Vec3(0, 0, 5), Vec3 scale = Vec3(1),
+                     Transform* parent = nullptr) {
         SceneObject* o = engine.scene().CreateObject(mesh, parent);
         o->transform().SetLocalPosition(pos);
         o->transform().SetLocalScale(scale);
@@ -32,7 +33,9 @@ struct Fixture {
         o->AddComponent<MeshRenderer>(mesh, m);
         return o;
     }
-    void Collect(double time = 0) { collector.Collect(engine.scene(), camera, time, meshes, nullptr, settings, list); }
+    void Collect(double time = 0) {
+        collector.Collect(engine.scene(), camera, time, meshes, nullptr, settings, list);
+    }
     size_t Solid(const char* mesh) const { return list.solid[size_t(meshes.Find(mesh))].size(); }
     size_t Ground(const char* mesh) const { return list.ground[size_t(meshes.Find(mesh))].size(); }
     size_t AllMeshes() const {
@@ -52,10 +55,14 @@ TEST(SceneCollector, DrawsOnlyActiveVisibleRenderers) {
     const Case cases[] = {
         {"plain", [](SceneObject*) {}, 1},
         {"inactive", [](SceneObject* o) { o->SetActive(false); }, 0},
-        {"parent inactive", [](SceneObject* o) { o->transform().parent()->gameObject()->SetActive(false); }, 0},
-        {"not visible", [](SceneObject* o) { o->GetComponent<MeshRenderer>()->visible = false; }, 0},
-        {"renderer disabled", [](SceneObject* o) { o->GetComponent<MeshRenderer>()->SetEnabled(false); }, 0},
-        {"fully faded", [](SceneObject* o) { o->GetComponent<MeshRenderer>()->material().alpha = 0; }, 0},
+        {"parent inactive",
+         [](SceneObject* o) { o->transform().parent()->gameObject()->SetActive(false); }, 0},
+        {"not visible", [](SceneObject* o) { o->GetComponent<MeshRenderer>()->visible = false; },
+         0},
+        {"renderer disabled",
+         [](SceneObject* o) { o->GetComponent<MeshRenderer>()->SetEnabled(false); }, 0},
+        {"fully faded",
+         [](SceneObject* o) { o->GetComponent<MeshRenderer>()->material().alpha = 0; }, 0},
         {"layer culled", [](SceneObject* o) { o->SetLayer(Layers::UI); }, 0},
     };
     for (const auto& c : cases) {
@@ -74,7 +81,8 @@ TEST(SceneCollector, GroupsInstancesPerMeshWithWorldMatricesAndMaterials) {
     Fixture f;
     SceneObject* root = f.engine.scene().CreateObject("car");
     root->transform().SetLocalPosition(Vec3(2, 0, 6));
-    for (int i = 0; i < 4; ++i) f.Add("wheel", Vec3(float(i), 0.2f, 0), Vec3(0.3f), &root->transform());
+    for (int i = 0; i < 4; ++i)
+        f.Add("wheel", Vec3(float(i), 0.2f, 0), Vec3(0.3f), &root->transform());
     SceneObject* cabin = f.Add("car_cabin", Vec3(0, 0.5f, 0), Vec3(1), &root->transform());
     auto* r = cabin->GetComponent<MeshRenderer>();
     Material glass;
@@ -111,7 +119,8 @@ TEST(SceneCollector, UnlitComesFromMaterialOrMesh) {
 
 TEST(SceneCollector, SortsTransparentFarToNear) {
     Fixture f;
-    for (float z : {3.0f, 9.0f, 5.0f, 7.0f}) f.Add("cube", Vec3(0, 0, z))->GetComponent<MeshRenderer>()->material().alpha = 0.5f;
+    for (float z : {3.0f, 9.0f, 5.0f, 7.0f})
+        f.Add("cube", Vec3(0, 0, z))->GetComponent<MeshRenderer>()->material().alpha = 0.5f;
     f.Add("cube", Vec3(0, 0, 4));  // opaque: not in the transparent list
     f.Collect();
     ASSERT_EQ(f.list.transparent.size(), 4u);
@@ -145,7 +154,9 @@ TEST(SceneCollector, GroundPiecesReceiveAndStandingObjectsCastShadows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
-        f.Add(c.mesh, Vec3(0, 0.5f * c.scale.y, 5), c.scale)->GetComponent<MeshRenderer>()->castShadow = c.castShadow;
+        f.Add(c.mesh, Vec3(0, 0.5f * c.scale.y, 5), c.scale)
+            ->GetComponent<MeshRenderer>()
+            ->castShadow = c.castShadow;
         f.Collect();
         EXPECT_EQ(f.Ground(c.mesh), c.ground ? 1u : 0u);
         EXPECT_EQ(f.Solid(c.mesh), c.ground ? 0u : 1u);
@@ -195,7 +206,11 @@ TEST(Particles, BurstsEndAndSmokeLoopsDeterministically) {
         const char* style;
         bool loops;
     };
-    const Case cases[] = {{"smoke", true}, {"confetti", false}, {"tap", false}, {"collide", false}, {"sparkle", false}};
+    const Case cases[] = {{"smoke", true},
+                          {"confetti", false},
+                          {"tap", false},
+                          {"collide", false},
+                          {"sparkle", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
         ParticleEmitter e;
@@ -224,7 +239,8 @@ TEST(Particles, TapStaysInFrontOfTheNearPlaneAndKeepsItsScreenSpot) {
     ParticleEmitter e;
     e.style = "tap";
     const Vec3 dir = glm::normalize(Vec3(0.1f, -0.05f, 0) + cam.forward());
-    e.position = cam.position + dir * (cam.nearClip / glm::dot(dir, cam.forward()));  // on the near plane
+    e.position =
+        cam.position + dir * (cam.nearClip / glm::dot(dir, cam.forward()));  // on the near plane
     e.elapsed = 0.05f;
     std::vector<SpriteInstance> out;
     ASSERT_GT(EmitParticles(e, cam, out), 0);

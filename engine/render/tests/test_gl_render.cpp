@@ -38,7 +38,9 @@
 #if !CARPARK_COUNT_ALLOCATIONS
 // Mesa's EGL keeps a few hundred bytes until exit (eglInitialize alone does);
 // it is not instrumented, so a suppression cannot name it.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 #endif
 
 namespace {
@@ -56,11 +58,21 @@ void* operator new(std::size_t n) {
     if (!p) std::abort();
     return p;
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #endif
 
 namespace engine::render {
@@ -105,7 +117,7 @@ struct Rgb {
 };
 
 class GlRender : public ::testing::TestWithParam<GlApi> {
-protected:
+  protected:
     void SetUp() override {
         Gpu& g = GpuFor(GetParam());
         if (!g.renderer) GTEST_SKIP() << "no offscreen GL: " << g.error;
@@ -114,7 +126,8 @@ protected:
         ctx->MakeCurrent();
     }
 
-    SceneObject* Add(const char* mesh, Vec3 pos, Vec3 scale, Vec3 color, bool unlit = true, float alpha = 1) {
+    SceneObject* Add(const char* mesh, Vec3 pos, Vec3 scale, Vec3 color, bool unlit = true,
+                     float alpha = 1) {
         SceneObject* o = engine.scene().CreateObject(mesh);
         o->transform().SetLocalPosition(pos);
         o->transform().SetLocalScale(scale);
@@ -147,14 +160,17 @@ protected:
         Vec4 c = cam.Projection() * cam.View() * Vec4(world, 1);
         Vec3 ndc = Vec3(c) / c.w;
         return Vec2((ndc.x * 0.5f + 0.5f) * float(cam.viewport.width) + float(cam.viewport.x),
-                    float(kH) - ((ndc.y * 0.5f + 0.5f) * float(cam.viewport.height) + float(cam.viewport.y)));
+                    float(kH) - ((ndc.y * 0.5f + 0.5f) * float(cam.viewport.height) +
+                                 float(cam.viewport.y)));
     }
     Rgb AtWorld(const CameraView& cam, Vec3 world) const {
         Vec2 p = ToPixel(cam, world);
         return At(int(p.x), int(p.y));
     }
 
-    CameraView Front() const { return CameraView::LookAt(Vec3(0, 0, -6), Vec3(0), 40, {0, 0, kW, kH}); }
+    CameraView Front() const {
+        return CameraView::LookAt(Vec3(0, 0, -6), Vec3(0), 40, {0, 0, kW, kH});
+    }
 
     Engine engine;
     EglOffscreen* ctx = nullptr;
@@ -192,7 +208,8 @@ TEST_P(GlRender, CullsTheBackOfSingleSidedMeshes) {
         Vec3 eye;
         bool visible;
     };
-    const Case cases[] = {{"from above", Vec3(0, 5, -0.01f), true}, {"from below", Vec3(0, -5, -0.01f), false}};
+    const Case cases[] = {{"from above", Vec3(0, 5, -0.01f), true},
+                          {"from below", Vec3(0, -5, -0.01f), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine fresh;  // a new scene per case
@@ -263,7 +280,8 @@ TEST_P(GlRender, InstancingKeepsDrawCallsFlatAsCarsAreAdded) {
         for (int i = 0; i < cars; ++i) {
             SceneObject* root = e.scene().CreateObject("car");
             root->transform().SetLocalPosition(Vec3(float(i % 8) - 4, 0, float(i / 8)));
-            for (const char* part : {"car_body", "car_cabin", "wheel", "wheel", "wheel", "wheel", "seat", "arrow"}) {
+            for (const char* part :
+                 {"car_body", "car_cabin", "wheel", "wheel", "wheel", "wheel", "seat", "arrow"}) {
                 SceneObject* p = e.scene().CreateObject(part, &root->transform());
                 p->AddComponent<MeshRenderer>(part, Material{});
             }
@@ -386,8 +404,8 @@ TEST_P(GlRender, UiTextShrinksToFitItsRect) {
 TEST_P(GlRender, SteadyFramesAllocateNothing) {
     if (!CARPARK_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocation counting is off under sanitizers";
     for (int i = 0; i < 30; ++i) {
-        SceneObject* o = Add(i % 2 ? "car_body" : "wheel", Vec3(float(i % 6) - 3, 0, float(i / 6)), Vec3(0.8f),
-                             Vec3(0.5f), false, i % 5 == 0 ? 0.5f : 1.0f);
+        SceneObject* o = Add(i % 2 ? "car_body" : "wheel", Vec3(float(i % 6) - 3, 0, float(i / 6)),
+                             Vec3(0.8f), Vec3(0.5f), false, i % 5 == 0 ? 0.5f : 1.0f);
         if (i % 7 == 0) {
             auto* l = o->AddComponent<TextLabel>();
             l->text = "12";
@@ -458,7 +476,8 @@ TEST_P(GlRender, ScreenshotsRoundTripThroughPng) {
 
 INSTANTIATE_TEST_SUITE_P(Apis, GlRender, ::testing::Values(GlApi::Gl33Core, GlApi::Gles3),
                          [](const ::testing::TestParamInfo<GlApi>& info) {
-                             return info.param == GlApi::Gles3 ? std::string("Gles3") : std::string("Gl33");
+                             return info.param == GlApi::Gles3 ? std::string("Gles3")
+                                                               : std::string("Gl33");
                          });
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST(MeshLibrary, TrianglesAreWoundOutwardWithUnitNormals) {
         int wrong = 0;
         for (size_t i = 0; i < m.indices.size(); i += 3) {
             ASSERT_LT(m.indices[i + 2], m.vertices.size());
-            const auto &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+            const auto &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                       &c = m.vertices[m.indices[i + 2]];
             Vec3 g = glm::cross(b.position - a.position, c.position - a.position);
             if (glm::dot(g, a.normal + b.normal + c.normal) <= 0) ++wrong;
         }
@@ -100,13 +101,15 @@ TEST(MeshLibrary, TrianglesAreWoundOutwardWithUnitNormals) {
 // consistently too. Meshes that every ray from their centre leaves once must
 // face away from it everywhere.
 TEST(MeshLibrary, StarShapedMeshesFaceOutwards) {
-    for (const char* name : {"cube", "rounded_cube", "cylinder", "sphere", "cone", "wheel", "person_body", "person_head"}) {
+    for (const char* name : {"cube", "rounded_cube", "cylinder", "sphere", "cone", "wheel",
+                             "person_body", "person_head"}) {
         SCOPED_TRACE(name);
         const MeshData& m = Library().mesh(Library().Find(name));
         const Vec3 c = m.bounds.center();
         int inward = 0;
         for (size_t i = 0; i < m.indices.size(); i += 3) {
-            const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+            const Vec3 a = m.vertices[m.indices[i]].position,
+                       b = m.vertices[m.indices[i + 1]].position,
                        d = m.vertices[m.indices[i + 2]].position;
             if (glm::dot(glm::cross(b - a, d - a), (a + b + d) / 3.0f - c) < 0) ++inward;
         }
@@ -158,7 +161,9 @@ TEST(MeshBuilder, TriangulatesConcavePolygonsExactly) {
         {"square ccw", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
         {"square cw", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
         {"L shape", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 3},
-        {"arrow", {{0, 0.5f}, {-0.5f, 0}, {-0.2f, 0}, {-0.2f, -0.5f}, {0.2f, -0.5f}, {0.2f, 0}, {0.5f, 0}}, 0.45f},
+        {"arrow",
+         {{0, 0.5f}, {-0.5f, 0}, {-0.2f, 0}, {-0.2f, -0.5f}, {0.2f, -0.5f}, {0.2f, 0}, {0.5f, 0}},
+         0.45f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,7 +171,8 @@ TEST(MeshBuilder, TriangulatesConcavePolygonsExactly) {
         ASSERT_EQ(tris.size(), (c.outline.size() - 2) * 3);
         float area = 0;
         for (size_t i = 0; i < tris.size(); i += 3) {
-            Vec2 a = c.outline[size_t(tris[i])], b = c.outline[size_t(tris[i + 1])], d = c.outline[size_t(tris[i + 2])];
+            Vec2 a = c.outline[size_t(tris[i])], b = c.outline[size_t(tris[i + 1])],
+                 d = c.outline[size_t(tris[i + 2])];
             area += std::abs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) * 0.5f;
         }
         EXPECT_NEAR(area, c.area, 1e-4f);

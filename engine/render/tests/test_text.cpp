@@ -44,11 +44,11 @@ TEST(Utf8, DecodesAndReplacesBadBytes) {
     };
     const Case cases[] = {
         {"Ab", {'A', 'b'}},
-        {"\xC3\x97", {0xD7}},                 // ×
-        {"\xE2\x98\x85!", {0x2605, '!'}},     // ★!
-        {"\xF0\x9F\x98\x80", {0x1F600}},      // four bytes
-        {"\x80x", {0xFFFD, 'x'}},             // stray continuation byte
-        {"\xE2\x98", {0xFFFD}},               // cut short
+        {"\xC3\x97", {0xD7}},              // ×
+        {"\xE2\x98\x85!", {0x2605, '!'}},  // ★!
+        {"\xF0\x9F\x98\x80", {0x1F600}},   // four bytes
+        {"\x80x", {0xFFFD, 'x'}},          // stray continuation byte
+        {"\xE2\x98", {0xFFFD}},            // cut short
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -65,7 +65,8 @@ TEST(FontAtlas, BakesGlyphsWithinTheAtlas) {
     EXPECT_EQ(a.fontCount(), 2);
     EXPECT_EQ(size_t(a.width()) * size_t(a.height()), a.pixels().size());
     for (int f = 0; f < 2; ++f)
-        for (std::uint32_t cp : {std::uint32_t('A'), std::uint32_t('g'), std::uint32_t('7'), 0xE9u, 0x2605u}) {
+        for (std::uint32_t cp :
+             {std::uint32_t('A'), std::uint32_t('g'), std::uint32_t('7'), 0xE9u, 0x2605u}) {
             const Glyph& g = a.Get(f, cp);
             SCOPED_TRACE(cp);
             ASSERT_TRUE(g.visible);
@@ -92,8 +93,10 @@ TEST(TextLayout, AlignsAroundTheAnchor) {
         HAlign h;
         VAlign v;
     };
-    const Case cases[] = {{HAlign::Left, VAlign::Top},      {HAlign::Center, VAlign::Middle},
-                          {HAlign::Right, VAlign::Bottom},  {HAlign::Center, VAlign::Top}};
+    const Case cases[] = {{HAlign::Left, VAlign::Top},
+                          {HAlign::Center, VAlign::Middle},
+                          {HAlign::Right, VAlign::Bottom},
+                          {HAlign::Center, VAlign::Top}};
     const FontAtlas& a = *Atlas();
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.h) * 10 + int(c.v));
