@@ -27,12 +27,13 @@
 // Sizes the canvas's drawing buffer to its CSS box times devicePixelRatio and
 // writes [pixel width, pixel height, css left, css top, css width, css height].
 // Browser.setCanvasSize keeps the built-in GLFW's idea of the size in step.
+// clang-format off
 EM_JS(void, carpark_fit_canvas, (double* out), {
     var c = Module.canvas;
     var r = c.getBoundingClientRect();
     var dpr = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
-    if (c.width != = w || c.height != = h) Browser.setCanvasSize(w, h);
+    if (c.width !== w || c.height !== h) Browser.setCanvasSize(w, h);
     var o = out >> 3;
     HEAPF64[o] = w;
     HEAPF64[o + 1] = h;
@@ -41,29 +42,32 @@ EM_JS(void, carpark_fit_canvas, (double* out), {
     HEAPF64[o + 4] = Math.max(1, r.width);
     HEAPF64[o + 5] = Math.max(1, r.height);
 });
+// clang-format on
 
 // Browsers start audio suspended until a gesture; resuming must happen inside one.
+// clang-format off
 EM_JS(void, carpark_resume_audio, (), {
-    if (typeof AL == = 'undefined' || !AL.contexts) return;
+    if (typeof AL === 'undefined' || !AL.contexts) return;
     for (var id in AL.contexts) {
         var ctx = AL.contexts[id];
-        if (ctx&& ctx.audioCtx&& ctx.audioCtx.state == = 'suspended') ctx.audioCtx.resume();
+        if (ctx && ctx.audioCtx && ctx.audioCtx.state === 'suspended') ctx.audioCtx.resume();
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, carpark_page_event, (const char* name, const char* detail), {
     var f = Module[UTF8ToString(name)];
-    if (typeof f == = 'function') f(UTF8ToString(detail));
+    if (typeof f === 'function') f(UTF8ToString(detail));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, carpark_expose, (), {
-    window.carparkState = function() {
-        return JSON.parse(UTF8ToString(_carpark_state_json()));
-    };
-    window.carparkScreenPoint = function(i) {
-        return JSON.parse(UTF8ToString(_carpark_screen_point_json(i)));
-    };
+    window.carparkState = function() { return JSON.parse(UTF8ToString(_carpark_state_json())); };
+    window.carparkScreenPoint = function(i) { return JSON.parse(UTF8ToString(_carpark_screen_point_json(i))); };
 });
+// clang-format on
 
 namespace {
 

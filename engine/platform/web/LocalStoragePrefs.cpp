@@ -18,6 +18,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 
+// clang-format off
 EM_JS(int, carpark_storage_usable, (), {
     try {
         var probe = '__carpark_probe__';
@@ -28,9 +29,11 @@ EM_JS(int, carpark_storage_usable, (), {
         return 0;
     }
 });
+// clang-format on
 
 // The byte length of the stored UTF-8 value, or -1 when the key is absent.
 // The bytes wait in Module until carpark_storage_take copies them.
+// clang-format off
 EM_JS(int, carpark_storage_get, (const char* key, int keyLength), {
     var k = new TextDecoder().decode(HEAPU8.subarray(key, key + keyLength));
     var v = null;
@@ -38,30 +41,35 @@ EM_JS(int, carpark_storage_get, (const char* key, int keyLength), {
         v = window.localStorage.getItem(k);
     } catch (e) {
     }
-    if (v == = null) return -1;
+    if (v === null) return -1;
     Module.carparkStoragePending = new TextEncoder().encode(v);
     return Module.carparkStoragePending.length;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, carpark_storage_take, (char* out), {
     HEAPU8.set(Module.carparkStoragePending, out);
     Module.carparkStoragePending = null;
 });
+// clang-format on
 
 // 1 stored, 0 refused (quota).
-EM_JS(int, carpark_storage_set,
-      (const char* key, int keyLength, const char* value, int valueLength), {
-          var decoder = new TextDecoder();
-          var k = decoder.decode(HEAPU8.subarray(key, key + keyLength));
-          var v = decoder.decode(HEAPU8.subarray(value, value + valueLength));
-          try {
-              window.localStorage.setItem(k, v);
-              return 1;
-          } catch (e) {
-              return 0;
-          }
-      });
+// clang-format off
+EM_JS(int, carpark_storage_set, (const char* key, int keyLength, const char* value, int valueLength), {
+    var decoder = new TextDecoder();
+    var k = decoder.decode(HEAPU8.subarray(key, key + keyLength));
+    var v = decoder.decode(HEAPU8.subarray(value, value + valueLength));
+    try {
+        window.localStorage.setItem(k, v);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, carpark_storage_remove, (const char* key, int keyLength), {
     var k = new TextDecoder().decode(HEAPU8.subarray(key, key + keyLength));
     try {
@@ -69,6 +77,7 @@ EM_JS(void, carpark_storage_remove, (const char* key, int keyLength), {
     } catch (e) {
     }
 });
+// clang-format on
 
 namespace engine {
 

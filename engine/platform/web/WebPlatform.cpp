@@ -10,17 +10,23 @@
 // Strings cross into JS as pointers and are read with UTF8ToString: no text
 // is ever pasted into JS source.
 
+// clang-format off
 EM_JS(void, carpark_vibrate, (int ms), {
-    if (typeof navigator == = 'undefined' || typeof navigator.vibrate != = 'function') return;
+    if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
     // Chrome refuses (and warns) before the first user gesture.
     if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     navigator.vibrate(ms);
 });
+// clang-format on
 
-EM_JS(int, carpark_online, (),
-      { return (typeof navigator == = 'undefined' || navigator.onLine != = false) ? 1 : 0; });
+// clang-format off
+EM_JS(int, carpark_online, (), {
+    return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0;
+});
+// clang-format on
 
 // 0 when the URL is refused: unparsable, or a scheme that could run script.
+// clang-format off
 EM_JS(int, carpark_open_url, (const char* url), {
     var target;
     try {
@@ -28,14 +34,13 @@ EM_JS(int, carpark_open_url, (const char* url), {
     } catch (e) {
         return 0;
     }
-    if (target.protocol != = 'https:' && target.protocol != = 'http:' && target.protocol !=
-        = 'mailto:')
-        return 0;
+    if (target.protocol !== 'https:' && target.protocol !== 'http:' && target.protocol !== 'mailto:') return 0;
     // With noopener window.open returns null even when the tab opened, so a
     // popup blocker cannot be told apart; the click that led here usually lets it through.
     window.open(target.href, '_blank', 'noopener,noreferrer');
     return 1;
 });
+// clang-format on
 
 namespace engine {
 
