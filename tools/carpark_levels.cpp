@@ -165,21 +165,28 @@ std::string Taps(const std::vector<int>& taps) {
     return s;
 }
 
-int SolveLevels(const Options& o) {
+// Loads the tables and runs `each` on every level named by the options;
+// exit status 2 when any level fails.
+template <typename Each>
+int ForEachLevel(const Options& o, const char* verb, Each each) {
     AssetCatalog tables;
     if (!LoadTables(o, &tables)) return 2;
     std::vector<std::string> files = LevelFiles(o);
     if (files.empty()) {
-        std::fprintf(stderr, "solve: no level files given (name them or pass --all)\n");
+        std::fprintf(stderr, "%s: no level files given (name them or pass --all)\n", verb);
         return 2;
     }
     int failed = 0;
     for (const std::string& file : files) {
         Loaded level;
-        if (!Load(o, tables, file, &level)) {
-            ++failed;
-            continue;
-        }
+        if (!Load(o, tables, file, &level) || !each(file, level)) ++failed;
+    }
+    if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
+    return failed ? 2 : 0;
+}
+
+int SolveLevels(const Options& o) {
+    return ForEachLevel(o, "solve", [&o](const std::string& file, Loaded& level) {
         SolveOptions so;
         so.stateLimit = o.stateLimit;
         SolveResult r = Solve(level.puzzle, so);
@@ -189,15 +196,13 @@ int SolveLevels(const Options& o) {
                              ? "no winning order found (search limit reached)"
                              : "no tap order wins",
                          r.states);
-            ++failed;
-            continue;
+            return false;
         }
         // Prove the order in the real game, then prove the recording replays.
         auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
         if (!session.ok()) {
             std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
-            ++failed;
-            continue;
+            return false;
         }
         const std::string name = fs::path(file).stem().string();
         auto rec = RecordWin(*session.value(), level.puzzle, r.taps,
@@ -206,15 +211,13 @@ int SolveLevels(const Options& o) {
         if (!rec.ok()) {
             std::fprintf(stderr, "%s: the game does not follow the found order (%s): %s\n",
                          file.c_str(), Taps(r.taps).c_str(), rec.error().c_str());
-            ++failed;
-            continue;
+            return false;
         }
         std::string why;
         if (!Replays(o, file, rec.value().script, &why)) {
             std::fprintf(stderr, "%s: the recorded script does not replay to the win: %s\n",
                          file.c_str(), why.c_str());
-            ++failed;
-            continue;
+            return false;
         }
         std::printf("%s: won in %zu taps (%s), %.1f s of play\n", file.c_str(), r.taps.size(),
                     Taps(r.taps).c_str(), rec.value().seconds);
@@ -226,47 +229,29 @@ int SolveLevels(const Options& o) {
             f << rec.value().script;
             if (!f) {
                 std::fprintf(stderr, "%s: cannot write\n", out.c_str());
-                ++failed;
-                continue;
+                return false;
             }
             std::printf("  recorded %s\n", out.c_str());
         }
-    }
-    if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
-    return failed ? 2 : 0;
+        return true;
+    });
 }
 
 int CheckLevels(const Options& o) {
-    AssetCatalog tables;
-    if (!LoadTables(o, &tables)) return 2;
-    std::vector<std::string> files = LevelFiles(o);
-    if (files.empty()) {
-        std::fprintf(stderr, "check: no level files given (name them or pass --all)\n");
-        return 2;
-    }
-    int failed = 0;
-    for (const std::string& file : files) {
-        Loaded level;
-        if (!Load(o, tables, file, &level)) {
-            ++failed;
-            continue;
-        }
+    return ForEachLevel(o, "check", [&o](const std::string& file, Loaded&) {
         const std::string sol = SolutionPath(o, file);
         std::string script, why;
         if (!ReadText(sol, &script)) {
             std::fprintf(stderr, "%s: no recorded solution at %s\n", file.c_str(), sol.c_str());
-            ++failed;
-            continue;
+            return false;
         }
         if (!Replays(o, file, script, &why)) {
             std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), sol.c_str(), why.c_str());
-            ++failed;
-            continue;
+            return false;
         }
         std::printf("%s: ok, %s wins\n", file.c_str(), sol.c_str());
-    }
-    if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
-    return failed ? 2 : 0;
+        return true;
+    });
 }
 
 int PlayLevel(const Options& o, const std::string& file, const std::string& scriptPath) {
