@@ -28,6 +28,7 @@
 #include "ui/BoosterPopup.h"
 #include "ui/CameraScale.h"
 #include "ui/PlayScreen.h"
+#include "ui/SettingPopup.h"
 #include "ui/TutManager.h"
 
 using engine::Material;
@@ -135,6 +136,36 @@ P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string
     return popup;
 }
 
+// A switch: one button whose caption shows the state, "X ON" or "X OFF".
+engine::Button* UiSwitch(const char* name, engine::Transform* card, float y,
+                         const std::string& what, SceneObject** on, SceneObject** off) {
+    engine::Button* b =
+        UiButton(name, card, {0.5f, 0.5f}, {0, y}, {560, 130}, {0.55f, 0.6f, 0.7f}, "");
+    engine::Transform* t = &b->gameObject()->transform();
+    engine::Text* onText =
+        UiText("on", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " ON", 50, {1, 1, 1});
+    engine::Text* offText =
+        UiText("off", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " OFF", 50, {0.2f, 0.22f, 0.3f});
+    *on = onText->gameObject();
+    *off = offText->gameObject();
+    return b;
+}
+
+SettingPopup* SettingPopupUi(engine::Transform* canvas) {
+    engine::Transform* card = nullptr;
+    SceneObject* root = UiPopup("SettingPopup", canvas, "SETTINGS", "", &card);
+    auto* popup = root->AddComponent<SettingPopup>();
+    popup->soundSetting =
+        UiSwitch("soundSetting", card, -40, "SOUND", &popup->soundOn, &popup->soundOff);
+    popup->hapticSetting =
+        UiSwitch("hapticSetting", card, 110, "VIBRATION", &popup->hapticOn, &popup->hapticOff);
+    popup->verisonText = UiText("verisonText", card, {0.5f, 1}, {0, -150}, {600, 60}, "", 34,
+                                {0.45f, 0.48f, 0.58f}, false);
+    popup->closeButton =
+        UiButton("closeButton", card, {0.5f, 1}, {0, -70}, {400, 100}, kGreen, "CLOSE", 40);
+    return popup;
+}
+
 void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
     SceneObject* root = screen->gameObject();
     root->AddComponent<engine::Canvas>();
@@ -175,6 +206,8 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
     screen->vipSlotPopup = BoosterPopupUi<VipSlotPopup>("VipSlotPopup", c, "VIP SLOT",
                                                         "A plane lifts the next car you tap.",
                                                         coins.vipSlotCoin, kOrange);
+
+    screen->settingPopup = SettingPopupUi(c);
 
     // The toast.
     engine::Image* toast =

@@ -10,6 +10,7 @@
 #include "services/Analytics.h"
 #include "ui/AudioAssistan.h"
 #include "ui/PopupBase.h"
+#include "ui/SettingPopup.h"
 
 PlayScreen* PlayScreen::Instance = nullptr;
 
@@ -43,7 +44,7 @@ void PlayScreen::Start() {
         Analytics::LogEvent("BUTTON_REPLAY_OPEN");
     });
     Wire(settingButton, [this] {
-        if (settingPopup) settingPopup->Show();
+        if (settingPopup) settingPopup->ShowSetting();
         Analytics::LogEvent("BUTTON_SETTING_OPEN");
     });
     if (notiGO) notiGO->SetActive(false);

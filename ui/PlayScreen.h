@@ -16,6 +16,7 @@ class Image;
 }  // namespace engine
 
 class PopupBase;
+class SettingPopup;
 
 class PlayScreen : public engine::Component {
   public:
@@ -28,7 +29,7 @@ class PlayScreen : public engine::Component {
     PopupBase* shufflePopup = nullptr;
     PopupBase* vipSlotPopup = nullptr;
     engine::SceneObject* replayPopup = nullptr;
-    PopupBase* settingPopup = nullptr;
+    SettingPopup* settingPopup = nullptr;
     engine::SceneObject* winPopup = nullptr;
     engine::Button* sortButton = nullptr;
     engine::Button* shuffleButton = nullptr;

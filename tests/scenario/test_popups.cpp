@@ -1,5 +1,11 @@
 // The booster popups: price, payment, the clock stopped while they show.
 #include "ScenarioFixture.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Text.h"
+#include "game/GameManager.h"
 
 TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
     struct Case {
@@ -52,4 +58,38 @@ TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
                                              std::string("BUTTON_") + c.event + "_CLOSE"}));
         }
     }
+}
+
+TEST(SettingsPopup, SwitchesTakeEffectAndAreSavedAtOnce) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    engine::Scene& scene = s.game->engine().scene();
+    auto shown = [&](const char* path) { return scene.FindPath(path)->activeSelf(); };
+    s.Run("advance 4\nstate\npress PlayScreen/settingButton\n");
+    auto st = s.State();
+    EXPECT_EQ(st["timeScale"], 0.0);
+    EXPECT_EQ(st["events"], nlohmann::json::array({"BUTTON_SETTING_OPEN"}));
+    EXPECT_TRUE(shown("PlayScreen/SettingPopup/card/soundSetting/on"));
+    EXPECT_FALSE(shown("PlayScreen/SettingPopup/card/soundSetting/off"));
+    EXPECT_EQ(scene.FindPath("PlayScreen/SettingPopup/card/verisonText")->GetComponent<engine::Text>()->text,
+              "Version_" + s.game->engine().app().version);
+
+    s.Run("press PlayScreen/SettingPopup/card/soundSetting\npress PlayScreen/SettingPopup/card/hapticSetting\n");
+    EXPECT_EQ(engine::Prefs::GetInt("sound"), 0);
+    EXPECT_EQ(engine::Prefs::GetInt("haptic"), 0);
+    EXPECT_FALSE(s.game->scene().game->canPlayMusic);
+    EXPECT_FALSE(s.game->scene().game->canHaptic);
+    EXPECT_TRUE(shown("PlayScreen/SettingPopup/card/soundSetting/off"));
+    EXPECT_TRUE(shown("PlayScreen/SettingPopup/card/hapticSetting/off"));
+
+    s.Run("press PlayScreen/SettingPopup/card/closeButton\nstate\ntap car 0\n");
+    st = s.State();
+    EXPECT_EQ(st["timeScale"], 1.0);
+    EXPECT_TRUE(st["cars"][0]["hasSlot"].get<bool>()) << "the tap still works";
+    EXPECT_TRUE(st["sounds"].empty()) << "sound off silences every effect";
+
+    s.Run("press PlayScreen/settingButton\npress PlayScreen/SettingPopup/card/soundSetting\n");
+    EXPECT_EQ(engine::Prefs::GetInt("sound"), 1);
+    EXPECT_TRUE(s.game->scene().game->canPlayMusic);
+    EXPECT_TRUE(shown("PlayScreen/SettingPopup/card/soundSetting/on"));
 }

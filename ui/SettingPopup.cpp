@@ -1,0 +1,53 @@
+#include "ui/SettingPopup.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/GameManager.h"
+#include "services/Analytics.h"
+
+namespace {
+void ShowPair(engine::SceneObject* on, engine::SceneObject* off, bool isOn) {
+    if (on) on->SetActive(isOn);
+    if (off) off->SetActive(!isOn);
+}
+}  // namespace
+
+void SettingPopup::OnEnable() {
+    if (wired_) return;
+    // Wired the first time the popup becomes active.
+    wired_ = true;
+    if (verisonText) verisonText->text = "Version_" + engine::Engine::Current().app().version;
+    if (closeButton)
+        closeButton->AddListener([this] {
+            Hide();
+            Analytics::LogEvent("BUTTON_SETTING_CLOSE");
+        });
+    if (soundSetting) soundSetting->AddListener([this] { ToggleSound(); });
+    if (hapticSetting) hapticSetting->AddListener([this] { ToggleHaptic(); });
+}
+
+void SettingPopup::ShowSetting() {
+    Show();
+    ShowPair(soundOn, soundOff, engine::Prefs::GetInt("sound") != 0);
+    ShowPair(hapticOn, hapticOff, engine::Prefs::GetInt("haptic") != 0);
+}
+
+void SettingPopup::ToggleSound() {
+    GameManager* gm = GameManager::Instance;
+    bool turnOn = engine::Prefs::GetInt("sound") == 0;
+    if (gm) gm->canPlayMusic = turnOn;
+    engine::Prefs::SetInt("sound", turnOn ? 1 : 0);
+    ShowPair(soundOn, soundOff, turnOn);
+    if (gm) gm->PlayMusic(turnOn);
+}
+
+void SettingPopup::ToggleHaptic() {
+    bool turnOn = engine::Prefs::GetInt("haptic") == 0;
+    if (GameManager* gm = GameManager::Instance) gm->canHaptic = turnOn;
+    engine::Prefs::SetInt("haptic", turnOn ? 1 : 0);
+    ShowPair(hapticOn, hapticOff, turnOn);
+}
