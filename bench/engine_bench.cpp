@@ -3,7 +3,7 @@
 // allocations per frame (goal: 0 after warm-up).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -42,13 +42,13 @@ static void BM_SteadyFrame(benchmark::State& state) {
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 240; ++i) engine.Frame(dt);  // warm-up fills the pools
 
-    std::size_t before = bench::Allocations();
+    std::size_t before = support::CountedAllocations();
     std::size_t frames = 0;
     for (auto _ : state) {
         engine.Frame(dt);
         ++frames;
     }
-    std::size_t after = bench::Allocations();
+    std::size_t after = support::CountedAllocations();
     state.counters["allocs_per_frame"] = frames ? double(after - before) / double(frames) : 0;
     state.counters["tweens"] = double(engine.tweens().ActiveCount());
     state.counters["routines"] = double(engine.routines().ActiveCount());

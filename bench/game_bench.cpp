@@ -2,7 +2,7 @@
 // logic, building the level, and heap allocations per steady-state frame.
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "AllocCounter.h"
 #include "app/driver/HeadlessGame.h"
 #include "busiest_level.h"
 #include "engine/platform/Log.h"
@@ -32,14 +32,14 @@ static void BM_GameFrame(benchmark::State& state) {
     }
     game->Advance(6.0f);  // the queue runs in; pools and routines warm up
     const float dt = 1.0f / 60.0f;
-    std::size_t before = bench::Allocations();
+    std::size_t before = support::CountedAllocations();
     std::size_t frames = 0;
     for (auto _ : state) {
         game->engine().Frame(dt);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        frames ? double(bench::Allocations() - before) / double(frames) : 0;
+        frames ? double(support::CountedAllocations() - before) / double(frames) : 0;
     state.counters["level"] = game->scene().game->currentLevel;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);

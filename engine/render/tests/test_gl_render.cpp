@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 
+#include "AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/ParticleEffect.h"
@@ -22,56 +22,11 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-// Counts heap allocations made on the test's own thread while switched on.
-// Sanitizers bring their own operator new, so there the count is unavailable.
-#if defined(__SANITIZE_ADDRESS__)
-#define CARPARK_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CARPARK_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef CARPARK_COUNT_ALLOCATIONS
-#define CARPARK_COUNT_ALLOCATIONS 1
-#endif
-
 #if !CARPARK_COUNT_ALLOCATIONS
 // Mesa's EGL keeps a few hundred bytes until exit (eglInitialize alone does);
 // it is not instrumented, so a suppression cannot name it.
 extern "C" const char* __asan_default_options() {
     return "detect_leaks=0";
-}
-#endif
-
-namespace {
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-}  // namespace
-
-#if CARPARK_COUNT_ALLOCATIONS
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-    if (t_counting) ++t_allocations;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) std::abort();
-    return p;
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
 }
 #endif
 
@@ -433,11 +388,9 @@ TEST_P(GlRender, SteadyFramesAllocateNothing) {
     };
     frame();
     frame();
-    t_allocations = 0;
-    t_counting = true;
+    std::size_t before = support::CountedAllocations();
     frame();
-    t_counting = false;
-    EXPECT_EQ(t_allocations, 0);
+    EXPECT_EQ(support::CountedAllocations() - before, 0u);
     EXPECT_GT(renderer->frameStats().meshInstances, 20);
 }
 

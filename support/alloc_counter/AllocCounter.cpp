@@ -1,19 +1,23 @@
-#include "alloc_counter.h"
+#include "AllocCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<std::size_t> g_allocations{0};
+// Plain zero-initialised thread_local: no constructor runs inside operator new.
+thread_local std::size_t t_allocations = 0;
+}  // namespace
+
+std::size_t support::CountedAllocations() {
+    return t_allocations;
 }
 
-std::size_t bench::Allocations() {
-    return g_allocations.load(std::memory_order_relaxed);
-}
-
+#if CARPARK_COUNT_ALLOCATIONS
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     std::abort();
 }
@@ -21,7 +25,7 @@ void* operator new[](std::size_t size) {
     return operator new(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
@@ -39,3 +43,4 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
