@@ -185,9 +185,9 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
     screen->coinText = UiText("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f},
                               {20, 0}, {160, 70}, "0", 48, kInk);
     screen->replayButton =
-        UiButton("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "R", 56);
+        UiButton("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
     screen->settingButton =
-        UiButton("settingButton", c, {1, 0}, {-90, 90}, {110, 110}, {0.55f, 0.6f, 0.7f}, "S", 56);
+        UiButton("settingButton", c, {1, 0}, {-90, 90}, {110, 110}, {0.55f, 0.6f, 0.7f}, "⚙", 72);
 
     // Boosters along the bottom.
     const CoinSO& coins = assets.coins;
