@@ -1,6 +1,7 @@
 // carpark_levels: the level designer's tools on the headless game.
 //   carpark_levels check [--all] [LEVEL.json...]      layout, passengers, recorded solutions
 //   carpark_levels solve [--all] [--record] [LEVEL.json...]
+//   carpark_levels record [--all] [--taps "I J..."] [LEVEL.json...]
 //   carpark_levels play LEVEL.json SCRIPT.txt
 //   carpark_levels stats [--all] [LEVEL.json...]
 //   carpark_levels generate [options] --out LEVEL.json
@@ -237,6 +238,96 @@ int SolveLevels(const Options& o) {
     });
 }
 
+// The cars a recorded script taps, in order.
+std::vector<int> TapsOf(const std::string& script) {
+    std::vector<int> taps;
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tap, car;
+        int i;
+        if (words >> tap >> car >> i && tap == "tap" && car == "car") taps.push_back(i);
+    }
+    return taps;
+}
+
+// Records a tap order found by hand, by default the one of the level's
+// recording: what garage and belt levels need, as the solver cannot model them.
+int RecordLevels(const Options& o, const std::string& tapList) {
+    std::vector<int> taps;
+    std::istringstream words(tapList);
+    for (int i; words >> i;) taps.push_back(i);
+    if (!words.eof()) {
+        std::fprintf(stderr, "record: --taps takes car indices, such as \"0 10 8\"\n");
+        return 2;
+    }
+    std::vector<std::string> files = LevelFiles(o);
+    if (files.empty()) {
+        std::fprintf(stderr, "record: no level files given (name them or pass --all)\n");
+        return 2;
+    }
+    if (!taps.empty() && files.size() != 1) {
+        std::fprintf(stderr, "record: --taps is the order of one level\n");
+        return 2;
+    }
+    int failed = 0;
+    for (const std::string& file : files) {
+        const std::string out = SolutionPath(o, file);
+        std::string text, old;
+        if (!ReadText(file, &text)) {
+            std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+            ++failed;
+            continue;
+        }
+        auto parsed = ParseLevelText(text, file);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "%s\n", parsed.error().c_str());
+            ++failed;
+            continue;
+        }
+        std::vector<int> order = taps;
+        if (order.empty() && ReadText(out, &old)) order = TapsOf(old);
+        if (order.empty()) {
+            std::fprintf(stderr, "%s: no taps given and no recording at %s to take them from\n",
+                         file.c_str(), out.c_str());
+            ++failed;
+            continue;
+        }
+        auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
+        if (!session.ok()) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
+            ++failed;
+            continue;
+        }
+        const std::string name = fs::path(file).stem().string();
+        auto rec = RecordTaps(*session.value(), order,
+                              name + ": " + std::to_string(order.size()) + " taps, " +
+                                  std::to_string(parsed.value().LevelData.GuestColor.size()) +
+                                  " passengers");
+        std::string why;
+        if (!rec.ok() || !Replays(o, file, rec.value().script, &why)) {
+            std::fprintf(stderr, "%s: the order %s does not win: %s\n", file.c_str(),
+                         Taps(order).c_str(), rec.ok() ? why.c_str() : rec.error().c_str());
+            ++failed;
+            continue;
+        }
+        std::error_code ec;
+        fs::create_directories(fs::path(out).parent_path(), ec);
+        std::ofstream f(out, std::ios::binary);
+        f << rec.value().script;
+        if (!f) {
+            std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+            ++failed;
+            continue;
+        }
+        std::printf("%s: won in %zu taps (%s), %.1f s of play\n  recorded %s\n", file.c_str(),
+                    order.size(), Taps(order).c_str(), rec.value().seconds, out.c_str());
+    }
+    if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
+    return failed ? 2 : 0;
+}
+
 int CheckLevels(const Options& o) {
     return ForEachLevel(o, "check", [&o](const std::string& file, Loaded&) {
         const std::string sol = SolutionPath(o, file);
@@ -329,6 +420,15 @@ int main(int argc, char** argv) {
                       "folder of the recorded scripts (default: <levels>/solutions)");
     solve->add_option("--state-limit", o.stateLimit, "give up after this many positions");
 
+    std::string recordTaps;
+    CLI::App* record = cli.add_subcommand(
+        "record", "record a tap order found by hand (default: the level's recorded one)");
+    addLevels(record);
+    record->add_option("--taps", recordTaps,
+                       "car indices in tap order, \"0 10 8\" (one level only)");
+    record->add_option("--solutions", o.solutions,
+                       "folder of the recorded scripts (default: <levels>/solutions)");
+
     CLI::App* check =
         cli.add_subcommand("check", "check each level and replay its recorded solution");
     addLevels(check);
@@ -357,6 +457,7 @@ int main(int argc, char** argv) {
     }();
     if (parsed >= 0) return parsed == 0 ? 0 : 2;
     if (solve->parsed()) return SolveLevels(o);
+    if (record->parsed()) return RecordLevels(o, recordTaps);
     if (check->parsed()) return CheckLevels(o);
     if (play->parsed()) return PlayLevel(o, playLevel, playScript);
     if (stats->parsed()) return StatsLevels(o);

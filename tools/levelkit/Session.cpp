@@ -221,8 +221,12 @@ bool Settled(HeadlessGame& g) {
     return true;
 }
 
-engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
-                                    const std::vector<int>& taps, const std::string& title) {
+namespace {
+
+// Plays the taps, waiting after each until the game settles; with a puzzle,
+// checks after each tap that the game agrees with it.
+engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
+                                 const std::vector<int>& taps, const std::string& title) {
     HeadlessGame& g = session.game();
     Recording rec;
     std::ostringstream script;
@@ -230,40 +234,73 @@ engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
     script << "# Recorded by carpark_levels: each tap, then the wait until the game settles.\n";
 
     PassengerManager* q = g.scene().queue;
+    const std::vector<Car*>& cars = g.scene().level->carsSpawn;
+    // Without a puzzle the game says when a car may go: a garage car must have
+    // come out and a belt car must be in sight with its lane clear.
+    auto waitForTap = [&](size_t n) {
+        if (puzzle || n >= taps.size()) return 0;
+        const int c = taps[n];
+        return WaitFor(
+            g,
+            [&] {
+                if (c < 0 || c >= int(cars.size())) return false;
+                Car* car = cars[size_t(c)];
+                return car->gameObject()->activeInHierarchy() && !car->hasSlot && car->_canMove &&
+                       car->CanGo();
+            },
+            30);
+    };
     int steps = WaitFor(
         g, [&] { return q->passsengerInPos; }, 15);
     if (steps < 0) return engine::Fail("the queue never formed");
-    script << "advance " << Seconds(steps + 1) << "\n";
     g.Advance(kStep);
-    rec.seconds += (steps + 1) * kStep;
+    ++steps;
+    int ready = waitForTap(0);
+    if (ready < 0) return engine::Fail("car " + std::to_string(taps[0]) + " never became free");
+    steps += ready;
+    script << "advance " << Seconds(steps) << "\n";
+    rec.seconds += steps * kStep;
 
-    Board model = StartBoard(puzzle);
-    const std::vector<Car*>& cars = g.scene().level->carsSpawn;
+    Board model = puzzle ? StartBoard(*puzzle) : Board{};
     for (size_t n = 0; n < taps.size(); ++n) {
         const int c = taps[n];
-        if (!CanTap(puzzle, model, c))
+        if (puzzle && !CanTap(*puzzle, model, c))
             return engine::Fail("tap " + std::to_string(n + 1) + " (car " + std::to_string(c) +
                                 "): the puzzle says this car cannot leave now");
+        if (c < 0 || c >= int(cars.size()))
+            return engine::Fail("tap " + std::to_string(n + 1) + " (car " + std::to_string(c) +
+                                "): the game has no such car now");
         auto tapped = Command(g, "tap car " + std::to_string(c));
         if (!tapped.ok()) return engine::Fail(tapped.error());
         if (!cars[size_t(c)]->hasSlot)
             return engine::Fail(
                 "tap " + std::to_string(n + 1) + " (car " + std::to_string(c) +
                 "): the car did not leave; the tap landed elsewhere or its lane is not clear");
-        Tap(puzzle, model, c);
+        if (puzzle) Tap(*puzzle, model, c);
         steps = WaitFor(
             g, [&] { return Settled(g); }, 30);
         if (steps < 0)
             return engine::Fail("after tap " + std::to_string(n + 1) + " the game never settled");
         g.Advance(kStep);  // one step to spare, so a replay never taps on the edge
         ++steps;
+        ready = waitForTap(n + 1);
+        if (ready < 0)
+            return engine::Fail("after tap " + std::to_string(n + 1) + " car " +
+                                std::to_string(taps[n + 1]) + " never became free");
+        steps += ready;
         script << "tap car " << c << "\n"
                << "advance " << Seconds(steps) << "\n";
         rec.seconds += steps * kStep + 1.0f / 60.0f;
+        ++rec.taps;
+        if (!puzzle) {
+            if (g.scene().game->isLose)
+                return engine::Fail("after tap " + std::to_string(n + 1) + " the level is lost");
+            continue;
+        }
 
         // The game and the puzzle must agree on every slot and on the queue.
         const auto& slots = g.scene().slots->slots;
-        for (int s = 0; s < puzzle.slots && s < int(slots.size()); ++s) {
+        for (int s = 0; s < puzzle->slots && s < int(slots.size()); ++s) {
             int real =
                 slots[size_t(s)]->carInSlot ? IndexOf(cars, slots[size_t(s)]->carInSlot) : -1;
             int want = model.slotCar[size_t(s)];
@@ -276,7 +313,7 @@ engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
                                     " passengers; the puzzle says car " + std::to_string(want) +
                                     " with " + std::to_string(wantFill));
         }
-        int left = int(puzzle.queue.size()) - model.next;
+        int left = int(puzzle->queue.size()) - model.next;
         if (q->_currentPassengerAmount != left)
             return engine::Fail("after tap " + std::to_string(n + 1) + " the game has " +
                                 std::to_string(q->_currentPassengerAmount) +
@@ -284,14 +321,15 @@ engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
         if (g.scene().game->isLose != model.lost)
             return engine::Fail("after tap " + std::to_string(n + 1) +
                                 " the game and the puzzle disagree on the loss");
-        ++rec.taps;
     }
-    if (!model.won) return engine::Fail("the taps do not win the puzzle");
+    if (puzzle && !model.won) return engine::Fail("the taps do not win the puzzle");
     // The script ends on the win screen, which follows the last boarding.
     engine::SceneObject* winPopup = g.scene().screen->winPopup;
     steps = WaitFor(
         g, [&] { return q->won() && winPopup && winPopup->activeSelf(); }, 10);
-    if (steps < 0) return engine::Fail("the queue emptied but the game shows no win");
+    if (steps < 0)
+        return engine::Fail(puzzle ? "the queue emptied but the game shows no win"
+                                   : "the taps do not win the level");
     g.Advance(kStep);
     script << "# the win screen\n"
            << "advance " << Seconds(steps + 1) << "\n"
@@ -299,6 +337,18 @@ engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
     rec.seconds += (steps + 1) * kStep;
     rec.script = script.str();
     return rec;
+}
+
+}  // namespace
+
+engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
+                                    const std::vector<int>& taps, const std::string& title) {
+    return Record(session, &puzzle, taps, title);
+}
+
+engine::Result<Recording> RecordTaps(LevelSession& session, const std::vector<int>& taps,
+                                     const std::string& title) {
+    return Record(session, nullptr, taps, title);
 }
 
 engine::Result<PlayResult> PlayScript(LevelSession& session, const std::string& script) {

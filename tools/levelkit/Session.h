@@ -60,6 +60,13 @@ struct Recording {
 engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
                                     const std::vector<int>& taps, const std::string& title);
 
+/// The same for a tap order found by hand, on a level the puzzle model leaves
+/// out (garages, belts): each tap must send its car, no tap may lose the level
+/// and the order must win. Indices are those of the game's car list, which
+/// grows as garages release cars.
+engine::Result<Recording> RecordTaps(LevelSession& session, const std::vector<int>& taps,
+                                     const std::string& title);
+
 struct PlayResult {
     bool won = false;
     bool lost = false;

@@ -228,4 +228,30 @@ TEST(Recording, RefusesAnOrderTheGameDoesNotFollow) {
     EXPECT_FALSE(RecordWin(*cut.value(), puzzle.value(), shortOrder, "short").ok());
 }
 
+// A hand-found order on a garage and belt level: the recording wins, and an
+// order that stops short or taps a car that cannot leave is refused.
+TEST(Recording, HandFoundOrderOnGaragesAndBelts) {
+    const std::string file = kAssets + "/levels/level_026.json";
+    const std::vector<int> order = {0, 10, 8, 11, 9, 6, 7, 12, 5, 4, 3, 2, 1};
+    auto session = LevelSession::OpenFile(kAssets, file, 26);
+    ASSERT_TRUE(session.ok()) << session.error();
+    auto rec = RecordTaps(*session.value(), order, "level_026");
+    ASSERT_TRUE(rec.ok()) << rec.error();
+    EXPECT_EQ(rec.value().taps, int(order.size()));
+    auto replay = LevelSession::OpenFile(kAssets, file, 26);
+    ASSERT_TRUE(replay.ok());
+    auto played = PlayScript(*replay.value(), rec.value().script);
+    ASSERT_TRUE(played.ok()) << played.error();
+    EXPECT_TRUE(played.value().won);
+
+    std::vector<int> shortOrder(order.begin(), order.end() - 1);
+    std::vector<int> blockedFirst = order;
+    std::swap(blockedFirst[0], blockedFirst[12]);
+    for (const auto& bad : {shortOrder, blockedFirst}) {
+        auto s = LevelSession::OpenFile(kAssets, file, 26);
+        ASSERT_TRUE(s.ok());
+        EXPECT_FALSE(RecordTaps(*s.value(), bad, "bad").ok());
+    }
+}
+
 }  // namespace
