@@ -43,6 +43,7 @@ std::int32_t TweenSystem::Allocate(Kind kind, Transform* t, const void* target, 
     tw.curve = nullptr;
     tw.duration = duration > 0 ? duration : 0;
     tw.delay = tw.elapsed = 0;
+    tw.bornInPass = updating_ ? pass_ : 0;
     ++active_;
     return slot;
 }
@@ -256,11 +257,13 @@ bool TweenSystem::IsTweening(const void* target) const {
 
 void TweenSystem::Update(float dt, float udt) {
     updating_ = true;
-    const size_t n = tweens_.size();  // tweens started by callbacks begin next frame
+    ++pass_;
+    // A callback's tween may take a freed slot ahead of i: it waits for the next pass.
+    const size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         {
             Tween& tw = tweens_[i];
-            if (!tw.used || tw.killed || tw.paused) continue;
+            if (!tw.used || tw.killed || tw.paused || tw.bornInPass == pass_) continue;
             tw.elapsed += tw.unscaled ? udt : dt;
             if (tw.elapsed < tw.delay) continue;
             if (!tw.started) Begin(tw);

@@ -6,8 +6,10 @@
 // A tween reads its start value when it starts (after its delay), runs on game
 // time unless Unscaled(), and calls OnComplete once when its last loop ends.
 // Kill(target) stops every tween of a target; it is safe from inside a
-// completion callback. Despawning an object kills the tweens of its subtree,
-// so a tween never runs on a dead target.
+// completion callback. A tween started during Update (from a completion
+// callback) first runs in the next Update, whatever slot it takes.
+// Despawning an object kills the tweens of its subtree, so a tween never runs
+// on a dead target.
 #include <cstdint>
 #include <vector>
 
@@ -107,6 +109,7 @@ class TweenSystem {
         LoopType loopType = LoopType::Restart;
         Ease ease = Ease::OutQuad;
         std::uint32_t generation = 0;
+        std::uint64_t bornInPass = 0;  // the Update pass it was started in; 0 = outside one
         int axis = 0;
         int loops = 1;
         Transform* transform = nullptr;
@@ -135,6 +138,7 @@ class TweenSystem {
     std::vector<std::int32_t> free_;
     std::vector<std::int32_t> deferredFree_;
     std::size_t active_ = 0;
+    std::uint64_t pass_ = 0;  // counts Update passes, so a tween knows the pass it was born in
     bool updating_ = false;
 };
 

@@ -124,6 +124,25 @@ TEST(Tweens, KillWithAndWithoutCompleteAndFromOwnCallback) {
     EXPECT_LT(f.t->localScale().x, 2.f) << "the scale tween was killed by the callback";
 }
 
+// Whatever slot a callback's tween takes (a freed one ahead of the pass, or a
+// new one), it first moves in the next frame, by exactly one frame.
+TEST(Tweens, StartedFromCallbackFirstRunsNextFrame) {
+    const int freedAhead[] = {0, 1, 2};
+    for (int freed : freedAhead) {
+        Fixture f;
+        Transform* t = f.t;
+        Tweens::MoveX(t, 3, 0).OnComplete(
+            [t] { Tweens::MoveX(t, 63, 1).SetEase(Ease::Linear); });  // slot 0
+        SceneObject* other = f.engine.scene().CreateObject("other");
+        for (int k = 0; k < freed; ++k) Tweens::MoveX(&other->transform(), 1, 5);
+        Tweens::Kill(&other->transform());  // slots 1.. are free for the callback
+        f.engine.Frame(1.0f / 60);
+        EXPECT_FLOAT_EQ(t->position().x, 3) << freed << " free slots";
+        f.engine.Frame(1.0f / 60);
+        EXPECT_NEAR(t->position().x, 4, 1e-4f) << freed << " free slots";
+    }
+}
+
 TEST(Tweens, DespawnedTargetNeverRunsAgain) {
     Engine engine;
     engine.pool().Register("thing", [](SceneObject& root) {
