@@ -55,7 +55,9 @@ class Component {
     virtual bool HandlesPointer() const { return false; }
 
     /// Starts a routine owned by this component. It runs at once up to its
-    /// first co_await. Starting a routine from inside another is safe.
+    /// first co_await. Starting a routine from inside another is safe. On an
+    /// object that is not active in the hierarchy nothing starts (a warning
+    /// line, an invalid handle); that holds for Invoke too.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops every routine and delayed call of this component. Safe from inside
     /// one of them: the calling routine is ended at its next co_await.

@@ -2,8 +2,11 @@
 
 #include <cassert>
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePool.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -41,9 +44,17 @@ RoutineScheduler::~RoutineScheduler() {
         if (e.used && e.handle) e.handle.destroy();
 }
 
-RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool /*isInvoke*/) {
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
+    // Deactivation stops routines, so one started on an inactive object would never be stopped.
+    const SceneObject* object = owner ? owner->gameObject() : nullptr;
+    if (owner && (!object || !object->activeInHierarchy())) {
+        log::Warn("routine not started: " + (object ? object->Path() : std::string("a component")) +
+                  " is not active");
+        h.destroy();
+        return {};
+    }
     std::int32_t slot;
     if (!free_.empty()) {
         slot = free_.back();

@@ -90,7 +90,9 @@ class RoutineScheduler {
     RoutineScheduler();
     ~RoutineScheduler();
 
-    RoutineHandle Start(Component* owner, Routine routine, bool isInvoke = false);
+    /// Runs the routine up to its first co_await. An owner that is not active
+    /// in the hierarchy gets nothing started (one warning line, invalid handle).
+    RoutineHandle Start(Component* owner, Routine routine);
     void Stop(RoutineHandle h);
     void StopAll(const Component* owner);
     /// Sets the clocks that new waits are measured from. Called by the engine

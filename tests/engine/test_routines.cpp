@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
 
 using namespace engine;
 
@@ -111,6 +112,31 @@ TEST(Routines, StartFromInsideAnotherAndDeactivationStops) {
     f.runner->gameObject()->SetActive(false);
     f.engine.Advance(0.2f);
     EXPECT_TRUE(f.runner->stamps.empty()) << "deactivating an object stops its routines";
+}
+
+TEST(Routines, NothingStartsOnAnObjectThatIsNotActive) {
+    for (bool parentOff : {false, true}) {
+        Fixture f;
+        SceneObject* object = f.runner->gameObject();
+        if (parentOff) {
+            SceneObject* parent = f.engine.scene().CreateObject("parent");
+            object->transform().SetParent(&parent->transform());
+            parent->SetActive(false);
+        } else {
+            object->SetActive(false);
+        }
+        int calls = 0;
+        log::Capture log;
+        EXPECT_FALSE(f.runner->StartRoutine(f.runner->StopsItself()).valid()) << parentOff;
+        f.runner->StartRoutine(f.runner->WaitThenStamp(NextFrame()));
+        f.runner->Invoke(0.1f, [&calls] { ++calls; });
+        EXPECT_EQ(f.engine.routines().ActiveCount(), 0u) << parentOff;
+        f.engine.Advance(0.5f);
+        EXPECT_TRUE(f.runner->stamps.empty()) << parentOff << ": the body never runs";
+        EXPECT_EQ(calls, 0) << parentOff;
+        EXPECT_EQ(log.lines.size(), 3u) << parentOff;
+        EXPECT_TRUE(log.Contains("runner")) << "the warning names the object";
+    }
 }
 
 TEST(Routines, InvokeCallsOnceAfterDelay) {
