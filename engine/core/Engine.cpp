@@ -29,6 +29,7 @@ Engine::Engine(EngineConfig config) : config_(config), screen_(config.screen) {
     previous_ = g_current;
     g_current = this;
     time_.fixedDeltaTime = 0.02f;
+    cameras_.reserve(4);
     tweens_ = std::make_unique<TweenSystem>();
     physics_ = std::make_unique<PhysicsWorld>();
     ui_ = std::make_unique<UISystem>();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
@@ -28,6 +29,7 @@ class AppServices;
 class Random;
 class LocalClock;
 class Reachability;
+class Camera;
 
 struct Screen {
     int width = 1080;
@@ -81,6 +83,10 @@ class Engine {
     void SetReachability(std::unique_ptr<Reachability> reachability);
     void SetApp(std::unique_ptr<AppServices> app);
 
+    /// This engine's enabled cameras, oldest first; Camera keeps the list and
+    /// Camera::main() reads the current engine's.
+    std::vector<Camera*>& cameras() { return cameras_; }
+
     Screen& screen() { return screen_; }
     const EngineConfig& config() const { return config_; }
 
@@ -90,6 +96,7 @@ class Engine {
   private:
     EngineConfig config_;
     Screen screen_;
+    std::vector<Camera*> cameras_;
     Time time_;
     double fixedAccumulator_ = 0;
     RoutineScheduler routines_;

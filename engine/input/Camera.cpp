@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,41 +10,37 @@
 
 namespace engine {
 
-namespace {
-// Enabled cameras, oldest first. Cameras come and go rarely, so an ordered
-// erase is fine.
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
-void Forget(Camera* c) {
-    auto& list = EnabledCameras();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
-}
-}  // namespace
-
 Camera::~Camera() {
-    Forget(this);
+    Forget();
 }
 
 Camera* Camera::main() {
-    auto& list = EnabledCameras();
+    if (!Engine::HasCurrent()) return nullptr;
+    const auto& list = Engine::Current().cameras();
     return list.empty() ? nullptr : list.front();
 }
 
 void Camera::OnEnable() {
-    auto& list = EnabledCameras();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (engine_) return;
+    engine_ = &Engine::Current();
+    engine_->cameras().push_back(this);
 }
 
 void Camera::OnDisable() {
-    Forget(this);
+    Forget();
 }
 
 // Scene teardown calls OnDestroy without OnDisable.
 void Camera::OnDestroy() {
-    Forget(this);
+    Forget();
+}
+
+// Cameras come and go rarely, so an ordered erase is fine.
+void Camera::Forget() {
+    if (!engine_) return;
+    auto& list = engine_->cameras();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    engine_ = nullptr;
 }
 
 Rect Camera::PixelRect() const {

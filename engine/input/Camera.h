@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Engine;
+
 class Camera : public Component {
   public:
     Camera() = default;
@@ -25,7 +27,8 @@ class Camera : public Component {
     float farClip = 1000;
     Rect viewport{0, 0, 1, 1};
 
-    /// The first camera that is enabled on an active object, or null.
+    /// The current engine's first camera that is enabled on an active object
+    /// (the oldest such), or null. Each engine keeps its own cameras.
     static Camera* main();
 
     /// The viewport in screen pixels (top-left origin, y down).
@@ -55,6 +58,10 @@ class Camera : public Component {
   private:
     // Direction in camera space (z = 1) through a screen point.
     Vec3 ViewDirection(Vec2 screen) const;
+    // Leaves the camera list of the engine it joined.
+    void Forget();
+
+    Engine* engine_ = nullptr;  // the engine whose list holds this camera, or null
 };
 
 }  // namespace engine

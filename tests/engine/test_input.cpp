@@ -149,6 +149,22 @@ TEST(Camera, MainIsTheFirstEnabledCamera) {
     EXPECT_EQ(Camera::main(), a);
 }
 
+TEST(Camera, MainBelongsToEachEngine) {
+    Engine a;
+    Camera* ca = MakeCamera(a, {0, 0, 0}, {0, 0, 1});
+    const Camera* seen = nullptr;
+    a.onRender = [&seen] { seen = Camera::main(); };
+    {
+        Engine b;
+        EXPECT_EQ(Camera::main(), nullptr) << "a new engine has no camera yet";
+        Camera* cb = MakeCamera(b, {0, 0, 0}, {0, 0, 1});
+        EXPECT_EQ(Camera::main(), cb);
+        a.Frame(1.0f / 60);
+        EXPECT_EQ(seen, ca) << "a's frame sees a's camera";
+    }
+    EXPECT_EQ(Camera::main(), ca) << "b's teardown leaves a's cameras alone";
+}
+
 TEST(Camera, MainIsClearedWhenTheSceneGoes) {
     {
         Engine engine;
