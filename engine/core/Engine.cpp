@@ -1,9 +1,11 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/ObjectPool.h"
@@ -23,10 +25,23 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// Every engine alive, oldest first: engines may die in any order, and the
+// current one must never be a dead one.
+std::vector<Engine*>& Live() {
+    static std::vector<Engine*> live;
+    return live;
 }
 
+bool IsLive(const Engine* e) {
+    for (const Engine* l : Live())
+        if (l == e) return true;
+    return false;
+}
+}  // namespace
+
 Engine::Engine(EngineConfig config) : config_(config), screen_(config.screen) {
-    previous_ = g_current;
+    Live().push_back(this);
     g_current = this;
     time_.fixedDeltaTime = 0.02f;
     cameras_.reserve(4);
@@ -46,10 +61,14 @@ Engine::Engine(EngineConfig config) : config_(config), screen_(config.screen) {
 }
 
 Engine::~Engine() {
+    Engine* saved = g_current;
     g_current = this;  // teardown hooks may reach the engine
     scene_.reset();
     pool_.reset();
-    g_current = previous_;
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    // Another engine that was current stays so; else the newest one left.
+    g_current = saved != this && IsLive(saved) ? saved : (live.empty() ? nullptr : live.back());
 }
 
 Engine& Engine::Current() {
@@ -107,7 +126,7 @@ void Engine::Frame(float dt, double realDt) {
     }
     audio_->Update();
     if (onRender) onRender();
-    g_current = saved;
+    if (IsLive(saved)) g_current = saved;  // the frame may have destroyed it
 }
 
 void Engine::Advance(float seconds) {

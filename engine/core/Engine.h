@@ -2,6 +2,9 @@
 // The engine: one scene, its clocks, routines, tweens, pool, physics, input,
 // UI and platform services. Exactly one Engine is current at a time (tests make
 // a fresh one per case); engine code and game code reach it through Current().
+// A new engine becomes current, and so does an engine during its Frame.
+// Engines may be destroyed in any order: when the current one goes, the newest
+// engine still alive becomes current (none when none is left).
 //
 // One frame, in this order:
 //   input events -> Start of new components -> Update -> routines that are due
@@ -113,7 +116,6 @@ class Engine {
     std::unique_ptr<HapticsBackend> haptics_;
     std::unique_ptr<ObjectPool> pool_;
     std::unique_ptr<Scene> scene_;  // last: destroyed first, while services still exist
-    Engine* previous_ = nullptr;
 };
 
 }  // namespace engine
