@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,8 @@ class OpenALAudioBackend : public AudioBackend {
     struct Source {
         ALuint id = 0;
         VoiceId voice = 0;
+        bool loop = false;
+        std::uint64_t started = 0;  // start order, for the oldest one-time voice
     };
 
     Source* Find(VoiceId v) {
@@ -87,8 +90,10 @@ class OpenALAudioBackend : public AudioBackend {
 
     VoiceId Start(const AudioClip& clip, float volume, bool loop) {
         if (clip.samples.empty()) return 0;
-        // A free source, else the oldest one-time voice gives way.
+        // A free source, else the oldest one-time voice gives way; loops
+        // (motors, music) are never cut for a new sound.
         Source* pick = nullptr;
+        Source* oldest = nullptr;
         for (Source& s : sources_) {
             ALint state = 0;
             alGetSourcei(s.id, AL_SOURCE_STATE, &state);
@@ -96,8 +101,10 @@ class OpenALAudioBackend : public AudioBackend {
                 pick = &s;
                 break;
             }
+            if (!s.loop && (!oldest || s.started < oldest->started)) oldest = &s;
         }
-        if (!pick) return 0;
+        if (!pick) pick = oldest;
+        if (!pick) return 0;  // every source holds a loop
         alSourceStop(pick->id);
         alSourcei(pick->id, AL_BUFFER, ALint(Buffer(clip)));
         alSourcef(pick->id, AL_GAIN, volume);
@@ -105,6 +112,8 @@ class OpenALAudioBackend : public AudioBackend {
         alSourcePlay(pick->id);
         pick->voice = next_++;
         if (next_ == 0) next_ = 1;
+        pick->loop = loop;
+        pick->started = ++starts_;
         return pick->voice;
     }
 
@@ -113,6 +122,7 @@ class OpenALAudioBackend : public AudioBackend {
     std::vector<Source> sources_;
     std::unordered_map<const AudioClip*, ALuint> buffers_;
     VoiceId next_ = 1;
+    std::uint64_t starts_ = 0;
 };
 
 }  // namespace
