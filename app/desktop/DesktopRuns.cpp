@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/desktop/GameView.h"
@@ -22,10 +23,13 @@ namespace {
 // Real sound when a device answers; otherwise the silent backend and one line.
 void UseDeviceAudio(engine::Engine& e) {
     auto audio = engine::OpenOpenALAudio();
-    if (audio.ok())
+    if (audio.ok()) {
         e.SetAudio(std::move(audio.value()));
-    else
+    } else {
+        // Not the engine's recording backend: a long play would only grow its log.
+        e.SetAudio(std::make_unique<engine::SilentAudioBackend>());
         engine::log::Warn("audio: " + audio.error() + "; playing silently");
+    }
 }
 
 struct WindowInput {

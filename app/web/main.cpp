@@ -243,10 +243,13 @@ int main() {
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
         auto audio = engine::OpenOpenALAudio();
-        if (audio.ok())
+        if (audio.ok()) {
             e.SetAudio(std::move(audio.value()));
-        else
+        } else {
+            // Not the engine's recording backend: a long play would only grow its log.
+            e.SetAudio(std::make_unique<engine::SilentAudioBackend>());
             engine::log::Warn("audio: " + audio.error() + "; playing silently");
+        }
     };
     auto game = HeadlessGame::Create(options);
     if (!game.ok()) return Fail(game.error());

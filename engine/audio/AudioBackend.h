@@ -1,7 +1,8 @@
 #pragma once
 // What plays sound. A voice is one playing sound of an AudioSource. The null
-// backend plays nothing and records what was asked, for tests; with no audio
-// device the game falls back to it.
+// backend plays nothing and records what was asked, for the headless driver
+// and tests (it is the engine's default); the silent backend plays and keeps
+// nothing, for play on a machine without an audio device.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,9 +28,20 @@ class AudioBackend {
     virtual void Update() {}
 };
 
-/// Records every request; a voice "plays" for the clip's length in frames of
-/// game time is not modelled: a looping voice plays until stopped, a one-time
-/// voice until stopped or until Finish() is called.
+/// Plays nothing, keeps nothing and allocates nothing: no voice ever plays.
+class SilentAudioBackend : public AudioBackend {
+  public:
+    void PlayOneShot(const AudioClip&, float) override {}
+    VoiceId Play(const AudioClip&, float, bool) override { return 0; }
+    void Pause(VoiceId) override {}
+    void Resume(VoiceId) override {}
+    void Stop(VoiceId) override {}
+    bool IsPlaying(VoiceId) const override { return false; }
+};
+
+/// Records every request, for as long as it lives. A looping voice plays until
+/// stopped; a one-time voice until stopped or Finish() (clip length is not
+/// modelled).
 class NullAudioBackend : public AudioBackend {
   public:
     struct Event {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -143,6 +145,26 @@ TEST(AudioSource, DeactivatingTheObjectStopsTheVoice) {
     speaker->SetActive(false);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(audio.events.back().kind, "stop");
+}
+
+// Play without an audio device: nothing is kept, so no one-time voice stays
+// "playing" for the rest of the run.
+TEST(AudioSource, OnTheSilentBackendNoVoicePlays) {
+    Engine engine;
+    engine.SetAudio(std::make_unique<SilentAudioBackend>());
+    const AudioClip clip = Clip("motor");
+    for (bool loop : {false, true}) {
+        auto* source = engine.scene().CreateObject("speaker")->AddComponent<AudioSource>();
+        source->clip = &clip;
+        source->loop = loop;
+        source->Play();
+        source->PlayOneShot(clip);
+        EXPECT_FALSE(source->isPlaying()) << loop;
+        source->UnPause();
+        engine.Advance(0.1f);
+        EXPECT_FALSE(source->isPlaying()) << loop;
+        source->Stop();
+    }
 }
 
 }  // namespace
