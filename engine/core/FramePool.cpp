@@ -13,7 +13,6 @@ struct FreeBlock {
     FreeBlock* next;
 };
 FreeBlock* g_free[kClassCount] = {};
-std::size_t g_system = 0;
 
 int ClassOf(std::size_t size) {
     for (int i = 0; i < kClassCount; ++i)
@@ -24,15 +23,11 @@ int ClassOf(std::size_t size) {
 
 void* Allocate(std::size_t size) {
     int c = ClassOf(size);
-    if (c < 0) {
-        ++g_system;
-        return ::operator new(size);
-    }
+    if (c < 0) return ::operator new(size);
     if (FreeBlock* b = g_free[c]) {
         g_free[c] = b->next;
         return b;
     }
-    ++g_system;
     return ::operator new(kClasses[c]);
 }
 
@@ -45,10 +40,6 @@ void Release(void* block, std::size_t size) {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = g_free[c];
     g_free[c] = b;
-}
-
-std::size_t SystemAllocations() {
-    return g_system;
 }
 
 }  // namespace engine::FramePool

@@ -8,7 +8,5 @@ namespace engine::FramePool {
 
 void* Allocate(std::size_t size);
 void Release(void* block, std::size_t size);
-/// Blocks taken from the system so far (for the allocation benchmark).
-std::size_t SystemAllocations();
 
 }  // namespace engine::FramePool

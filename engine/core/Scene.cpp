@@ -15,7 +15,8 @@ Scene::Scene(std::string name) : name_(std::move(name)) {
 Scene::~Scene() {
     tearingDown_ = true;
     for (auto& o : objects_) o->DestroyComponents();
-    // Children go before parents are gone: clear links first so nothing walks freed memory.
+    // No unlinking first: Transform has no destructor, so freeing objects in
+    // any order walks no freed parent or child.
     objects_.clear();
 }
 

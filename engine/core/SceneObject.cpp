@@ -33,11 +33,6 @@ void SceneObject::SetActive(bool active) {
     RefreshActive();
 }
 
-void SceneObject::OnParentChanged(bool wasActiveInHierarchy) {
-    (void)wasActiveInHierarchy;
-    RefreshActive();
-}
-
 void SceneObject::RefreshActive() {
     Transform* p = transform_.parent();
     bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);

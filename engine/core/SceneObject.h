@@ -90,7 +90,6 @@ class SceneObject {
     friend class ObjectPool;
 
     void Attach(std::unique_ptr<Component> c);
-    void OnParentChanged(bool wasActiveInHierarchy);
     void RefreshActive();
     void DestroyComponents();
 

@@ -15,7 +15,6 @@ struct Time {
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
     std::uint64_t frameCount = 0;
-    int targetFrameRate = 60;
 };
 
 }  // namespace engine

@@ -43,7 +43,6 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
-    bool wasActive = owner_->activeInHierarchy();
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
@@ -57,7 +56,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
                            ps.z != 0 ? ws.z / ps.z : 0);
     }
-    owner_->OnParentChanged(wasActive);
+    owner_->RefreshActive();  // a new parent may activate or deactivate the subtree
 }
 
 Transform* Transform::Find(std::string_view path) const {

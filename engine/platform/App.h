@@ -1,6 +1,6 @@
 #pragma once
 // Application services: version, identifier, target frame rate, opening a URL
-// (with an argument vector, never through a shell) and quitting.
+// and quitting.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,10 +12,14 @@ class AppServices {
     virtual ~AppServices() = default;
     std::string version = CARPARK_VERSION;
     std::string identifier = CARPARK_APP_ID;
+    /// Advisory: the desktop loop follows the display's vsync and the web the
+    /// browser's animation frames; no frame loop reads it.
     int targetFrameRate = 60;
     bool quitRequested = false;
 
-    /// Opens `url` with the platform's opener. Headless it is only recorded.
+    /// Opens `url` with the platform's opener (the web opens a new tab).
+    /// Headless and on the desktop it is only recorded: no desktop opener
+    /// overrides it yet.
     virtual void OpenURL(const std::string& url) { openedUrls.push_back(url); }
     virtual void Quit() { quitRequested = true; }
     std::vector<std::string> openedUrls;
@@ -28,7 +32,8 @@ class AppServices {
 };
 
 /// Runs `argv` (argv[0] looked up on PATH) without a shell and without waiting.
-/// Returns false when the program could not be started.
+/// Returns false when the program could not be started. Meant for a desktop
+/// opener (xdg-open with an argument vector); nothing in the game calls it yet.
 bool SpawnDetached(const std::vector<std::string>& argv);
 
 }  // namespace engine
