@@ -70,11 +70,6 @@ std::string SolutionPath(const Options& o, const std::string& level) {
     return (dir / (fs::path(level).stem().string() + ".txt")).string();
 }
 
-int IndexFor(const std::string& level) {
-    int n = LevelNumberOf(level);
-    return n > 0 ? n : 2;  // an unnumbered file is shown as a later level: no tutorial
-}
-
 // Everything wrong with a level that the game would not notice: each line names the file and key.
 struct Loaded {
     LevelDataJson data;

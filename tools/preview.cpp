@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto session = levelkit::LevelSession::OpenFile(
-        assets, level, levelkit::LevelNumberOf(level) > 0 ? levelkit::LevelNumberOf(level) : 2);
+    auto session = levelkit::LevelSession::OpenFile(assets, level, levelkit::IndexFor(level));
     if (!session.ok()) {
         std::fprintf(stderr, "%s: %s\n", level.c_str(), session.error().c_str());
         return 2;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,7 +19,6 @@
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/Script.h"
 #include "cars/Car.h"
-#include "engine/platform/Prefs.h"
 #include "game/AssetCatalog.h"
 
 namespace fs = std::filesystem;
@@ -48,50 +47,23 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-// The game as a player meets level `number`: the shipped level list and a
-// store that says they have reached it (the controller reads it when made).
+// The game as a player meets level `number`: the shipped level list and
+// progress saved at that level.
 class LevelGame {
   public:
     explicit LevelGame(int number) {
-        std::string pattern = (fs::temp_directory_path() / "carpark_level_test_XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) {
-            ADD_FAILURE() << "cannot make a folder under " << pattern;
-            return;
-        }
-        dir_ = buf.data();
-        {
-            auto prefs = engine::OpenSqlitePrefs(dir_ + "/prefs.db");
-            if (!prefs.ok()) {
-                ADD_FAILURE() << prefs.error();
-                return;
-            }
-            auto& p = *prefs.value();
-            p.SetInt("coin", 0);
-            p.SetInt("level", number);
-            p.SetInt("levelIndex", number);
-            p.SetInt("sound", 1);
-            p.SetInt("haptic", 1);
-        }
-        auto g = HeadlessGame::Create({kAssets, "", dir_, 1});
+        HeadlessOptions o{kAssets};
+        o.startLevel = number;
+        auto g = HeadlessGame::Create(o);
         if (!g.ok()) {
             ADD_FAILURE() << g.error();
             return;
         }
         game = std::move(g.value());
     }
-    ~LevelGame() {
-        game.reset();
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
     json State() { return json::parse(game->StateJson()); }
 
     std::unique_ptr<HeadlessGame> game;
-
-  private:
-    std::string dir_;
 };
 
 int NumberOf(const std::string& name) {

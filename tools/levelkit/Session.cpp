@@ -96,22 +96,9 @@ int LevelNumberOf(const std::string& path) {
     return std::atoi(m[1].str().c_str());
 }
 
-engine::Result<std::unique_ptr<LevelSession>> LevelSession::OpenFolderLevel(
-    const std::string& assetsDir, const std::string& levelsDir, int levelNumber,
-    std::uint32_t seed) {
-    std::unique_ptr<LevelSession> s(new LevelSession());
-    auto dir = MakeTempDir();
-    if (!dir.ok()) return engine::Fail(dir.error());
-    s->tempDir_ = dir.value();
-    auto wrote = WriteProgress(s->tempDir_, levelNumber, levelNumber);
-    if (!wrote.ok()) return engine::Fail(wrote.error());
-    HeadlessOptions o{assetsDir, levelsDir, s->tempDir_, seed};
-    auto g = HeadlessGame::Create(o);
-    if (!g.ok()) return engine::Fail(g.error());
-    s->game_ = std::move(g.value());
-    if (s->game_->scene().game->currentLevel != levelNumber)
-        return engine::Fail("the folder has no level " + std::to_string(levelNumber));
-    return s;
+int IndexFor(const std::string& path) {
+    int n = LevelNumberOf(path);
+    return n > 0 ? n : 2;
 }
 
 engine::Result<std::unique_ptr<LevelSession>> LevelSession::OpenFile(const std::string& assetsDir,

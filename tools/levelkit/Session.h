@@ -15,11 +15,6 @@ namespace levelkit {
 
 class LevelSession {
   public:
-    /// Plays text `levelNumber` of `levelsDir` ("" = assetsDir/levels) with a
-    /// fresh store that says the player has reached it.
-    static engine::Result<std::unique_ptr<LevelSession>> OpenFolderLevel(
-        const std::string& assetsDir, const std::string& levelsDir, int levelNumber,
-        std::uint32_t seed = 1);
     /// Plays one level file on its own (it need not be in any folder yet),
     /// shown as level `levelIndex`.
     static engine::Result<std::unique_ptr<LevelSession>> OpenFile(const std::string& assetsDir,
@@ -38,6 +33,10 @@ class LevelSession {
 
 /// The level number in a file name such as "level_007.json"; 0 when it has none.
 int LevelNumberOf(const std::string& path);
+
+/// The level a file is shown as: its number, or 2 for an unnumbered file
+/// (a later level, so no tutorial).
+int IndexFor(const std::string& path);
 
 /// The puzzle of the board the session has just built, read from the game
 /// itself: lanes through the cars' own forward rays, mystery cars through the
