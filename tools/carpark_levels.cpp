@@ -5,7 +5,8 @@
 //   carpark_levels play LEVEL.json SCRIPT.txt
 //   carpark_levels stats [--all] [LEVEL.json...]
 //   carpark_levels generate [options] --out LEVEL.json
-// Bad input and levels that cannot be won exit with status 2.
+// solve and stats skip levels with garages or belts: the solver models board
+// cars only. Bad input and levels that cannot be won exit with status 2.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -70,35 +71,42 @@ std::string SolutionPath(const Options& o, const std::string& level) {
     return (dir / (fs::path(level).stem().string() + ".txt")).string();
 }
 
-// Everything wrong with a level that the game would not notice: each line names the file and key.
 struct Loaded {
     LevelDataJson data;
-    Puzzle puzzle;
+    Puzzle puzzle;  // of a board-only level, the only kind solve and stats get
 };
 
-bool Load(const Options& o, const AssetCatalog& tables, const std::string& file, Loaded* out) {
+// What a verb needs of each level: check looks at the layout, the seats and
+// the replay; solve and stats need the puzzle, which holds board cars only.
+enum class Need { Checks, Puzzle };
+enum class Outcome { Failed, Loaded, Skipped };
+
+// Reports everything wrong with a level that the game would not notice:
+// each line names the file and key.
+Outcome Load(const Options& o, const AssetCatalog& tables, const std::string& file, Need need,
+             Loaded* out) {
     std::string text;
     if (!ReadText(file, &text)) {
         std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
-        return false;
+        return Outcome::Failed;
     }
     auto parsed = ParseLevelText(text, file);
     if (!parsed.ok()) {
         std::fprintf(stderr, "%s\n", parsed.error().c_str());
-        return false;
+        return Outcome::Failed;
     }
     out->data = std::move(parsed.value());
     bool ok = true;
     auto tableFit = CheckLevelAgainstTables(out->data, file, tables);
     if (!tableFit.ok()) {
         std::fprintf(stderr, "%s\n", tableFit.error().c_str());
-        return false;
+        return Outcome::Failed;
     }
     const LevelDataAtrribute& d = out->data.LevelData;
-    if (!d.GarageInfo.empty() || !d.ConveyorBeltInfo.empty()) {
-        std::fprintf(stderr, "%s: /LevelData: garages and belts are not modelled by these tools\n",
-                     file.c_str());
-        return false;
+    const bool boardOnly = d.GarageInfo.empty() && d.ConveyorBeltInfo.empty();
+    if (!boardOnly && need == Need::Puzzle) {
+        std::printf("%s: skipped: garages and belts are beyond the solver\n", file.c_str());
+        return Outcome::Skipped;
     }
     for (const std::string& p : LayoutProblems(d, tables)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), p.c_str());
@@ -108,23 +116,24 @@ bool Load(const Options& o, const AssetCatalog& tables, const std::string& file,
         std::fprintf(stderr, "%s: %s\n", file.c_str(), p.c_str());
         ok = false;
     }
-    if (!ok) return false;
+    if (!ok) return Outcome::Failed;
+    if (!boardOnly) return Outcome::Loaded;
     auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
     if (!session.ok()) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
-        return false;
+        return Outcome::Failed;
     }
     auto puzzle = ReadPuzzle(*session.value());
     if (!puzzle.ok()) {
         std::fprintf(stderr, "%s: /LevelData/CarInfo: %s\n", file.c_str(), puzzle.error().c_str());
-        return false;
+        return Outcome::Failed;
     }
     out->puzzle = std::move(puzzle.value());
     for (const std::string& p : StructureProblems(out->puzzle)) {
         std::fprintf(stderr, "%s: /LevelData/CarInfo: %s\n", file.c_str(), p.c_str());
         ok = false;
     }
-    return ok;
+    return ok ? Outcome::Loaded : Outcome::Failed;
 }
 
 bool LoadTables(const Options& o, AssetCatalog* tables) {
@@ -161,10 +170,10 @@ std::string Taps(const std::vector<int>& taps) {
     return s;
 }
 
-// Loads the tables and runs `each` on every level named by the options;
-// exit status 2 when any level fails.
+// Loads the tables and runs `each` on every level named by the options that
+// loads with what `need` asks; exit status 2 when any level fails.
 template <typename Each>
-int ForEachLevel(const Options& o, const char* verb, Each each) {
+int ForEachLevel(const Options& o, const char* verb, Need need, Each each) {
     AssetCatalog tables;
     if (!LoadTables(o, &tables)) return 2;
     std::vector<std::string> files = LevelFiles(o);
@@ -175,14 +184,16 @@ int ForEachLevel(const Options& o, const char* verb, Each each) {
     int failed = 0;
     for (const std::string& file : files) {
         Loaded level;
-        if (!Load(o, tables, file, &level) || !each(file, level)) ++failed;
+        const Outcome loaded = Load(o, tables, file, need, &level);
+        if (loaded == Outcome::Failed || (loaded == Outcome::Loaded && !each(file, level)))
+            ++failed;
     }
     if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
     return failed ? 2 : 0;
 }
 
 int SolveLevels(const Options& o) {
-    return ForEachLevel(o, "solve", [&o](const std::string& file, Loaded& level) {
+    return ForEachLevel(o, "solve", Need::Puzzle, [&o](const std::string& file, Loaded& level) {
         SolveOptions so;
         so.stateLimit = o.stateLimit;
         SolveResult r = Solve(level.puzzle, so);
@@ -324,7 +335,7 @@ int RecordLevels(const Options& o, const std::string& tapList) {
 }
 
 int CheckLevels(const Options& o) {
-    return ForEachLevel(o, "check", [&o](const std::string& file, Loaded&) {
+    return ForEachLevel(o, "check", Need::Checks, [&o](const std::string& file, Loaded&) {
         const std::string sol = SolutionPath(o, file);
         std::string script, why;
         if (!ReadText(sol, &script)) {
@@ -370,8 +381,9 @@ int StatsLevels(const Options& o) {
                 "mys", "pax", "parked", "random", "reader", "greedy", "positions");
     for (const std::string& file : files) {
         Loaded level;
-        if (!Load(o, tables, file, &level)) {
-            ++failed;
+        const Outcome loaded = Load(o, tables, file, Need::Puzzle, &level);
+        if (loaded != Outcome::Loaded) {
+            failed += loaded == Outcome::Failed;
             continue;
         }
         const Puzzle& p = level.puzzle;

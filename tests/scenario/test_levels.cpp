@@ -20,6 +20,7 @@
 #include "app/driver/Script.h"
 #include "cars/Car.h"
 #include "game/AssetCatalog.h"
+#include "tools/levelkit/Footprint.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -184,21 +185,9 @@ TEST_P(ShippedLevel, GreedyPlayerEndsTheLevelWithTheBooksKept) {
 TEST_P(ShippedLevel, PassengersOfEachColourFillItsSeats) {
     auto catalog = LoadAssetCatalog(kAssets);
     ASSERT_TRUE(catalog.ok()) << catalog.error();
-    const AssetCatalog& c = catalog.value();
-    const LevelFile& level = c.levels[size_t(NumberOf(GetParam()) - 1)];
-    std::map<int, int> seatsOf;  // size key -> seats
-    for (const auto& s : c.sizes.sizeAttributes)
-        seatsOf[s.index] = c.templates.at(s.prefab).passengerAmount;
-    std::map<int, int> seats, guests;
-    const LevelDataAtrribute& d = level.data.LevelData;
-    for (const auto& car : d.CarInfo) seats[car.carColor] += seatsOf.at(car.carSize);
-    for (const auto& garage : d.GarageInfo)
-        for (const auto& car : garage.cars) seats[car.carColor] += seatsOf.at(car.carSize);
-    for (const auto& belt : d.ConveyorBeltInfo)
-        for (const auto& car : belt.cars) seats[car.carColor] += seatsOf.at(car.carSize);
-    for (int g : level.data.LevelData.GuestColor) guests[g] += 1;
-    EXPECT_EQ(guests, seats) << level.fileName
-                             << ": passengers per colour against seats per colour";
+    const LevelFile& level = catalog.value().levels[size_t(NumberOf(GetParam()) - 1)];
+    for (const std::string& p : levelkit::PassengerProblems(level.data.LevelData, catalog.value()))
+        ADD_FAILURE() << level.fileName << ": " << p;
 }
 
 std::string LevelName(const ::testing::TestParamInfo<std::string>& info) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "tools/levelkit/LevelCars.h"
+
 namespace levelkit {
 
 namespace {
@@ -150,7 +152,7 @@ std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level,
 std::vector<std::string> PassengerProblems(const LevelDataAtrribute& level,
                                            const AssetCatalog& catalog) {
     std::map<int, int> seats, guests;
-    for (const auto& c : level.CarInfo)
+    for (const CarInGarage& c : EveryCar(level))
         seats[c.carColor] += std::max(0, SeatsOf(c.carSize, catalog));
     for (int g : level.GuestColor) guests[g] += 1;
     std::map<int, int> all = seats;

@@ -41,13 +41,14 @@ struct BoardLimits {
     float minGap = 0.15f;                            // between bodies, world units
 };
 
-/// Every geometric fault of the level's cars, each naming its key
+/// Every geometric fault of the level's board cars, each naming its key
 /// ("/LevelData/CarInfo/3: ..."); empty when the layout is sound.
 std::vector<std::string> LayoutProblems(const LevelDataAtrribute& level,
                                         const AssetCatalog& catalog,
                                         const BoardLimits& limits = {});
 
-/// Passengers per colour against seats per colour; one line per colour that differs.
+/// Passengers per colour against the seats per colour of every car, board,
+/// garage and belt; one line per colour that differs.
 std::vector<std::string> PassengerProblems(const LevelDataAtrribute& level,
                                            const AssetCatalog& catalog);
 

@@ -173,6 +173,30 @@ TEST(Footprint, LayoutProblemsNameTheCarAndTheFault) {
         << "colour 0 has 12 seats and no passenger; colour 1 a passenger and no seat";
 }
 
+TEST(Footprint, SeatsOfGarageAndBeltCarsCount) {
+    auto catalog = LoadAssetCatalog(kAssets);
+    ASSERT_TRUE(catalog.ok()) << catalog.error();
+    const int seats = SeatsOf(0, catalog.value());
+    ASSERT_GT(seats, 0);
+    LevelDataAtrribute level;
+    level.CarInfo.resize(1);
+    level.CarInfo[0].carColor = 1;
+    level.GarageInfo.resize(1);
+    level.GarageInfo[0].cars = {{2, 0}};
+    level.ConveyorBeltInfo.resize(1);
+    level.ConveyorBeltInfo[0].cars = {{3, 0}, {3, 0}};
+    for (int colour : {1, 2, 3, 3})
+        level.GuestColor.insert(level.GuestColor.end(), size_t(seats), colour);
+    std::vector<std::string> problems = PassengerProblems(level, catalog.value());
+    EXPECT_TRUE(problems.empty()) << problems[0];
+    level.GuestColor.pop_back();
+    problems = PassengerProblems(level, catalog.value());
+    ASSERT_EQ(problems.size(), 1u);
+    const std::string want = "colour 3 has " + std::to_string(2 * seats - 1) + " passengers for " +
+                             std::to_string(2 * seats) + " seats";
+    EXPECT_NE(problems[0].find(want), std::string::npos) << problems[0];
+}
+
 // The generator's plane geometry must see the same lanes as the game's rays.
 TEST(PlaneModel, AgreesWithTheGameOnEveryShippedLevel) {
     auto catalog = LoadAssetCatalog(kAssets);
