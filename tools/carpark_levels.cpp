@@ -171,9 +171,11 @@ std::string Taps(const std::vector<int>& taps) {
 }
 
 // Loads the tables and runs `each` on every level named by the options that
-// loads with what `need` asks; exit status 2 when any level fails.
+// loads with what `need` asks, after printing `header` if there is one; exit
+// status 2 when any level fails or none is named.
 template <typename Each>
-int ForEachLevel(const Options& o, const char* verb, Need need, Each each) {
+int ForEachLevel(const Options& o, const char* verb, Need need, Each each,
+                 const std::string& header = "") {
     AssetCatalog tables;
     if (!LoadTables(o, &tables)) return 2;
     std::vector<std::string> files = LevelFiles(o);
@@ -181,6 +183,7 @@ int ForEachLevel(const Options& o, const char* verb, Need need, Each each) {
         std::fprintf(stderr, "%s: no level files given (name them or pass --all)\n", verb);
         return 2;
     }
+    if (!header.empty()) std::printf("%s\n", header.c_str());
     int failed = 0;
     for (const std::string& file : files) {
         Loaded level;
@@ -373,19 +376,7 @@ int PlayLevel(const Options& o, const std::string& file, const std::string& scri
 }
 
 int StatsLevels(const Options& o) {
-    AssetCatalog tables;
-    if (!LoadTables(o, &tables)) return 2;
-    std::vector<std::string> files = LevelFiles(o);
-    int failed = 0;
-    std::printf("%-16s %4s %4s %5s %4s %4s %6s %7s %7s %6s %9s\n", "level", "cars", "cols", "sizes",
-                "mys", "pax", "parked", "random", "reader", "greedy", "positions");
-    for (const std::string& file : files) {
-        Loaded level;
-        const Outcome loaded = Load(o, tables, file, Need::Puzzle, &level);
-        if (loaded != Outcome::Loaded) {
-            failed += loaded == Outcome::Failed;
-            continue;
-        }
+    auto row = [](const std::string& file, Loaded& level) {
         const Puzzle& p = level.puzzle;
         std::set<int> colours, sizes;
         int mystery = 0;
@@ -401,9 +392,15 @@ int StatsLevels(const Options& o) {
                     fs::path(file).stem().string().c_str(), p.cars.size(), colours.size(),
                     sz.c_str(), mystery, p.queue.size(), d.minParked, 100 * d.randomWinRate,
                     100 * d.lookaheadWinRate, d.greedyWins ? "wins" : "loses", d.solverStates);
-        if (d.minParked == 0) ++failed;
-    }
-    return failed ? 2 : 0;
+        if (d.minParked == 0)
+            std::fprintf(stderr, "%s: UNSOLVABLE: no winning order found\n", file.c_str());
+        return d.minParked != 0;
+    };
+    char header[128];
+    std::snprintf(header, sizeof header, "%-16s %4s %4s %5s %4s %4s %6s %7s %7s %6s %9s", "level",
+                  "cars", "cols", "sizes", "mys", "pax", "parked", "random", "reader", "greedy",
+                  "positions");
+    return ForEachLevel(o, "stats", Need::Puzzle, row, header);
 }
 
 }  // namespace
