@@ -278,4 +278,22 @@ TEST(Recording, HandFoundOrderOnGaragesAndBelts) {
     }
 }
 
+TEST(Recording, StopsAtTheFirstTapWhereTheGameAndThePuzzleDisagree) {
+    const std::string file = kAssets + "/levels/level_002.json";
+    auto reading = LevelSession::OpenFile(kAssets, file, 2);
+    ASSERT_TRUE(reading.ok()) << reading.error();
+    auto puzzle = ReadPuzzle(*reading.value());
+    ASSERT_TRUE(puzzle.ok()) << puzzle.error();
+    SolveResult r = Solve(puzzle.value());
+    ASSERT_EQ(r.status, SolveResult::Status::Solved);
+    Puzzle wrong = puzzle.value();
+    wrong.cars[size_t(r.taps[0])].seats += 1;  // the puzzle keeps the first car parked longer
+    auto session = LevelSession::OpenFile(kAssets, file, 2);
+    ASSERT_TRUE(session.ok());
+    auto rec = RecordWin(*session.value(), wrong, r.taps, "wrong seats");
+    ASSERT_FALSE(rec.ok());
+    EXPECT_NE(rec.error().find("after tap "), std::string::npos) << rec.error();
+    EXPECT_NE(rec.error().find("the puzzle says"), std::string::npos) << rec.error();
+}
+
 }  // namespace
