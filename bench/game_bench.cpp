@@ -1,13 +1,13 @@
-// What players feel, measured on the busiest shipped level: a frame of game
+// What players feel, measured on the busiest level the game plays: a frame of game
 // logic, building the level, and heap allocations per steady-state frame.
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
 #include "app/driver/HeadlessGame.h"
-#include "busiest_level.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
+#include "tools/levelkit/LevelCars.h"
 
 namespace {
 std::unique_ptr<HeadlessGame> OnBusiestLevel() {
@@ -18,7 +18,7 @@ std::unique_ptr<HeadlessGame> OnBusiestLevel() {
     if (!g.ok()) return nullptr;
     std::unique_ptr<HeadlessGame> game = std::move(g.value());
     GameManager* gm = game->scene().game;
-    gm->currentLevel = BusiestLevel(game->assets());
+    gm->currentLevel = levelkit::BusiestLevel(game->assets());
     gm->SpawnLevel();
     return game;
 }

@@ -1,4 +1,4 @@
-// Renders the busiest shipped level offscreen at 720 x 1280: time per frame
+// Renders the busiest level the game plays offscreen at 720 x 1280: time per frame
 // and draw calls per frame (the budget is under 60).
 #include <benchmark/benchmark.h>
 
@@ -6,10 +6,10 @@
 
 #include "app/desktop/GameView.h"
 #include "app/driver/HeadlessGame.h"
-#include "busiest_level.h"
 #include "engine/platform/Log.h"
 #include "engine/render/EglOffscreen.h"
 #include "game/GameManager.h"
+#include "tools/levelkit/LevelCars.h"
 
 static void BM_RenderBusiestLevel(benchmark::State& state) {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
@@ -34,7 +34,7 @@ static void BM_RenderBusiestLevel(benchmark::State& state) {
     }
     HeadlessGame& game = *g.value();
     GameManager* gm = game.scene().game;
-    gm->currentLevel = BusiestLevel(game.assets());
+    gm->currentLevel = levelkit::BusiestLevel(game.assets());
     gm->SpawnLevel();
     game.Advance(4.0f);
     engine::render::RenderStats stats;

@@ -103,15 +103,15 @@ void GameManager::LevelUp() {
     SpawnLevel();
 }
 
+int GameManager::NextLevel(int level, int count) {
+    if (level < count - 1) return level + 1;
+    // After the last text but one the game cycles from text 25. A shorter
+    // list (a test or tool level set) must not step outside itself.
+    return count >= 25 ? 25 : (count > 0 ? count : 1);
+}
+
 void GameManager::LevelUpData() {
-    const int count = int(jsonDatas.size());
-    if (currentLevel < count - 1) {
-        currentLevel += 1;
-    } else {
-        // After the last text but one the game cycles from text 25. A shorter
-        // list (a test or tool level set) must not step outside itself.
-        currentLevel = count >= 25 ? 25 : (count > 0 ? count : 1);
-    }
+    currentLevel = NextLevel(currentLevel, int(jsonDatas.size()));
     SetInt("level", currentLevel);
     _levelIndex += 1;
     SetInt("levelIndex", _levelIndex);

@@ -63,6 +63,8 @@ class GameManager : public engine::Component {
     bool HasDirectionKey(int index) const { return _carDirectionDictionary.count(index) != 0; }
     void LevelUp();
     void LevelUpData();
+    /// The text a win on text `level` leads to in a list of `count` texts.
+    static int NextLevel(int level, int count);
     void Replay();
     void Revival();
     void VipSlot();

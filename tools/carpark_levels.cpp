@@ -4,6 +4,7 @@
 //   carpark_levels record [--all] [--taps "I J..."] [LEVEL.json...]
 //   carpark_levels play LEVEL.json SCRIPT.txt
 //   carpark_levels stats [--all] [LEVEL.json...]
+//   carpark_levels busiest                             the number of the busiest level played
 //   carpark_levels generate [options] --out LEVEL.json
 // solve and stats skip levels with garages or belts: the solver models board
 // cars only. Bad input and levels that cannot be won exit with status 2.
@@ -23,6 +24,7 @@
 #include "game/AssetCatalog.h"
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Generator.h"
+#include "tools/levelkit/LevelCars.h"
 #include "tools/levelkit/Session.h"
 #include "tools/levelkit/Solver.h"
 
@@ -403,6 +405,13 @@ int StatsLevels(const Options& o) {
     return ForEachLevel(o, "stats", Need::Puzzle, row, header);
 }
 
+int PrintBusiest(const Options& o) {
+    AssetCatalog tables;
+    if (!LoadTables(o, &tables)) return 2;  // an empty level folder too
+    std::printf("%d\n", BusiestLevel(tables));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -448,6 +457,9 @@ int main(int argc, char** argv) {
     CLI::App* stats = cli.add_subcommand("stats", "how hard each level is");
     addLevels(stats);
 
+    CLI::App* busiest = cli.add_subcommand(
+        "busiest", "print the number of the level with the most cars that the game plays");
+
     GeneratorSettings gen;
     std::string genOut;
     CLI::App* generate = cli.add_subcommand("generate", "make a level that the solver can win");
@@ -465,6 +477,7 @@ int main(int argc, char** argv) {
     if (check->parsed()) return CheckLevels(o);
     if (play->parsed()) return PlayLevel(o, playLevel, playScript);
     if (stats->parsed()) return StatsLevels(o);
+    if (busiest->parsed()) return PrintBusiest(o);
     if (generate->parsed()) return GenerateLevel(o.assets, gen, genOut);
     return 2;
 }

@@ -1,5 +1,7 @@
 #include "tools/levelkit/LevelCars.h"
 
+#include "game/GameManager.h"
+
 namespace levelkit {
 
 std::vector<CarInGarage> EveryCar(const LevelDataAtrribute& level) {
@@ -9,6 +11,23 @@ std::vector<CarInGarage> EveryCar(const LevelDataAtrribute& level) {
     for (const auto& b : level.ConveyorBeltInfo)
         cars.insert(cars.end(), b.cars.begin(), b.cars.end());
     return cars;
+}
+
+int BusiestLevel(const AssetCatalog& catalog) {
+    const int count = int(catalog.levels.size());
+    std::vector<bool> played(size_t(count) + 1, false);
+    for (int l = 1; l <= count && !played[size_t(l)]; l = GameManager::NextLevel(l, count))
+        played[size_t(l)] = true;
+    int best = 1;
+    size_t most = 0;
+    for (int l = 1; l <= count; ++l) {
+        const size_t n = EveryCar(catalog.levels[size_t(l) - 1].data.LevelData).size();
+        if (played[size_t(l)] && n > most) {
+            most = n;
+            best = l;
+        }
+    }
+    return best;
 }
 
 }  // namespace levelkit

@@ -9,6 +9,7 @@
 #include "game/AssetCatalog.h"
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Generator.h"
+#include "tools/levelkit/LevelCars.h"
 #include "tools/levelkit/Puzzle.h"
 #include "tools/levelkit/Session.h"
 #include "tools/levelkit/Solver.h"
@@ -195,6 +196,24 @@ TEST(Footprint, SeatsOfGarageAndBeltCarsCount) {
     const std::string want = "colour 3 has " + std::to_string(2 * seats - 1) + " passengers for " +
                              std::to_string(2 * seats) + " seats";
     EXPECT_NE(problems[0].find(want), std::string::npos) << problems[0];
+}
+
+// Text 2 carries two extra garage cars and the last text five: the last one
+// counts only where the game reaches it.
+TEST(LevelCars, BusiestLevelIsOneTheGamePlays) {
+    auto catalog = LoadAssetCatalog(kAssets);
+    ASSERT_TRUE(catalog.ok()) << catalog.error();
+    const LevelFile plain = catalog.value().levels.front();
+    struct Case {
+        int texts, busiest;
+    };
+    for (Case c : {Case{3, 3}, Case{25, 25}, Case{26, 2}, Case{40, 2}}) {
+        AssetCatalog cat = catalog.value();
+        cat.levels.assign(size_t(c.texts), plain);
+        cat.levels[1].data.LevelData.GarageInfo.push_back({{{1, 0}, {1, 0}}, {}, 0});
+        cat.levels.back().data.LevelData.GarageInfo.push_back({std::vector<CarInGarage>(5), {}, 0});
+        EXPECT_EQ(BusiestLevel(cat), c.busiest) << c.texts << " texts";
+    }
 }
 
 // The generator's plane geometry must see the same lanes as the game's rays.
