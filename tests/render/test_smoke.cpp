@@ -8,6 +8,7 @@
 #include "cars/Car.h"
 #include "engine/render/EglOffscreen.h"
 #include "game/CarMaterialData.h"
+#include "support/testing/SkipOrFailOnCi.h"
 
 namespace {
 struct Offscreen {
@@ -38,7 +39,7 @@ struct Offscreen {
 TEST(RenderSmoke, LevelOneShowsItsCarsWhereTheyStand) {
     const int w = 360, h = 640;
     Offscreen off(w, h);
-    if (!off.view) GTEST_SKIP() << "no offscreen GL here: " << off.error;
+    if (!off.view) SKIP_OR_FAIL_ON_CI("no offscreen GL here: " << off.error);
     HeadlessOptions o;
     o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
     o.levelsDir = std::string(CARPARK_FIXTURES_DIR) + "/levels";

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Starts the real game window under a virtual X server, clicks a free car of
 level 1 with the mouse and checks from the game's state file that it left
-the board. Exit 77 (skipped) when xvfb-run or xdotool are missing."""
+the board. Exit 77 (skipped) when xvfb-run or xdotool are missing, or 1 under
+CI=true, where everything is installed first."""
 import json
 import os
 import shutil
@@ -12,8 +13,9 @@ import time
 
 carpark, levels = sys.argv[1], sys.argv[2]
 if not shutil.which("xvfb-run") or not shutil.which("xdotool"):
-    print("xvfb-run or xdotool missing: skipped")
-    sys.exit(77)
+    on_ci = os.environ.get("CI") == "true"
+    print("xvfb-run or xdotool missing: " + ("failed" if on_ci else "skipped"), file=sys.stderr)
+    sys.exit(1 if on_ci else 77)
 
 INNER = r'''
 set -u

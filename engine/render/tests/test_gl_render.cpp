@@ -18,6 +18,7 @@
 #include "engine/render/EglOffscreen.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "support/testing/SkipOrFailOnCi.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -75,7 +76,7 @@ class GlRender : public ::testing::TestWithParam<GlApi> {
   protected:
     void SetUp() override {
         Gpu& g = GpuFor(GetParam());
-        if (!g.renderer) GTEST_SKIP() << "no offscreen GL: " << g.error;
+        if (!g.renderer) SKIP_OR_FAIL_ON_CI("no offscreen GL: " << g.error);
         ctx = g.context.get();
         renderer = g.renderer.get();
         ctx->MakeCurrent();
@@ -314,7 +315,7 @@ TEST_P(GlRender, UiRectsRoundAndFill) {
 }
 
 TEST_P(GlRender, UiTextDrawsCrispGlyphs) {
-    if (!renderer->font()) GTEST_SKIP() << "no fonts";
+    if (!renderer->font()) SKIP_OR_FAIL_ON_CI("no fonts");
     UiDrawList ui;
     UiTextStyle st;
     st.rect = Vec4(0, 0, kW, 160);
@@ -333,7 +334,7 @@ TEST_P(GlRender, UiTextDrawsCrispGlyphs) {
 }
 
 TEST_P(GlRender, UiTextShrinksToFitItsRect) {
-    if (!renderer->font()) GTEST_SKIP() << "no fonts";
+    if (!renderer->font()) SKIP_OR_FAIL_ON_CI("no fonts");
     auto inkWidth = [&](bool shrink) {
         UiDrawList ui;
         UiTextStyle st;

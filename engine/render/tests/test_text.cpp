@@ -4,6 +4,7 @@
 
 #include "engine/render/FontAtlas.h"
 #include "engine/render/TextLayout.h"
+#include "support/testing/SkipOrFailOnCi.h"
 
 namespace engine::render {
 namespace {
@@ -24,7 +25,7 @@ const FontAtlas* Atlas() {
 }
 
 #define REQUIRE_FONT() \
-    if (!Atlas()) GTEST_SKIP() << "DejaVu fonts not installed"
+    if (!Atlas()) SKIP_OR_FAIL_ON_CI("DejaVu fonts not installed")
 
 Vec4 Extent(const std::vector<GlyphQuad>& qs) {
     Vec4 e(1e9f, 1e9f, -1e9f, -1e9f);
