@@ -398,23 +398,22 @@ TEST(UserDataDirectory, UsesXdgDataHomeAndCreatesIt) {
     EXPECT_EQ(*again, *r);
 }
 
-TEST(UserDataDirectory, FallsBackToHomeLocalShare) {
-    TempDir dir;
-    ScopedEnv x("XDG_DATA_HOME", nullptr);
-    ScopedEnv h("HOME", dir.path().c_str());
-    auto r = UserDataDirectory();
-    ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(*r, dir.path() + "/.local/share/carpark");
-    EXPECT_TRUE(fs::is_directory(*r));
-}
-
-TEST(UserDataDirectory, IgnoresARelativeXdgDataHome) {
-    TempDir dir;
-    ScopedEnv x("XDG_DATA_HOME", "relative/path");
-    ScopedEnv h("HOME", dir.path().c_str());
-    auto r = UserDataDirectory();
-    ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(*r, dir.path() + "/.local/share/carpark");
+// XDG_DATA_HOME counts only when it is an absolute path.
+TEST(UserDataDirectory, FallsBackToHomeLocalShareWithoutAnAbsoluteXdgDataHome) {
+    struct Case {
+        const char* what;
+        const char* xdg;
+    };
+    const Case cases[] = {{"unset", nullptr}, {"empty", ""}, {"relative", "relative/path"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScopedEnv x("XDG_DATA_HOME", c.xdg);
+        ScopedEnv h("HOME", dir.path().c_str());
+        auto r = UserDataDirectory();
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.error();
+        EXPECT_EQ(*r, dir.path() + "/.local/share/carpark") << c.what;
+        EXPECT_TRUE(fs::is_directory(*r)) << c.what;
+    }
 }
 
 TEST(UserDataDirectory, ErrorWhenItCannotBeMade) {
