@@ -319,16 +319,18 @@ engine::Routine Car::MoveToSlot() {
 }
 
 void Car::OnRoadDone() {
-    if (!slot) return;
+    // A leg that outlived its car (back in the pool) must not drive it.
+    if (!slot || !gameObject()->activeInHierarchy()) return;
     const float s = moveToSlotSpeed;
+    // The chain keeps its own entry: Init clears `slot` if the car is reused.
     engine::Transform* entry = slot->transform();
     transform()->LookAt(entry->position());
     float d = engine::Distance(transform()->position(), entry->position());
     engine::Tweens::Move(transform(), entry->position(), d / s)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([this] {
+        .OnComplete([this, entry] {
             if (conveyorBeltController) conveyorBeltController->Resume();
-            engine::Tweens::Rotate(transform(), slot->transform()->rotation(), rotationTime)
+            engine::Tweens::Rotate(transform(), entry->rotation(), rotationTime)
                 .SetEase(engine::Ease::Linear)
                 .OnComplete([this] {
                     float into =

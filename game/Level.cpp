@@ -3,6 +3,7 @@
 #include "cars/Car.h"
 #include "cars/CarBox.h"
 #include "cars/ConveyorBeltController.h"
+#include "cars/RoadManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/SceneObject.h"
@@ -65,6 +66,9 @@ const std::string& Level::GaragePrefabFor(int direction) const {
 }
 
 void Level::ResetObject() {
+    // Road legs run on the road manager, not on the cars despawned here: a
+    // leg left running would drive a pooled car into a slot of the new board.
+    if (RoadManager::Instance) RoadManager::Instance->StopAllRoutines();
     engine::ObjectPool& pool = engine::Engine::Current().pool();
     for (Car* car : carsSpawn) {
         engine::SceneObject* o = car->gameObject();

@@ -7,6 +7,7 @@
 
 #include "PlaySteps.h"
 #include "cars/CarBox.h"
+#include "cars/RoadManager.h"
 #include "game/CarMaterialData.h"
 #include "game/GameManager.h"
 
@@ -318,4 +319,37 @@ TEST(Garage, CarInTwoExitsLetsBothGaragesLookAgainWhenItLeaves) {
     s.game->Advance(0.2f + 2 * kFrame);
     EXPECT_EQ(ReleasedBy(s, last).size(), 1u);
     EXPECT_EQ(ReleasedBy(s, first).size(), 1u);
+}
+
+TEST(Garage, ReplayWhileAReleasedCarIsOnTheRoadLeavesNoCarInASlot) {
+    // Garage cars only, so no board car's reset stops the road legs. With one
+    // car the new garage takes the same object back out of the pool; with two
+    // it takes the other and the first stays in the pool.
+    for (const char* fixture : {"garage/road_reused", "garage/road_ghost"}) {
+        SCOPED_TRACE(fixture);
+        Scenario s(Scenario::Fixture(fixture));
+        ASSERT_TRUE(s.game);
+        Formed(s);
+        Car* car = CarAt(s, 0);
+        ASSERT_NE(car, nullptr);
+        Tap(s, 0);
+        ASSERT_TRUE(car->hasSlot);
+        const engine::Vec3 end = s.game->scene().roads->roadLeft->position();
+        ASSERT_GE(
+            StepUntil(
+                s, [&] { return glm::distance(car->transform()->position(), end) < 1.0f; }, 3),
+            0)
+            << "the car never took the left road";
+
+        s.game->scene().game->Replay();
+        s.game->Advance(1);
+        for (size_t i = 0; i < Slots(s)->slots.size(); ++i)
+            EXPECT_EQ(Slots(s)->slots[i]->carInSlot, nullptr) << "slot " << i;
+        EXPECT_EQ(Slots(s)->emptySlot, 4);
+        ASSERT_FALSE(Lvl(s)->carsSpawn.empty());
+        Car* again = Lvl(s)->carsSpawn[0];
+        EXPECT_FALSE(again->hasSlot);
+        EXPECT_NEAR(glm::distance(again->transform()->position(), again->_oldPosition), 0, 1e-3)
+            << "the released car stands where its garage put it";
+    }
 }
