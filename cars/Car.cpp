@@ -62,6 +62,8 @@ void Car::Start() {
 
 void Car::Init(int colorIndex, bool isSecretCar) {
     HideEmoji();
+    // A wobble cut short by the despawn must not tilt the next life.
+    StopWobble();
     carColorType = static_cast<ColorType>(colorIndex);
     SetMaterial();
     InitAttribute();
@@ -383,9 +385,17 @@ void Car::LeaveBoard() {
 void Car::StopBodyAnimation() {
     engine::Tweens::Kill(model);
     model->SetLocalPosition(Vec3(0));
+    model->SetLocalRotation(engine::Identity());
     // A garage's grow animation cut short must not leave the body shrunk for
     // the rest of its life.
     model->SetLocalScale(Vec3(1));
+    StopWobble();
+}
+
+void Car::StopWobble() {
+    if (!shake) return;
+    engine::Tweens::Kill(shake);
+    shake->SetLocalRotation(engine::Identity());
 }
 
 void Car::VipSlotCallback() {

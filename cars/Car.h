@@ -48,6 +48,8 @@ class Car : public engine::Component {
     float maxTimeToMove = 0.4f;
     float minTimeToMove = 0.1f;
     engine::Transform* model = nullptr;
+    /// Under `model`: only the struck-car wobble turns it.
+    engine::Transform* shake = nullptr;
     engine::SceneObject* carHood = nullptr;
     bool _canMove = true;
     engine::Vec3 _oldPosition{0};
@@ -137,6 +139,8 @@ class Car : public engine::Component {
     /// What every claim does once it has its slot: the garage looks again, taps
     /// stop, the body settles, and the car leaves the car layer.
     void LeaveBoard();
-    /// Stops the body's tweens and puts it back in place at full size.
+    /// Stops the body's tweens and puts it back in place, level, at full size.
     void StopBodyAnimation();
+    /// Stops the struck-car wobble and levels the body.
+    void StopWobble();
 };

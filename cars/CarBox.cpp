@@ -92,7 +92,9 @@ void CarBox::SpawnNextCar() {
     Car* car = o ? o->GetComponent<Car>() : nullptr;
     if (!car) return;
     engine::Transform* model = car->model;
-    Vec3 fullScale = model->localScale();
+    // Not the body's present scale: a pooled body whose grow was cut short is
+    // still small. Full size is what StopBodyAnimation restores.
+    const Vec3 fullScale(1);
     Vec3 rest = from + (a + 1.5f) * out;
     car->GetStartPosition(rest);
     car->transform()->SetPosition(rest);

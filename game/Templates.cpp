@@ -47,13 +47,14 @@ MeshRenderer* Mesh(SceneObject& parent, const char* name, const char* mesh, cons
     return o->AddComponent<MeshRenderer>(mesh, m);
 }
 
-// A quick wobble of the car body in answer to a hit.
-void BindReactions(engine::Animator* anim, Transform* model) {
-    auto wobble = [model](Vec3 axis, float degrees) {
-        return [model, axis, degrees] {
-            engine::Tweens::Kill(model);
-            model->SetLocalRotation(engine::Identity());
-            engine::Tweens::LocalRotate(model, engine::AngleAxis(degrees, axis), 0.08f)
+// A quick wobble of the car body in answer to a hit. It turns its own pivot,
+// so it never stops the body's lurch, spring-back or garage grow.
+void BindReactions(engine::Animator* anim, Transform* pivot) {
+    auto wobble = [pivot](Vec3 axis, float degrees) {
+        return [pivot, axis, degrees] {
+            engine::Tweens::Kill(pivot);
+            pivot->SetLocalRotation(engine::Identity());
+            engine::Tweens::LocalRotate(pivot, engine::AngleAxis(degrees, axis), 0.08f)
                 .SetEase(engine::Ease::OutSine)
                 .Loops(2, engine::LoopType::Yoyo);
         };
@@ -61,7 +62,10 @@ void BindReactions(engine::Animator* anim, Transform* model) {
     anim->Bind("Behind", wobble(engine::kRight, -8));
     anim->Bind("Left", wobble(engine::kForward, 8));
     anim->Bind("Right", wobble(engine::kForward, -8));
-    anim->Bind("None", [model] { model->SetLocalRotation(engine::Identity()); });
+    anim->Bind("None", [pivot] {
+        engine::Tweens::Kill(pivot);
+        pivot->SetLocalRotation(engine::Identity());
+    });
 }
 
 void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& sounds) {
@@ -86,10 +90,12 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
 
     SceneObject* model = Child(root, "model");
     car->model = &model->transform();
+    SceneObject* shake = Child(*model, "shake");
+    car->shake = &shake->transform();
     const Material paint{"Paint", {1, 1, 1}};
     car->carRenders.push_back(
-        Mesh(*model, "body", "car_body", paint, Vec3(0), Vec3(w, h * 0.62f, l)));
-    MeshRenderer* cabin = Mesh(*model, "hood", "car_cabin", paint, Vec3(0, h * 0.58f, -l * 0.06f),
+        Mesh(*shake, "body", "car_body", paint, Vec3(0), Vec3(w, h * 0.62f, l)));
+    MeshRenderer* cabin = Mesh(*shake, "hood", "car_cabin", paint, Vec3(0, h * 0.58f, -l * 0.06f),
                                Vec3(w * 0.84f, h * 0.5f, l * 0.56f));
     cabin->SetMaterial(1, kGlass);
     car->carRenders.push_back(cabin);
@@ -97,33 +103,33 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     for (int i = 0; i < 4; ++i) {
         float x = (i % 2 ? 1.f : -1.f) * (w * 0.5f - 0.02f);
         float z = (i < 2 ? 1.f : -1.f) * l * 0.3f;
-        Mesh(*model, "wheel", "wheel", kTyre, Vec3(x, 0.02f, z), Vec3(0.14f, 0.34f, 0.34f));
+        Mesh(*shake, "wheel", "wheel", kTyre, Vec3(x, 0.02f, z), Vec3(0.14f, 0.34f, 0.34f));
     }
-    SceneObject* chair = Child(*model, "chair");
+    SceneObject* chair = Child(*shake, "chair");
     car->chair = chair;
     for (size_t i = 0; i < t.seats.size(); ++i) {
         Vec3 s = t.seats[i];
         Mesh(*chair, "seat", "seat", kSeat, s, Vec3(0.3f, 0.3f, 0.3f));
-        SceneObject* p = Child(*model, "passenger", s + Vec3(0, 0.08f, 0));
+        SceneObject* p = Child(*shake, "passenger", s + Vec3(0, 0.08f, 0));
         MeshRenderer* body =
             Mesh(*p, "body", "person_body", paint, Vec3(0), Vec3(0.24f, 0.3f, 0.24f));
         Mesh(*p, "head", "person_head", kSkin, Vec3(0, 0.3f, 0), Vec3(0.2f));
         car->fakeHumanRenders.push_back(body);
         car->fakePasengers.push_back(p);
     }
-    MeshRenderer* arrow = Mesh(*model, "navigation", "arrow", kWhite, Vec3(0, h + 0.05f, 0),
+    MeshRenderer* arrow = Mesh(*shake, "navigation", "arrow", kWhite, Vec3(0, h + 0.05f, 0),
                                Vec3(w * 0.55f, 1, l * 0.4f));
     arrow->castShadow = false;
     car->navigation = arrow->gameObject();
     MeshRenderer* q =
-        Mesh(*model, "questionMark", "question_mark", kQuestion, Vec3(0, h + 0.25f, 0), Vec3(0.7f));
+        Mesh(*shake, "questionMark", "question_mark", kQuestion, Vec3(0, h + 0.25f, 0), Vec3(0.7f));
     q->castShadow = false;
     q->gameObject()->AddComponent<FaceCamera>();
     car->questionMark = q->gameObject();
-    SceneObject* confetti = Child(*model, "confeti", Vec3(0, h + 0.2f, 0));
+    SceneObject* confetti = Child(*shake, "confeti", Vec3(0, h + 0.2f, 0));
     confetti->AddComponent<engine::ParticleEffect>()->style = "confetti";
     car->confeti = confetti;
-    SceneObject* smoke = Child(*model, "smoke", Vec3(0, 0.25f, -l * 0.5f));
+    SceneObject* smoke = Child(*shake, "smoke", Vec3(0, 0.25f, -l * 0.5f));
     car->smokeMove = smoke->AddComponent<engine::ParticleEffect>();
     car->smokeMove->style = "smoke";
 
@@ -139,7 +145,7 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     car->passengerGetIn = point("passengerGetIn", t.passengerGetIn);
 
     car->anim = root.AddComponent<engine::Animator>();
-    BindReactions(car->anim, car->model);
+    BindReactions(car->anim, car->shake);
     car->audioSource = root.AddComponent<engine::AudioSource>();
     car->audioSource->clip = sounds.Get("motor");
     car->audioSource->loop = true;

@@ -160,6 +160,32 @@ TEST(CarStall, StruckCarReactsByTheRawHeadingDifference) {
     }
 }
 
+TEST(CarStall, CarStruckWhileSpringingBackStillEndsAtRest) {
+    Scenario s(Scenario::Fixture("cars/stall"));
+    Formed(s);
+    Car* car = CarAt(s, 3);
+    Car* striker = CarAt(s, 2);  // stands behind car 3
+    Tap(s, 3);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Triggers(CarAt(s, 9)) > 0; }, 1),
+              0)
+        << "car 3 never reached its obstacle";
+    Tap(s, 2);  // its hit lands while car 3's body is on its way back
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Triggers(car) > 0; }, 1),
+              0);
+    ASSERT_GT(glm::length(car->model->localPosition()), 0.05f) << "the hit came too late";
+    ASSERT_GE(StepUntil(
+                  s, [&] { return car->_canMove && striker->_canMove; }, 2),
+              0);
+    s.game->Advance(0.2f);  // the wobble is over too
+    EXPECT_NEAR(glm::length(car->model->localPosition()), 0, 1e-3f)
+        << "the body stands on its collider again";
+    EXPECT_NEAR(glm::angle(car->model->localRotation()), 0, 1e-3f);
+    EXPECT_NEAR(glm::angle(car->shake->localRotation()), 0, 1e-3f);
+    EXPECT_EQ(car->anim->lastTrigger(), "Behind");
+}
+
 TEST(CarStall, StruckCarThatHasClaimedASlotDoesNotReact) {
     Scenario s(Scenario::Fixture("cars/shake"));
     Formed(s);

@@ -265,6 +265,25 @@ TEST(Garage, CarTappedWhileGrowingDrivesOffFullSize) {
     EXPECT_NEAR(green->model->localScale().x, 1, 1e-4);
 }
 
+TEST(Garage, CarCutShortWhileGrowingComesOutFullSizeNextTime) {
+    // Garage cars only: no board car takes the half-grown car from the pool first.
+    Scenario s(Scenario::Fixture("garage/road_reused"));
+    ASSERT_TRUE(s.game);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return !Lvl(s)->carsSpawn.empty(); }, 1),
+              0);
+    Car* car = Lvl(s)->carsSpawn[0];
+    s.game->Advance(0.05f);
+    ASSERT_LT(car->model->localScale().x, 0.9f) << "still growing";
+    s.game->scene().game->Replay();
+    ASSERT_GE(StepUntil(
+                  s, [&] { return !Lvl(s)->carsSpawn.empty(); }, 1),
+              0);
+    ASSERT_EQ(Lvl(s)->carsSpawn[0], car) << "the same car comes out again";
+    s.game->Advance(0.6f);
+    EXPECT_NEAR(car->model->localScale().x, 1, 1e-4);
+}
+
 TEST(Garage, ShuffleDealsTheColoursOfReleasedCarsToo) {
     Scenario s(Scenario::Fixture("garage/release"));
     ASSERT_TRUE(s.game);
