@@ -35,6 +35,9 @@ void Passenger::SetMaterial() {
 
 void Passenger::Move(engine::Transform* target, float time) {
     if (!target) return;
+    // Cars take taps before the head has run in: a run-in still under way
+    // would pull against the move up.
+    engine::Tweens::Kill(transform());
     ChangeAnim("run");
     transform()->SetRotation(target->rotation());
     engine::Tweens::Move(transform(), target->position(), time)

@@ -60,9 +60,8 @@ void PassengerManager::SpawnFirstTurn(const std::vector<int>& passengerInt) {
     int count = std::min<int>(places, static_cast<int>(passengerColors.size()));
     for (int i = 0; i < count; ++i) SpawnPassenger(spawnPos);
     runInCount_ = std::min<int>(count, static_cast<int>(passengers.size()));
-    runInArrived_ = 0;
     if (runInCount_ == 0)
-        OnRunInArrived();
+        OnRunInArrived(-1);
     else
         StartRoutine(FirstMove());
 }
@@ -100,7 +99,6 @@ void PassengerManager::Replay() {
     isFirstPassengerMoving = true;
     StopAllRoutines();
     runInCount_ = 0;
-    runInArrived_ = 0;
     won_ = false;
 }
 
@@ -132,16 +130,16 @@ void PassengerManager::MovePassengerStartHorizontal(int index) {
     float toCorner = engine::Distance(start, corner->position()) / passengerSpeed;
     engine::Tweens::Move(p->transform(), corner->position(), toCorner)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([this, p, place, corner] {
+        .OnComplete([this, p, place, corner, index] {
             FaceFlat(p->transform(), place->position());
             float toPlace =
                 engine::Distance(place->position(), corner->position()) / passengerSpeed;
             engine::Tweens::Move(p->transform(), place->position(), toPlace)
                 .SetEase(engine::Ease::Linear)
-                .OnComplete([this, p] {
+                .OnComplete([this, p, index] {
                     p->ChangeAnim("idle");
                     p->transform()->SetRotation(engine::Euler(0, kQueueYaw, 0));
-                    OnRunInArrived();
+                    OnRunInArrived(index);
                 });
         });
 }
@@ -156,15 +154,17 @@ void PassengerManager::MovePassengerStartVertical(int index, float yaw) {
     float time = engine::Distance(start, place->position()) / passengerSpeed;
     engine::Tweens::Move(p->transform(), place->position(), time)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([this, p, yaw] {
+        .OnComplete([this, p, yaw, index] {
             p->ChangeAnim("idle");
             p->transform()->SetRotation(engine::Euler(0, yaw, 0));
-            OnRunInArrived();
+            OnRunInArrived(index);
         });
 }
 
-void PassengerManager::OnRunInArrived() {
-    if (passsengerInPos || ++runInArrived_ < runInCount_) return;
+void PassengerManager::OnRunInArrived(int index) {
+    // The last place filled ends the run-in, even though the head, with the
+    // longest run, is still on its way.
+    if (passsengerInPos || index != runInCount_ - 1) return;
     passsengerInPos = true;
     if (engine::Prefs::GetInt("levelIndex") == 1 && TutManager::Instance)
         TutManager::Instance->StartTut();

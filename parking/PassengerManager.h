@@ -67,7 +67,8 @@ class PassengerManager : public engine::Component {
     engine::Routine FirstMove();
     void MovePassengerStartHorizontal(int index);
     void MovePassengerStartVertical(int index, float yaw);
-    void OnRunInArrived();
+    /// Passenger `index` has reached its place (-1: the queue is empty).
+    void OnRunInArrived(int index);
     engine::Routine PassengerOncar();
     engine::Routine ShowMad();
     engine::Routine ShowRevial();
@@ -75,7 +76,6 @@ class PassengerManager : public engine::Component {
     void ShowCount();
 
     int runInCount_ = 0;
-    int runInArrived_ = 0;
     bool won_ = false;
     int oncarPending_ = 0;  // queue advances not yet finished
 };

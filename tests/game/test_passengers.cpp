@@ -385,7 +385,7 @@ class RunInTest : public QueueTest, public ::testing::WithParamInterface<RunInCa
 
 }  // namespace
 
-TEST_P(RunInTest, FillsThePlacesItHasPassengersForAndEndsWhenTheyAllArrive) {
+TEST_P(RunInTest, FillsThePlacesItHasPassengersForAndEndsWhenTheLastPlaceIsReached) {
     const RunInCase c = GetParam();
     std::vector<ColorType> colors;
     for (int i = 0; i < c.count; ++i) colors.push_back(i % 2 ? B : R);
@@ -396,9 +396,22 @@ TEST_P(RunInTest, FillsThePlacesItHasPassengersForAndEndsWhenTheyAllArrive) {
     EXPECT_EQ(int(queue->passengerColors.size()), c.count - c.standing);
     EXPECT_EQ(queue->passsengerInPos, c.count == 0) << "an empty queue has nothing to wait for";
 
-    engine.Advance(1.5f);
     if (c.count > 0) {
-        EXPECT_FALSE(queue->passsengerInPos) << "cars ignore taps during the run-in";
+        // Cars take taps from the frame the passenger for the last place
+        // arrives; the head, with the longest run, may still be on its way.
+        const size_t last = size_t(c.standing - 1);
+        Transform* runner = queue->passengers[last]->transform();
+        Transform* place = queue->passengerPosition[last];
+        bool headThere = true;
+        for (int f = 0; f < 240 && !queue->passsengerInPos; ++f) {
+            engine.Frame(kFrame);
+            const bool arrived = engine::Distance(runner->position(), place->position()) < 1e-4f;
+            ASSERT_EQ(queue->passsengerInPos, arrived) << "frame " << f;
+            headThere = engine::Distance(queue->passengers[0]->transform()->position(),
+                                         queue->passengerPosition[0]->position()) < 1e-4f;
+        }
+        ASSERT_TRUE(queue->passsengerInPos);
+        EXPECT_EQ(headThere, c.standing == 1) << "the head arrives after the last place";
     }
     engine.Advance(2);
     EXPECT_TRUE(queue->passsengerInPos);

@@ -102,19 +102,17 @@ TEST(Queue, RunsInRefillsAndMovesUpWhateverItsLength) {
         EXPECT_EQ(q->passengers.size(), standing);
         EXPECT_EQ(q->passengerColors.size(), size_t(c.count) - standing);
 
-        // The run-in ends when the last of them is in its place, not before.
-        bool allThere = false;
+        // Taps are accepted from the frame the passenger for the last place
+        // arrives, not before and not only once the head stands too.
+        const size_t last = standing - 1;
         ASSERT_GE(StepUntil(s,
                             [&] {
-                                allThere = true;
-                                for (size_t i = 0; i < standing; ++i)
-                                    allThere = allThere && AtPlace(s, i, i);
-                                EXPECT_FALSE(q->passsengerInPos && !allThere)
-                                    << "taps accepted before everyone stood";
+                                EXPECT_EQ(q->passsengerInPos, AtPlace(s, last, last))
+                                    << "at " << Now(s) << " s";
                                 return q->passsengerInPos;
                             }),
                   0);
-        EXPECT_TRUE(allThere);
+        EXPECT_FALSE(AtPlace(s, 0, 0)) << "the head, with the longest run, is still coming";
 
         // One red boards; then the green head waits.
         Tap(s, 0);
@@ -300,6 +298,8 @@ TEST(Queue, SortServesParkedSeatsThenTheLastFreeCars) {
         SCOPED_TRACE(c.fixture);
         Scenario s(Scenario::Fixture(c.fixture));
         Formed(s);
+        // The head runs in last; the sort must find everyone standing.
+        ASSERT_GE(StepUntil(s, [&] { return AtPlace(s, 0, 0); }), 0);
         if (c.park >= 0) Park(s, c.park);
         const int left = Queue(s)->_currentPassengerAmount;
         s.Run("sort\n");
