@@ -100,6 +100,8 @@ void GameManager::LevelUp() {
         PlayScreen::Instance->ActiveVipSlotButton(true);
     }
     if (SlotManager::Instance) SlotManager::Instance->ResetSlots();
+    // ResetSlots disarms the VIP booster; its overlays go with it.
+    ActiveBlur(false);
     SpawnLevel();
 }
 
@@ -167,6 +169,7 @@ void GameManager::Replay() {
     if (SlotManager::Instance) SlotManager::Instance->ResetSlots();
     isLose = false;
     if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(true);
+    ActiveBlur(false);
     Analytics::LogEvent("PLAY_LEVEL_" + ConvertLevelText(_levelIndex));
 }
 

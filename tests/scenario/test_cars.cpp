@@ -14,6 +14,7 @@
 #include "cars/RoadManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Haptics.h"
+#include "engine/ui/Button.h"
 #include "ui/PlayScreen.h"
 
 using namespace play;
@@ -553,6 +554,26 @@ TEST(CarVip, ReplayDuringTheFlightLeavesTheNewBoardAlone) {
             EXPECT_EQ(car->transform()->parent(), s.game->scene().level->transform());
         }
         EXPECT_EQ(Slots(s)->emptySlot, 4);
+    }
+}
+
+TEST(CarVip, ReplayAndLevelUpDisarmTheBoosterAndClearItsOverlays) {
+    for (bool levelUp : {false, true}) {
+        SCOPED_TRACE(levelUp ? "level up" : "replay");
+        Scenario s(Scenario::Fixture("cars/stall"));
+        Formed(s);
+        GameManager* gm = s.game->scene().game;
+        s.Run("vip\n");
+        ASSERT_TRUE(gm->blurTop->activeSelf());
+        ASSERT_TRUE(gm->blurBot->activeSelf());
+        if (levelUp)
+            gm->LevelUp();
+        else
+            gm->Replay();
+        EXPECT_FALSE(Slots(s)->canMoveByVipSlot);
+        EXPECT_FALSE(gm->blurTop->activeSelf());
+        EXPECT_FALSE(gm->blurBot->activeSelf());
+        EXPECT_TRUE(s.game->scene().screen->vipslotButton->gameObject()->activeSelf());
     }
 }
 
