@@ -11,6 +11,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/Level.h"
 #include "parking/PassengerManager.h"
+#include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
 #include "ui/PlayScreen.h"
@@ -176,6 +177,15 @@ void GameManager::Replay() {
 void GameManager::Revival() {
     Sort();
     isLose = false;
+}
+
+void GameManager::ContinueGranted() {
+    Revival();
+    if (SlotManager::Instance)
+        if (Slot* s = SlotManager::Instance->FirstAdsSlot()) s->OpenParking();
+    if (PlayScreen::Instance && PlayScreen::Instance->continuePopup)
+        PlayScreen::Instance->continuePopup->SetActive(false);
+    if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
 }
 
 void GameManager::VipSlot() {

@@ -67,6 +67,9 @@ class GameManager : public engine::Component {
     static int NextLevel(int level, int count);
     void Replay();
     void Revival();
+    /// What an accepted continue grants, whoever paid: Revival, the first
+    /// locked ads slot opens, the continue popup hides, the queue is tested again.
+    void ContinueGranted();
     void VipSlot();
     void Shuffle();
     void Sort();

@@ -248,14 +248,8 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
                                         {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
     SceneObject* contPopup = screen->continuePopup;
     int price = coins.revivalCoin;
-    cont->AddListener([contPopup, price] {
-        GameManager::Instance->SpendCoin(price, [contPopup] {
-            GameManager::Instance->Revival();
-            if (Slot* s = SlotManager::Instance ? SlotManager::Instance->FirstAdsSlot() : nullptr)
-                s->OpenParking();
-            contPopup->SetActive(false);
-            if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
-        });
+    cont->AddListener([price] {
+        GameManager::Instance->SpendCoin(price, [] { GameManager::Instance->ContinueGranted(); });
     });
     noThanks->AddListener([contPopup, screen] {
         contPopup->SetActive(false);

@@ -10,10 +10,6 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
-#include "parking/PassengerManager.h"
-#include "parking/Slot.h"
-#include "parking/SlotManager.h"
-#include "ui/PlayScreen.h"
 
 namespace {
 
@@ -119,13 +115,7 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
     } else if (cmd == "vip") {
         gm->VipSlot();
     } else if (cmd == "continue") {
-        // What the continue popup grants once paid.
-        gm->Revival();
-        if (SlotManager::Instance)
-            if (Slot* s = SlotManager::Instance->FirstAdsSlot()) s->OpenParking();
-        if (PlayScreen::Instance && PlayScreen::Instance->continuePopup)
-            PlayScreen::Instance->continuePopup->SetActive(false);
-        if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
+        gm->ContinueGranted();
     } else if (cmd == "quit") {
         return ScriptStep::Quit;
     } else {

@@ -250,30 +250,40 @@ TEST(Queue, ReplayBeforeTheContinueOfferNeverShowsIt) {
 TEST(Queue, AContinuedLevelResumesTheQueueAndCanBeWon) {
     // Cars blue, green, yellow, red, gray; queue R R then four grays. The loss
     // comes right after the reds boarded, so nothing else would test the queue.
-    Scenario s(Scenario::Fixture("queue/resume"));
-    Formed(s);
-    for (int i = 0; i < 4; ++i) Park(s, i);
-    ASSERT_GE(StepUntil(
-                  s, [&] { return Game(s)->isLose; }, 1),
-              0);
-    EXPECT_FALSE(Queue(s)->isFirstPassengerMoving);
-    ASSERT_GE(StepUntil(
-                  s, [&] { return Screen(s)->continuePopup->activeSelf(); }, 3),
-              0);
+    // The player's button and the driver's command grant the same continue.
+    for (bool button : {true, false}) {
+        SCOPED_TRACE(button ? "the continue button" : "the continue command");
+        Scenario s(Scenario::Fixture("queue/resume"));
+        Formed(s);
+        for (int i = 0; i < 4; ++i) Park(s, i);
+        ASSERT_GE(StepUntil(
+                      s, [&] { return Game(s)->isLose; }, 1),
+                  0);
+        EXPECT_FALSE(Queue(s)->isFirstPassengerMoving);
+        ASSERT_GE(StepUntil(
+                      s, [&] { return Screen(s)->continuePopup->activeSelf(); }, 3),
+                  0);
 
-    s.Run("continue\n");
-    EXPECT_FALSE(Game(s)->isLose);
-    EXPECT_FALSE(Screen(s)->continuePopup->activeSelf());
-    EXPECT_EQ(Kinds(s).back(), "ads1");
-    Park(s, 4);
-    ASSERT_GE(StepUntil(
-                  s, [&] { return Queue(s)->won(); }, 5),
-              0)
-        << "the queue never resumed";
-    EXPECT_EQ(CarAt(s, 4)->currentPassenger, 4);
-    s.game->Advance(3);
-    EXPECT_EQ(s.State()["popups"], json::array({"WinPopup"}))
-        << "the accepted offer is not made again";
+        const int price = Game(s)->coinConfig.revivalCoin;
+        if (button)
+            s.Run("pref coin " + std::to_string(price) +
+                  "\npress PlayScreen/ContinuePopup/card/continueButton\n");
+        else
+            s.Run("continue\n");
+        EXPECT_FALSE(Game(s)->isLose);
+        EXPECT_FALSE(Screen(s)->continuePopup->activeSelf());
+        EXPECT_EQ(Kinds(s).back(), "ads1");
+        if (button) EXPECT_EQ(engine::Prefs::GetInt("coin"), 0) << "the price is charged";
+        Park(s, 4);
+        ASSERT_GE(StepUntil(
+                      s, [&] { return Queue(s)->won(); }, 5),
+                  0)
+            << "the queue never resumed";
+        EXPECT_EQ(CarAt(s, 4)->currentPassenger, 4);
+        s.game->Advance(3);
+        EXPECT_EQ(s.State()["popups"], json::array({"WinPopup"}))
+            << "the accepted offer is not made again";
+    }
 }
 
 // ---- Sort ----
