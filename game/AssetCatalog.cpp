@@ -134,7 +134,8 @@ engine::Result<AssetTexts> ReadAssetTexts(const std::string& assetsDir,
                                                           {&texts.sizes, kCarSizesFile},
                                                           {&texts.directions, kDirectionsFile},
                                                           {&texts.materials, kCarMaterialsFile},
-                                                          {&texts.templates, kCarTemplatesFile}};
+                                                          {&texts.templates, kCarTemplatesFile},
+                                                          {&texts.garageBelt, kGarageBeltFile}};
     for (const auto& [slot, name] : configs) Take(ReadText(root / name, name), *slot, errors);
 
     fs::path dir = levelsDir.empty() ? root / "levels" : fs::path(levelsDir);
@@ -179,6 +180,12 @@ engine::Result<AssetCatalog> LoadAssetCatalogFromMemory(const AssetTexts& texts)
                    errors);
     tables &= Take(ParseCarTemplates(texts.templates.text, texts.templates.fileName), c.templates,
                    errors);
+    GarageBeltConfig garageBelt;
+    if (Take(ParseGarageBelt(texts.garageBelt.text, texts.garageBelt.fileName), garageBelt,
+             errors)) {
+        c.garage = garageBelt.garage;
+        c.belt = garageBelt.belt;
+    }
     if (tables) {
         auto named = CheckSizeTemplates(c.sizes, texts.sizes.fileName, c.templates,
                                         texts.templates.fileName);

@@ -17,6 +17,7 @@ inline constexpr const char* kCarSizesFile = "config/car_sizes.json";
 inline constexpr const char* kDirectionsFile = "config/directions.json";
 inline constexpr const char* kCarMaterialsFile = "config/car_materials.json";
 inline constexpr const char* kCarTemplatesFile = "config/car_templates.json";
+inline constexpr const char* kGarageBeltFile = "config/garage_belt.json";
 
 struct LevelFile {
     /// The name its errors carry, e.g. "levels/level_003.json".
@@ -31,6 +32,8 @@ struct AssetCatalog {
     CarDirectionSO directions;
     CarMaterialsConfig materials;
     std::map<std::string, CarTemplateConfig> templates;
+    GarageTemplateConfig garage;
+    BeltTemplateConfig belt;
     /// Level N is levels[N - 1].
     std::vector<LevelFile> levels;
 };
@@ -49,6 +52,7 @@ struct AssetTexts {
     AssetText directions;
     AssetText materials;
     AssetText templates;
+    AssetText garageBelt;
     std::vector<AssetText> levels;
 };
 

@@ -1,6 +1,7 @@
 #include "game/ConfigAssets.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "game/JsonReader.h"
 
@@ -185,6 +186,59 @@ bool ReadTemplate(JsonReader& r, const Json& t, const std::string& at, CarTempla
     return ReadCurve(r, t, at, c.curve);
 }
 
+// A typo'd key would otherwise be ignored while the default stays in play.
+bool OnlyKeys(JsonReader& r, const Json& object, const std::string& at,
+              std::initializer_list<std::string_view> keys) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = false;
+        for (std::string_view k : keys) known = known || it.key() == k;
+        if (!known) return r.Fail(JsonChild(at, it.key()), "unknown key");
+    }
+    return true;
+}
+
+bool ReadGarage(JsonReader& r, const Json& root, GarageTemplateConfig& g) {
+    const Json* t = r.Object(root, "", "garage", Required);
+    if (!t) return false;
+    const std::string at = "/garage";
+    r.Vec3(*t, at, "spawnPos", g.spawnPos, Required);
+    r.Vec3(*t, at, "checkLeft", g.checkLeft, Required);
+    r.Vec3(*t, at, "checkRight", g.checkRight, Required);
+    return r.ok() && OnlyKeys(r, *t, at, {"spawnPos", "checkLeft", "checkRight"});
+}
+
+bool ReadBelt(JsonReader& r, const Json& root, BeltTemplateConfig& b) {
+    const Json* t = r.Object(root, "", "belt", Required);
+    if (!t) return false;
+    const std::string at = "/belt";
+    r.Float(*t, at, "carSpace", b.carSpace, Required);
+    r.Float(*t, at, "carSpeed", b.carSpeed, Required);
+    r.Float(*t, at, "targetX", b.targetX, Required);
+    r.Float(*t, at, "speedTexture", b.speedTexture, Required);
+    r.Vec3(*t, at, "spawnPoint", b.spawnPoint, Required);
+    r.Vec3(*t, at, "left", b.left, Required);
+    r.Vec3(*t, at, "rigt", b.rigt, Required);
+    if (!r.ok() || !OnlyKeys(r, *t, at,
+                             {"carSpace", "carSpeed", "targetX", "speedTexture", "spawnPoint",
+                              "left", "rigt"}))
+        return false;
+    if (!Positive(r, at, "carSpace", b.carSpace) || !Positive(r, at, "carSpeed", b.carSpeed))
+        return false;
+    // A moved-back car lands where the tail started; with the spawn point more
+    // than one spacing short of the end it arrives early and the row closes up.
+    const float d = b.targetX - b.spawnPoint.x;
+    if (d < 0)
+        return r.Fail(JsonChild(JsonChild(at, "spawnPoint"), size_t(0)),
+                      "the belt runs towards +x: expected at most targetX");
+    if (d > b.carSpace)
+        return r.Fail(JsonChild(JsonChild(at, "spawnPoint"), size_t(0)),
+                      "more than carSpace short of targetX: the row would close up");
+    if (b.left.x < b.rigt.x)
+        return r.Fail(JsonChild(JsonChild(at, "left"), size_t(0)),
+                      "expected at least rigt's x: a car between them would flicker");
+    return true;
+}
+
 }  // namespace
 
 engine::Result<CoinSO> ParseCoinSO(std::string_view text, std::string_view fileName) {
@@ -305,6 +359,18 @@ engine::Result<CarTemplates> ParseCarTemplates(std::string_view text, std::strin
         if (!ReadTemplate(r, it.value(), JsonChild("", it.key()), c)) return r.TakeError();
         out.emplace(c.name, std::move(c));
     }
+    return out;
+}
+
+engine::Result<GarageBeltConfig> ParseGarageBelt(std::string_view text, std::string_view fileName) {
+    auto doc = ParseJsonStrict(text, fileName);
+    if (!doc.ok()) return engine::Fail(doc.error());
+    JsonReader r(fileName);
+    if (!r.ExpectRoot(doc.value())) return r.TakeError();
+    GarageBeltConfig out;
+    if (!ReadGarage(r, doc.value(), out.garage) || !ReadBelt(r, doc.value(), out.belt) ||
+        !OnlyKeys(r, doc.value(), "", {"garage", "belt"}))
+        return r.TakeError();
     return out;
 }
 

@@ -97,6 +97,36 @@ struct CarTemplateConfig {
 
 using CarTemplates = std::map<std::string, CarTemplateConfig>;
 
+/// The garage template's points (garage_belt.json "garage"), local to the
+/// garage: +z points out of its exit.
+struct GarageTemplateConfig {
+    /// Released cars are placed from here along +z.
+    engine::Vec3 spawnPos{0, 0, 0};
+    /// Origins of the two exit rays, which run along +z.
+    engine::Vec3 checkLeft{0, 0, 0};
+    engine::Vec3 checkRight{0, 0, 0};
+};
+
+/// The belt template's tuning (garage_belt.json "belt"). Points are local to
+/// the belt; belts stand at level x 0, so their X is also the world X that
+/// targetX is.
+struct BeltTemplateConfig {
+    float carSpace = 0;
+    float carSpeed = 0;
+    float targetX = 0;
+    float speedTexture = 0;
+    /// Where the head car starts; the others start carSpace apart behind it.
+    engine::Vec3 spawnPoint{0, 0, 0};
+    /// Cars show right of `left` and hide at or left of `rigt`.
+    engine::Vec3 left{0, 0, 0};
+    engine::Vec3 rigt{0, 0, 0};
+};
+
+struct GarageBeltConfig {
+    GarageTemplateConfig garage;
+    BeltTemplateConfig belt;
+};
+
 // Each parser takes the text of one file and the name to put in its errors.
 engine::Result<CoinSO> ParseCoinSO(std::string_view text, std::string_view fileName);
 /// Refuses a size key given twice.
@@ -112,6 +142,11 @@ engine::Result<CarMaterialsConfig> ParseCarMaterials(std::string_view text,
 /// Besides the types: the seat count must equal passengerAmount, and the
 /// sizes, speeds, times and curve must make sense to the car.
 engine::Result<CarTemplates> ParseCarTemplates(std::string_view text, std::string_view fileName);
+
+/// Besides the types and unknown keys: belt speeds and spacing above 0, the
+/// spawn point at most one carSpace short of targetX (else the row closes up
+/// over the loops), and `left` not left of `rigt`.
+engine::Result<GarageBeltConfig> ParseGarageBelt(std::string_view text, std::string_view fileName);
 
 /// Every template the size table names must exist.
 engine::Result<void> CheckSizeTemplates(const CarSizeSO& sizes, std::string_view sizesFile,

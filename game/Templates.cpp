@@ -182,17 +182,12 @@ void BuildPassenger(SceneObject& root) {
     });
 }
 
-void BuildGarage(SceneObject& root) {
+void BuildGarage(SceneObject& root, const GarageTemplateConfig& g) {
     auto* box = root.AddComponent<CarBox>();
     Mesh(root, "model", "garage", kGarage, Vec3(0, 0, -0.1f), Vec3(1.7f, 1.5f, 1.8f));
-    // Cars are placed from the back wall, so even a Seat10 (mouth 1.6, half
-    // length 1.45) comes to rest clear of the door at z 0.8.
-    SceneObject* spawn = Child(root, "spawnPos", Vec3(0, 0, -0.85f));
-    box->spawnPos = &spawn->transform();
-    // The exit rays start beside spawnPos and their 4.5 reach the far end of
-    // a resting Seat10; at x +-0.45 both meet even the narrowest car.
-    box->checkLeft = &Child(root, "checkLeft", Vec3(-0.45f, 0.3f, -0.85f))->transform();
-    box->checkRight = &Child(root, "checkRight", Vec3(0.45f, 0.3f, -0.85f))->transform();
+    box->spawnPos = &Child(root, "spawnPos", g.spawnPos)->transform();
+    box->checkLeft = &Child(root, "checkLeft", g.checkLeft)->transform();
+    box->checkRight = &Child(root, "checkRight", g.checkRight)->transform();
     MeshRenderer* noti =
         Mesh(root, "noti", "disc", kWhite, Vec3(0, 1.52f, -0.1f), Vec3(0.9f, 1, 0.9f));
     noti->SetMaterial(1, kWhite);
@@ -203,26 +198,21 @@ void BuildGarage(SceneObject& root) {
     box->carCountText->color = Vec3(0.2f, 0.22f, 0.28f);
 }
 
-void BuildBelt(SceneObject& root) {
+void BuildBelt(SceneObject& root, const BeltTemplateConfig& b) {
     auto* belt = root.AddComponent<ConveyorBeltController>();
-    // targetX is a world X: belts stand at level x 0. The spawn point lies
-    // exactly one spacing short of the end, so a moved-back car is due again
-    // just as it arrives and the row never closes up.
-    belt->carSpace = 1.6f;
-    belt->carSpeed = 1.2f;
-    belt->targetX = 4.5f;
-    belt->speedTexture = 0.6f;
+    belt->carSpace = b.carSpace;
+    belt->carSpeed = b.carSpeed;
+    belt->targetX = b.targetX;
+    belt->speedTexture = b.speedTexture;
     belt->conveyorModel =
         Mesh(root, "surface", "belt", kBelt, Vec3(-0.3f, 0, 0), Vec3(11.0f, 1, 1.9f));
     belt->conveyorModel->castShadow = false;
-    belt->spawnPoint = &Child(root, "spawnPoint", Vec3(2.9f, 0, 0))->transform();
-    // Cars are hidden left of x -2.6 and shown right of it. The hood over the
-    // left end covers the switch (a car shows by the time its centre is 0.12
-    // past the mark, its right side 0.6 further) and, for a belt of five or
-    // six cars, the tail where a moved-back car stands until the next
-    // visibility pass hides it (x -3.5 or -5.1).
-    belt->left = &Child(root, "left", Vec3(-2.6f, 0, 0))->transform();
-    belt->rigt = &Child(root, "rigt", Vec3(-2.6f, 0, 0))->transform();
+    belt->spawnPoint = &Child(root, "spawnPoint", b.spawnPoint)->transform();
+    belt->left = &Child(root, "left", b.left)->transform();
+    belt->rigt = &Child(root, "rigt", b.rigt)->transform();
+    // The hood spans x -5.8 to -1.8: the hide and show marks and, for a belt of
+    // five or six cars, the tail where a moved-back car waits to be hidden
+    // must lie under it.
     MeshRenderer* hood =
         Mesh(root, "hood", "garage", kGarage, Vec3(-3.8f, 0, 0), Vec3(2.1f, 1.4f, 4.0f));
     hood->transform()->SetLocalRotation(
@@ -244,10 +234,12 @@ void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets,
         pool.Register(entry.first, [t, s](SceneObject& root) { BuildCar(root, *t, *s); });
     }
     pool.Register("Passenger", [](SceneObject& root) { BuildPassenger(root); });
+    const GarageTemplateConfig* garage = &assets.garage;
     for (const char* name :
          {"CarBoxTop", "CarBoxTopLeft", "CarBoxTopRight", "CarBoxRight", "CarBoxLeft"})
-        pool.Register(name, [](SceneObject& root) { BuildGarage(root); });
-    pool.Register("ConveyorBelt", [](SceneObject& root) { BuildBelt(root); });
+        pool.Register(name, [garage](SceneObject& root) { BuildGarage(root, *garage); });
+    const BeltTemplateConfig* belt = &assets.belt;
+    pool.Register("ConveyorBelt", [belt](SceneObject& root) { BuildBelt(root, *belt); });
     pool.Register("Coin", [](SceneObject& root) {
         MeshRenderer* m = Mesh(root, "coin", "coin", kGold, Vec3(0), Vec3(0.7f));
         m->castShadow = false;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "cars/CarBox.h"
 #include "game/AssetCatalog.h"
 #include "game/ConfigAssets.h"
 #include "game/JsonReader.h"
@@ -46,7 +47,8 @@ AssetTexts ShippedTexts() {
                                                         {&t.sizes, kCarSizesFile},
                                                         {&t.directions, kDirectionsFile},
                                                         {&t.materials, kCarMaterialsFile},
-                                                        {&t.templates, kCarTemplatesFile}};
+                                                        {&t.templates, kCarTemplatesFile},
+                                                        {&t.garageBelt, kGarageBeltFile}};
     for (const auto& [slot, name] : files)
         *slot = AssetText{name, ReadFile(fs::path(kAssets) / name)};
     t.levels.push_back(AssetText{"levels/level_001.json", kLevel});
@@ -201,6 +203,31 @@ TEST(ShippedAssets, CarTemplatesFitTheirBodies) {
         }
         EXPECT_LT(t.curve.Evaluate(0.1f), 0.1f);  // eases in
         EXPECT_GT(t.curve.Evaluate(0.9f), 0.9f);  // eases out
+    }
+}
+
+TEST(ShippedAssets, GarageExitRaysSeeEveryCarItReleases) {
+    auto loaded = LoadAssetCatalogFromMemory(ShippedTexts());
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const AssetCatalog& c = loaded.value();
+    const GarageTemplateConfig& g = c.garage;
+    const float reach = 4.5f;  // the exit rays' length
+    for (const CarSizeAttribute& size : c.sizes.sizeAttributes) {
+        const CarTemplateConfig& t = c.templates.at(size.prefab);
+        SCOPED_TRACE(t.name);
+        // A released car rests 1.5 beyond its mouth. The rays start behind it
+        // (a ray from inside a box misses that box) and reach it...
+        const float nearEnd =
+            g.spawnPos.z + CarBox::MouthDistance(size.index) + 1.5f - t.size.z / 2;
+        for (const engine::Vec3& ray : {g.checkLeft, g.checkRight}) {
+            EXPECT_LT(ray.z, nearEnd);
+            EXPECT_LE(nearEnd, ray.z + reach);
+        }
+        // ...and both rays run through its body.
+        EXPECT_LT(std::abs(g.checkLeft.x), t.size.x / 2);
+        EXPECT_LT(std::abs(g.checkRight.x), t.size.x / 2);
+        EXPECT_GT(g.checkLeft.y, 0);
+        EXPECT_LT(g.checkLeft.y, t.size.y);
     }
 }
 
@@ -415,7 +442,36 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Json& j) { j["Seat6"]["curve"][0].erase("outTangent"); }, nullptr,
                   "config/car_templates.json: /Seat6/curve/0/outTangent: missing key"},
         BadConfig{"templates_empty", &AssetTexts::templates, kNoEdit, "{}",
-                  "config/car_templates.json: expected at least one car template"}),
+                  "config/car_templates.json: expected at least one car template"},
+        // Garage and belt templates
+        BadConfig{"garage_missing_ray", &AssetTexts::garageBelt,
+                  [](Json& j) { j["garage"].erase("checkRight"); }, nullptr,
+                  "config/garage_belt.json: /garage/checkRight: missing key"},
+        BadConfig{"garage_unknown_key", &AssetTexts::garageBelt,
+                  [](Json& j) {
+                      j["garage"]["spawnPoint"] = Json::array({0, 0, 0});
+                  },
+                  nullptr, "config/garage_belt.json: /garage/spawnPoint: unknown key"},
+        BadConfig{"belt_missing", &AssetTexts::garageBelt, [](Json& j) { j.erase("belt"); },
+                  nullptr, "config/garage_belt.json: /belt: missing key"},
+        BadConfig{"belt_speed_string", &AssetTexts::garageBelt,
+                  [](Json& j) { j["belt"]["carSpeed"] = "1.2"; }, nullptr,
+                  "config/garage_belt.json: /belt/carSpeed: expected a number"},
+        BadConfig{"belt_stands_still", &AssetTexts::garageBelt,
+                  [](Json& j) { j["belt"]["carSpeed"] = 0; }, nullptr,
+                  "config/garage_belt.json: /belt/carSpeed: expected a number above 0"},
+        BadConfig{"belt_typo", &AssetTexts::garageBelt, [](Json& j) { j["belt"]["carSpaces"] = 2; },
+                  nullptr, "config/garage_belt.json: /belt/carSpaces: unknown key"},
+        BadConfig{"belt_spawn_too_far_back", &AssetTexts::garageBelt,
+                  [](Json& j) { j["belt"]["spawnPoint"][0] = 2.8; }, nullptr,
+                  "config/garage_belt.json: /belt/spawnPoint/0: more than carSpace short of "
+                  "targetX"},
+        BadConfig{"belt_spawn_past_end", &AssetTexts::garageBelt,
+                  [](Json& j) { j["belt"]["spawnPoint"][0] = 4.6; }, nullptr,
+                  "config/garage_belt.json: /belt/spawnPoint/0: the belt runs towards +x"},
+        BadConfig{"belt_marks_crossed", &AssetTexts::garageBelt,
+                  [](Json& j) { j["belt"]["left"][0] = -3; }, nullptr,
+                  "config/garage_belt.json: /belt/left/0: expected at least rigt's x"}),
     [](const testing::TestParamInfo<BadConfig>& info) { return std::string(info.param.name); });
 
 struct BadLevelForTables {
@@ -510,6 +566,7 @@ TEST(AssetCatalog, MissingFilesAndEmptyLevelFolderAreErrors) {
     EXPECT_NE(noConfig.error().find("config/coins.json: cannot open"), std::string::npos)
         << noConfig.error();
     EXPECT_NE(noConfig.error().find("config/car_templates.json: cannot open"), std::string::npos);
+    EXPECT_NE(noConfig.error().find("config/garage_belt.json: cannot open"), std::string::npos);
     EXPECT_NE(noConfig.error().find("levels: cannot list the level folder"), std::string::npos)
         << noConfig.error();
 
