@@ -53,7 +53,7 @@ void PlayScreen::Start() {
 }
 
 void PlayScreen::ShowNoti(const std::string& noti) {
-    toastLog.push_back(noti);
+    if (toastSink) toastSink(noti);
     if (!notiGO || !notiImg || !notiText) return;
     engine::Tweens::Kill(notiImg);
     engine::Tweens::Kill(notiText);

@@ -4,7 +4,6 @@
 // game tells the player something. It opens every popup of the play scene.
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -62,8 +61,9 @@ class PlayScreen : public engine::Component {
     void ActiveVipSlotButton(bool isActive);
     void ShowRate();
 
-    /// Every toast posted, in order (the headless driver reports them).
-    std::vector<std::string> toastLog;
+    /// Told of every toast posted (the headless driver reports them); the
+    /// screen itself keeps none.
+    std::function<void(const std::string&)> toastSink;
     /// What the extra-slot popup would run once paid (until the popup exists).
     std::function<void()> pendingParking;
 };

@@ -83,6 +83,11 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
     auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
     if (!scene.ok()) return engine::Fail(scene.error());
     g->scene_ = scene.value();
+    HeadlessGame* self = g.get();
+    g->scene_.screen->toastSink = [self](const std::string& toast) {
+        if (self->toasts_.size() >= kKeptToasts) self->toasts_.erase(self->toasts_.begin());
+        self->toasts_.push_back(toast);
+    };
     g->engine_->Frame(g->engine_->config().frameDelta);  // Start: the controller builds the level
     if (!g->scene_.game->buildError().empty()) return engine::Fail(g->scene_.game->buildError());
     return g;
@@ -145,6 +150,12 @@ engine::Result<void> HeadlessGame::Press(const std::string& path) {
     engine::Rect r = engine_->ui().CanvasToScreen(rect->CanvasRect());
     TapAt(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
     return {};
+}
+
+std::vector<std::string> HeadlessGame::TakeToasts() {
+    std::vector<std::string> out;
+    out.swap(toasts_);
+    return out;
 }
 
 namespace {
@@ -247,11 +258,7 @@ std::string HeadlessGame::StateJson() {
     s["popups"] = popups;
 
     s["events"] = events_.Take();
-    json toasts = json::array();
-    for (size_t i = toastsSeen_; i < screen->toastLog.size(); ++i)
-        toasts.push_back(screen->toastLog[i]);
-    toastsSeen_ = screen->toastLog.size();
-    s["toasts"] = toasts;
+    s["toasts"] = TakeToasts();
     json sounds = json::array();
     if (auto* null = dynamic_cast<engine::NullAudioBackend*>(&engine_->audio())) {
         for (size_t i = soundsSeen_; i < null->events.size(); ++i)

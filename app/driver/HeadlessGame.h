@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
@@ -58,6 +59,10 @@ class HeadlessGame {
     /// The state object (one line of JSON); events, toasts and sounds are
     /// those since the previous call.
     std::string StateJson();
+    /// The toasts shown since the previous take or state, oldest first. At
+    /// most the last kKeptToasts are kept, so a game nobody reads stays small.
+    std::vector<std::string> TakeToasts();
+    static constexpr std::size_t kKeptToasts = 64;
 
     Car* car(int index) const;
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
@@ -72,5 +77,5 @@ class HeadlessGame {
     GamePlay scene_;
     Analytics::Recorder events_;
     std::size_t soundsSeen_ = 0;
-    std::size_t toastsSeen_ = 0;
+    std::vector<std::string> toasts_;
 };

@@ -387,8 +387,7 @@ TEST(CarDrive, ToastsCountClaimedSlotsAndNeverShowBoth) {
         SCOPED_TRACE(c.name);
         Scenario s(Scenario::Fixture("cars/row"));
         Formed(s);
-        const std::vector<std::string>& log = s.game->scene().screen->toastLog;
-        size_t seen = log.size();
+        s.game->TakeToasts();
         int claimed = 0;
         for (size_t g = 0; g < c.groups.size(); ++g) {
             SCOPED_TRACE("group " + std::to_string(g));
@@ -408,11 +407,10 @@ TEST(CarDrive, ToastsCountClaimedSlotsAndNeverShowBoth) {
                                         if (!parked[k] && car->slot->carInSlot == car)
                                             parked[k] = true, ++arrivals;
                                     }
-                                    EXPECT_LE(log.size() - seen, arrivals)
+                                    std::vector<std::string> now = s.game->TakeToasts();
+                                    EXPECT_LE(now.size(), arrivals)
                                         << "at most one toast per arrival";
-                                    shown.insert(shown.end(), log.begin() + std::ptrdiff_t(seen),
-                                                 log.end());
-                                    seen = log.size();
+                                    shown.insert(shown.end(), now.begin(), now.end());
                                     return std::count(parked.begin(), parked.end(), true) ==
                                            std::ptrdiff_t(group.size());
                                 }),

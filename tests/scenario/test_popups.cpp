@@ -6,6 +6,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
+#include "ui/PlayScreen.h"
 
 TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
     struct Case {
@@ -71,10 +72,14 @@ TEST(SettingsPopup, SwitchesTakeEffectAndAreSavedAtOnce) {
     EXPECT_EQ(st["events"], nlohmann::json::array({"BUTTON_SETTING_OPEN"}));
     EXPECT_TRUE(shown("PlayScreen/SettingPopup/card/soundSetting/on"));
     EXPECT_FALSE(shown("PlayScreen/SettingPopup/card/soundSetting/off"));
-    EXPECT_EQ(scene.FindPath("PlayScreen/SettingPopup/card/verisonText")->GetComponent<engine::Text>()->text,
+    EXPECT_EQ(scene.FindPath("PlayScreen/SettingPopup/card/verisonText")
+                  ->GetComponent<engine::Text>()
+                  ->text,
               "Version_" + s.game->engine().app().version);
 
-    s.Run("press PlayScreen/SettingPopup/card/soundSetting\npress PlayScreen/SettingPopup/card/hapticSetting\n");
+    s.Run(
+        "press PlayScreen/SettingPopup/card/soundSetting\npress "
+        "PlayScreen/SettingPopup/card/hapticSetting\n");
     EXPECT_EQ(engine::Prefs::GetInt("sound"), 0);
     EXPECT_EQ(engine::Prefs::GetInt("haptic"), 0);
     EXPECT_FALSE(s.game->scene().game->canPlayMusic);
@@ -92,4 +97,17 @@ TEST(SettingsPopup, SwitchesTakeEffectAndAreSavedAtOnce) {
     EXPECT_EQ(engine::Prefs::GetInt("sound"), 1);
     EXPECT_TRUE(s.game->scene().game->canPlayMusic);
     EXPECT_TRUE(shown("PlayScreen/SettingPopup/card/soundSetting/on"));
+}
+
+TEST(Toasts, TheDriverKeepsOnlyTheLatestUntilRead) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    s.State();
+    const size_t n = HeadlessGame::kKeptToasts + 10;
+    for (size_t i = 0; i < n; ++i) s.game->scene().screen->ShowNoti(std::to_string(i));
+    std::vector<std::string> kept = s.game->TakeToasts();
+    ASSERT_EQ(kept.size(), HeadlessGame::kKeptToasts) << "a game nobody reads stays small";
+    EXPECT_EQ(kept.front(), "10");
+    EXPECT_EQ(kept.back(), std::to_string(n - 1));
+    EXPECT_TRUE(s.State()["toasts"].empty()) << "taken once";
 }
