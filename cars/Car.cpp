@@ -483,12 +483,6 @@ void Car::MoveOut() {
         });
 }
 
-void Car::DespawnCoin() {
-    if (!_coin) return;
-    engine::Pool::Despawn(_coin);
-    _coin = nullptr;
-}
-
 engine::Routine Car::RandomEmoji() {
     for (;;) {
         if (_currentChiar > 0) {

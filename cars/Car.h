@@ -121,7 +121,6 @@ class Car : public engine::Component {
     void PassengerGetIn();
     void GoOut();
     void MoveOut();
-    void DespawnCoin();
     engine::Routine RandomEmoji();
     void ShowEmoji(engine::Transform* passenger);
     engine::Routine DespawnEmoji();

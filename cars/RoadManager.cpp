@@ -29,7 +29,6 @@ void RoadManager::MovePath(RoadType roadType, float speed, engine::Transform* ca
 
 engine::Routine RoadManager::MovePath(engine::Transform* roadPoint, engine::Transform* car,
                                       float speed, engine::Callback callback) {
-    engine::Tweens::Rotate(car, engine::Identity(), 0).SetEase(Ease::Linear);
     car->SetRotation(engine::Identity());
     float t = engine::Distance(car->position(), roadPoint->position()) / speed;
     engine::Tweens::Move(car, roadPoint->position(), t).SetEase(Ease::Linear);

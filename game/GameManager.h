@@ -59,8 +59,6 @@ class GameManager : public engine::Component {
     /// The car template name stored under a size key; "" (with a log line) when absent.
     const std::string& GetSizePrefab(int index) const;
     engine::Quat GetDirection(int index) const;
-    bool HasSizeKey(int index) const { return _carSizeDictionary.count(index) != 0; }
-    bool HasDirectionKey(int index) const { return _carDirectionDictionary.count(index) != 0; }
     void LevelUp();
     void LevelUpData();
     /// The text a win on text `level` leads to in a list of `count` texts.
