@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data", data, "keep preferences in this folder (headless default: in memory)");
     cli.add_option("--seed", seed, "seed of the random generator");
     cli.add_option("--assets", assets, "the assets folder");
-    cli.add_option("--level", startLevel, "start on this level instead of the saved one");
+    cli.add_option("--level", startLevel,
+                   "start on this level instead of the saved one (window: on a throwaway "
+                   "profile unless --data is given)");
     cli.add_flag("--check-assets", checkAssets,
                  "check the shipped assets and every level text, then exit");
     cli.add_option("--screenshot", screenshot,
@@ -90,7 +92,10 @@ int main(int argc, char** argv) {
     d.stateFile = stateFile;
     d.quitAfter = quitAfter;
     if (!screenshot.empty()) return RunScreenshot(d);
-    if (d.game.dataDir.empty()) {
+    if (d.game.dataDir.empty() && startLevel > 0) {
+        // Starting elsewhere must not rewrite the player's saved level.
+        engine::log::Info("--level: playing on a throwaway profile (add --data DIR to keep it)");
+    } else if (d.game.dataDir.empty()) {
         // The window plays the player's own profile.
         auto dir = engine::UserDataDirectory();
         if (dir.ok())
