@@ -1,5 +1,6 @@
 #include "app/driver/Script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -67,8 +68,9 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
 
     if (cmd == "advance") {
         float s;
-        if (w.size() != 2 || !ToFloat(w[1], &s) || s < 0)
-            return Bad("advance takes a number of seconds >= 0");
+        // An hour is more than any level needs; beyond it a typo would hang the run.
+        if (w.size() != 2 || !ToFloat(w[1], &s) || !std::isfinite(s) || s < 0 || s > 3600)
+            return Bad("advance takes a number of seconds from 0 to 3600");
         game.Advance(s);
     } else if (cmd == "tap") {
         if (w.size() == 3 && w[1] == "car") {

@@ -1,0 +1,36 @@
+// The headless driver's contract with its callers: script errors and the state object.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "ScenarioFixture.h"
+
+namespace {
+
+// A bad line stops the script with "line N: reason" and status 2, promptly.
+TEST(Driver, BadScriptLinesNameTheLineAndTheReason) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"advance 1\nfly away\n", "line 2: unknown command 'fly'"},
+        {"advance -1\n", "line 1: advance takes a number of seconds from 0 to 3600"},
+        {"# a comment\nadvance inf\n", "line 2: advance takes a number of seconds from 0 to 3600"},
+        {"advance 1e7\n", "line 1: advance takes a number of seconds from 0 to 3600"},
+        {"tap car 99\n", "line 1: no car 99"},
+        {"pref coin many\n", "line 1: pref value must be an integer"},
+    };
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::istringstream in(c.script);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunScript(*s.game, in, out, err), 2);
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+    }
+}
+
+}  // namespace
