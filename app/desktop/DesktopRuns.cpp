@@ -73,6 +73,7 @@ int RunWindow(const DesktopOptions& o) {
     HeadlessOptions go = o.game;
     go.screen = {win.width(), win.height()};
     go.configureEngine = UseDeviceAudio;
+    go.recordEvents = !o.stateFile.empty();  // only the state file reads them
     auto created = HeadlessGame::Create(go);
     if (!created.ok()) {
         std::fprintf(stderr, "carpark: %s\n", created.error().c_str());

@@ -51,6 +51,7 @@ engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
 
 engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const HeadlessOptions& options) {
     std::unique_ptr<HeadlessGame> g(new HeadlessGame());
+    if (options.recordEvents) g->events_.emplace();
     auto assets = LoadAllAssets(options.assetsDir, options.levelsDir, &g->layout_);
     if (!assets.ok()) return engine::Fail(assets.error());
     g->assets_ = std::move(assets.value());
@@ -257,7 +258,8 @@ std::string HeadlessGame::StateJson() {
         if (p && p->activeSelf()) popups.push_back(p->name());
     s["popups"] = popups;
 
-    s["events"] = events_.Take();
+    if (!events_) events_.emplace();
+    s["events"] = events_->Take();
     s["toasts"] = TakeToasts();
     json sounds = json::array();
     if (auto* null = dynamic_cast<engine::NullAudioBackend*>(&engine_->audio())) {

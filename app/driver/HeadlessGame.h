@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct HeadlessOptions {
     std::function<void(engine::Engine&)> configureEngine;
     /// Start on this level (1-based, also the number shown) instead of the saved one; 0 = saved.
     int startLevel = 0;
+    /// Keep analytics events for StateJson from the start (the driver, tests, tools). Off (a
+    /// live game nobody reads), they are kept only from the first StateJson call on.
+    bool recordEvents = true;
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.
@@ -57,7 +61,7 @@ class HeadlessGame {
     engine::Result<void> Press(const std::string& path);
 
     /// The state object (one line of JSON); events, toasts and sounds are
-    /// those since the previous call.
+    /// those since the previous call (events: since the start with recordEvents).
     std::string StateJson();
     /// The toasts shown since the previous take or state, oldest first. At
     /// most the last kKeptToasts are kept, so a game nobody reads stays small.
@@ -75,7 +79,7 @@ class HeadlessGame {
     SceneLayout layout_;
     std::unique_ptr<SoundBank> sounds_;
     GamePlay scene_;
-    Analytics::Recorder events_;
+    std::optional<Analytics::Recorder> events_;
     std::size_t soundsSeen_ = 0;
     std::vector<std::string> toasts_;
 };

@@ -240,6 +240,7 @@ int main() {
     HeadlessOptions options;
     options.assetsDir = "/assets";
     options.screen = {p.width, p.height};
+    options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
         auto audio = engine::OpenOpenALAudio();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ScenarioFixture.h"
+#include "services/Analytics.h"
 
 namespace {
 
@@ -30,6 +31,28 @@ TEST(Driver, BadScriptLinesNameTheLineAndTheReason) {
         std::ostringstream out, err;
         EXPECT_EQ(RunScript(*s.game, in, out, err), 2);
         EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+    }
+}
+
+// A live game (the window, the page) keeps no event list until something reads the state.
+TEST(Driver, WithoutRecordingEventsAreKeptOnlyOnceTheStateIsRead) {
+    struct Case {
+        bool recordEvents;
+        bool levelStartSeen;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.recordEvents);
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.levelsDir = Scenario::Fixture("levels");
+        o.recordEvents = c.recordEvents;
+        auto g = HeadlessGame::Create(o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        auto first = nlohmann::json::parse(g.value()->StateJson());
+        EXPECT_EQ(first["events"].size() > 0, c.levelStartSeen) << first["events"];
+        Analytics::LogEvent("AFTER_THE_FIRST_READ");
+        auto second = nlohmann::json::parse(g.value()->StateJson());
+        EXPECT_EQ(second["events"], nlohmann::json::array({"AFTER_THE_FIRST_READ"}));
     }
 }
 
