@@ -77,21 +77,25 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::DrawInstances(int mesh, size_t first, size_t count, RenderStats& s) {
+    RenderDevice& g = *gpu_;
+    const GpuMesh& gm = g.meshes[size_t(mesh)];
+    glBindVertexArray(gm.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
+    InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), first * sizeof(MeshInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            GLsizei(count));
+    s.drawCalls += 1;
+    s.meshInstances += int(count);
+    s.triangles += int(count) * gm.indexCount / 3;
+}
+
 void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches,
                                size_t& offset, RenderStats& s) {
-    RenderDevice& g = *gpu_;
     for (size_t id = 0; id < batches.size(); ++id) {
         const size_t n = batches[id].size();
         if (n == 0) continue;
-        const GpuMesh& gm = g.meshes[id];
-        glBindVertexArray(gm.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
-        InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), offset * sizeof(MeshInstance));
-        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                GLsizei(n));
-        s.drawCalls += 1;
-        s.meshInstances += int(n);
-        s.triangles += int(n) * gm.indexCount / 3;
+        DrawInstances(int(id), offset, n, s);
         offset += n;
     }
 }
@@ -250,16 +254,7 @@ RenderStats Renderer::Render(const Scene& scene, const CameraView& cam, double g
             size_t j = i + 1;
             while (j < dl.transparent.size() && dl.transparent[j].mesh == dl.transparent[i].mesh)
                 ++j;
-            const GpuMesh& gm = g.meshes[size_t(dl.transparent[i].mesh)];
-            glBindVertexArray(gm.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
-            InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance),
-                            (offset + i) * sizeof(MeshInstance));
-            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                    GLsizei(j - i));
-            s.drawCalls += 1;
-            s.meshInstances += int(j - i);
-            s.triangles += int(j - i) * gm.indexCount / 3;
+            DrawInstances(dl.transparent[i].mesh, offset + i, j - i, s);
             i = j;
         }
     }

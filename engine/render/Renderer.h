@@ -104,6 +104,8 @@ class Renderer {
   private:
     Renderer();
     Result<void> Init();
+    /// One instanced draw of `count` instances of `mesh` from instance `first` of the stream.
+    void DrawInstances(int mesh, size_t first, size_t count, RenderStats& s);
     void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset,
                          RenderStats& s);
     void DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s);
