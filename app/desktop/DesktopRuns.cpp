@@ -12,25 +12,11 @@
 #include "app/desktop/GameView.h"
 #include "app/driver/Script.h"
 #include "engine/input/PointerInput.h"
-#include "engine/openal/OpenALAudioBackend.h"
 #include "engine/platform/App.h"
-#include "engine/platform/Log.h"
 #include "engine/render/EglOffscreen.h"
 #include "engine/render/GlfwWindow.h"
 
 namespace {
-
-// Real sound when a device answers; otherwise the silent backend and one line.
-void UseDeviceAudio(engine::Engine& e) {
-    auto audio = engine::OpenOpenALAudio();
-    if (audio.ok()) {
-        e.SetAudio(std::move(audio.value()));
-    } else {
-        // Not the engine's recording backend: a long play would only grow its log.
-        e.SetAudio(std::make_unique<engine::SilentAudioBackend>());
-        engine::log::Warn("audio: " + audio.error() + "; playing silently");
-    }
-}
 
 struct WindowInput {
     engine::PointerInput* pointer = nullptr;

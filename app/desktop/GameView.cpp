@@ -1,8 +1,14 @@
 #include "app/desktop/GameView.h"
 
+#include <memory>
+
 #include "app/driver/HeadlessGame.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Camera.h"
+#include "engine/openal/OpenALAudioBackend.h"
+#include "engine/platform/Log.h"
 #include "ui/CameraScale.h"
 
 engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi api) {
@@ -29,4 +35,15 @@ void ResizeGame(HeadlessGame& game, int width, int height) {
     s.height = height;
     if (engine::Camera* cam = game.scene().camera)
         if (auto* fit = cam->gameObject()->GetComponent<CameraScale>()) fit->Fit();
+}
+
+void UseDeviceAudio(engine::Engine& e) {
+    auto audio = engine::OpenOpenALAudio();
+    if (audio.ok()) {
+        e.SetAudio(std::move(audio.value()));
+    } else {
+        // Not the engine's recording backend: a long play would only grow its log.
+        e.SetAudio(std::make_unique<engine::SilentAudioBackend>());
+        engine::log::Warn("audio: " + audio.error() + "; playing silently");
+    }
 }

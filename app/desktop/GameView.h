@@ -1,10 +1,15 @@
 #pragma once
-// Draws the game's scene and its UI into the current GL context.
+// What the desktop window and the web page share: drawing the game's scene
+// and its UI into the current GL context, refitting it to a new size, and
+// opening the sound device.
 #include <memory>
 
 #include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
+namespace engine {
+class Engine;
+}
 class HeadlessGame;
 
 class GameView {
@@ -20,3 +25,7 @@ class GameView {
 
 /// Tells the game its screen changed size: the camera refits its 9:16 picture.
 void ResizeGame(HeadlessGame& game, int width, int height);
+
+/// Real sound when a device answers; otherwise the engine keeps its silent
+/// backend, with one log line.
+void UseDeviceAudio(engine::Engine& engine);

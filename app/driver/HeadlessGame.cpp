@@ -112,13 +112,16 @@ Car* HeadlessGame::car(int index) const {
     return index >= 0 && index < int(cars.size()) ? cars[size_t(index)] : nullptr;
 }
 
-engine::Vec2 HeadlessGame::CarScreenPoint(int index) const {
-    Car* c = car(index);
-    if (!c) return {0, 0};
-    auto* box = c->gameObject()->GetComponent<engine::BoxCollider>();
-    engine::Vec3 centre = box ? box->worldCenter() : c->transform()->position();
+engine::Vec2 HeadlessGame::ScreenPointOf(const engine::SceneObject& o) const {
+    auto* box = o.GetComponent<engine::BoxCollider>();
+    engine::Vec3 centre = box ? box->worldCenter() : o.transform().position();
     engine::Vec3 s = scene_.camera->WorldToScreenPoint(centre);
     return {s.x, s.y};
+}
+
+engine::Vec2 HeadlessGame::CarScreenPoint(int index) const {
+    Car* c = car(index);
+    return c ? ScreenPointOf(*c->gameObject()) : engine::Vec2(0, 0);
 }
 
 engine::Result<void> HeadlessGame::TapCar(int index) {
@@ -133,9 +136,7 @@ engine::Result<void> HeadlessGame::TapCar(int index) {
 engine::Result<void> HeadlessGame::TapSlot(int rank) {
     for (Slot* s : scene_.slots->adsSlots) {
         if (s->slotIndex != rank) continue;
-        auto* box = s->gameObject()->GetComponent<engine::BoxCollider>();
-        engine::Vec3 centre = box ? box->worldCenter() : s->transform()->position();
-        engine::Vec3 p = scene_.camera->WorldToScreenPoint(centre);
+        engine::Vec2 p = ScreenPointOf(*s->gameObject());
         TapAt(p.x, p.y);
         return {};
     }

@@ -74,6 +74,8 @@ class HeadlessGame {
 
   private:
     HeadlessGame() = default;
+    /// The screen point of an object's collider centre (its position without one).
+    engine::Vec2 ScreenPointOf(const engine::SceneObject& object) const;
     std::unique_ptr<engine::Engine> engine_;
     AssetCatalog assets_;
     SceneLayout layout_;

@@ -18,7 +18,6 @@
 #include "app/driver/HeadlessGame.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
-#include "engine/openal/OpenALAudioBackend.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -243,14 +242,7 @@ int main() {
     options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
-        auto audio = engine::OpenOpenALAudio();
-        if (audio.ok()) {
-            e.SetAudio(std::move(audio.value()));
-        } else {
-            // Not the engine's recording backend: a long play would only grow its log.
-            e.SetAudio(std::make_unique<engine::SilentAudioBackend>());
-            engine::log::Warn("audio: " + audio.error() + "; playing silently");
-        }
+        UseDeviceAudio(e);
     };
     auto game = HeadlessGame::Create(options);
     if (!game.ok()) return Fail(game.error());
