@@ -8,7 +8,9 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
+#include "app/desktop/FramePacer.h"
 #include "app/desktop/GameView.h"
 #include "app/driver/Script.h"
 #include "engine/input/PointerInput.h"
@@ -87,11 +89,21 @@ int RunWindow(const DesktopOptions& o) {
         handle, [](GLFWwindow* w, int focused) { Input(w)->app->NotifyFocus(focused != 0); });
 
     using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+    };
+    FramePacer pacer;
     auto last = Clock::now();
     const auto start = last;
     double sinceState = 1;
     while (!win.ShouldClose() && !game.engine().app().quitRequested) {
-        win.PollEvents();
+        // Minimised, nothing shows: wait for events (the game still runs, slowly) instead
+        // of spinning through frames nobody sees.
+        const bool hidden = win.iconified();
+        if (hidden)
+            win.WaitEvents(0.1);
+        else
+            win.PollEvents();
         int ww = 0, wh = 0;
         glfwGetWindowSize(handle, &ww, &wh);
         const int fw = win.width(), fh = win.height();
@@ -102,13 +114,16 @@ int RunWindow(const DesktopOptions& o) {
         ResizeGame(game, fw, fh);
 
         auto now = Clock::now();
+        pacer.Begin(ms(now), game.engine().app().targetFrameRate);
         double real = std::chrono::duration<double>(now - last).count();
         last = now;
         // A stall (a dragged window, a breakpoint) must not jump the game ahead.
         float dt = float(real > 0.1 ? 0.1 : real);
         game.engine().Frame(dt, real);
-        if (fw > 0 && fh > 0) view.value()->Draw(game, fw, fh);
-        win.Present();
+        if (!hidden && fw > 0 && fh > 0) {
+            view.value()->Draw(game, fw, fh);
+            win.Present();
+        }
 
         if (!o.stateFile.empty() && (sinceState += real) >= 1.0) {
             sinceState = 0;
@@ -117,6 +132,9 @@ int RunWindow(const DesktopOptions& o) {
         }
         if (o.quitAfter > 0 && std::chrono::duration<double>(now - start).count() > o.quitAfter)
             break;
+        // Where the swap did not wait for the display, the frame ended early.
+        if (double wait = pacer.WaitMs(ms(Clock::now())); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // carpark in the browser: the desktop's game (HeadlessGame drawn by GameView)
-// on the page's canvas, one frame per animation frame. Touches and the mouse
-// come from the HTML5 events (the built-in GLFW turns a touch into a press at
-// the previous cursor position); the canvas is kept at the page's size in
-// device pixels and the camera refits its 9:16 picture when that changes.
+// on the page's canvas, one frame per animation frame up to the target frame
+// rate (a faster screen skips some). Touches and the mouse come from the
+// HTML5 events (the built-in GLFW turns a touch into a press at the previous
+// cursor position); the canvas is kept at the page's size in device pixels
+// and the camera refits its 9:16 picture when that changes.
 //
 // For tests the page gets window.carparkState() (the driver's state object)
 // and window.carparkScreenPoint(i) (car i's centre in CSS pixels).
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop/FramePacer.h"
 #include "app/desktop/GameView.h"
 #include "app/driver/HeadlessGame.h"
 #include "engine/core/Engine.h"
@@ -81,6 +83,7 @@ struct Page {
     bool refit = true;
     long touch = -1;  // the touch that drives the pointer; others are ignored
     double lastMs = 0;
+    FramePacer pacer;
     bool shownFrame = false;
     std::string reply;  // keeps the last string handed to JS alive
 };
@@ -174,8 +177,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 void Frame() {
     Page& p = *g_page;
-    if (p.refit || emscripten_get_device_pixel_ratio() != p.dpr) Fit(p);
     const double now = emscripten_get_now();
+    // A 90-144 Hz screen calls back more often than the game asked for; a skipped
+    // callback keeps the last picture on the canvas.
+    if (!p.pacer.Begin(now, p.game->engine().app().targetFrameRate)) return;
+    if (p.refit || emscripten_get_device_pixel_ratio() != p.dpr) Fit(p);
     const double real = (now - p.lastMs) / 1000.0;
     p.lastMs = now;
     // A tab in the background gets no frames; coming back must not jump the game ahead.

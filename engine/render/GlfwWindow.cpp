@@ -108,5 +108,11 @@ void GlfwWindow::RequestClose() {
 void GlfwWindow::PollEvents() {
     glfwPollEvents();
 }
+void GlfwWindow::WaitEvents(double timeoutSeconds) {
+    glfwWaitEventsTimeout(timeoutSeconds);
+}
+bool GlfwWindow::iconified() const {
+    return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != 0;
+}
 
 }  // namespace engine::render

@@ -52,6 +52,10 @@ class GlfwWindow final : public GlContext {
     bool ShouldClose() const;
     void RequestClose();
     void PollEvents();
+    /// Waits up to `timeoutSeconds` for an event, then handles what came.
+    void WaitEvents(double timeoutSeconds);
+    /// Minimised: nothing of it shows.
+    bool iconified() const;
     GLFWwindow* handle() const {
         return window_;
     }
