@@ -2,7 +2,10 @@
 // Counts the heap allocations made on the calling thread, for benchmarks and
 // tests that check a steady frame allocates nothing. Linking this replaces the
 // program's global operator new. Other threads (a GL driver's workers) are not
-// counted, so a reading is about the code under test only.
+// counted, but a driver's work on the calling thread is: llvmpipe compiles a
+// shader variant there the first time a draw state is used (thousands of
+// allocations). Warm up with frames that draw every kind of item before the
+// counted one.
 #include <cstddef>
 
 // Sanitizers bring their own operator new; there nothing is counted and

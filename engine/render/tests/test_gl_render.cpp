@@ -18,6 +18,11 @@
 #include "engine/render/EglOffscreen.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "support/testing/SkipOrFailOnCi.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -169,7 +174,6 @@ TEST_P(GlRender, CullsTheBackOfSingleSidedMeshes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine fresh;  // a new scene per case
-        engine.scene();
         SceneObject* o = fresh.scene().CreateObject("plane");
         o->transform().SetLocalScale(Vec3(20, 1, 20));
         Material m;
@@ -374,8 +378,24 @@ TEST_P(GlRender, SteadyFramesAllocateNothing) {
     cam->transform().SetLocalPosition(Vec3(0, 8, -8));
     cam->transform().SetLocalEulerAngles(Vec3(45, 0, 0));
     cam->AddComponent<Camera>();
+    // The engine's UI: a button with its label over a panel, and a coin counter.
+    SceneObject* canvas = engine.scene().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto widget = [&](const char* name, Vec2 pos, Transform* parent) {
+        SceneObject* w = engine.scene().CreateObject(name, parent);
+        w->AddComponent<RectTransform>()->SetPinned(Vec2(0), pos, Vec2(400, 160));
+        return w;
+    };
+    SceneObject* panel = widget("panel", Vec2(40, 40), &canvas->transform());
+    panel->AddComponent<engine::Image>()->cornerRadius = 20;
+    SceneObject* button = widget("button", Vec2(40, 300), &canvas->transform());
+    button->AddComponent<engine::Image>();
+    button->AddComponent<Button>();
+    widget("label", Vec2(0), &button->transform())->AddComponent<Text>()->text = "SHUFFLE";
+    widget("coins", Vec2(500, 40), &canvas->transform())->AddComponent<Text>()->text = "1,250";
     UiDrawList ui;
     auto frame = [&]() {
+        engine.Frame(1.0f / 60.0f);  // the UI draw list is rebuilt once per engine frame
         ctx->BindTarget();
         renderer->BeginFrame(kW, kH);
         renderer->Render(engine);
@@ -387,12 +407,15 @@ TEST_P(GlRender, SteadyFramesAllocateNothing) {
         renderer->RenderUi(ui);
         renderer->RenderUi(engine);
     };
+    // Two warm-up frames draw every kind of item once: the GL driver builds its
+    // shader variants then, on this thread (see AllocCounter.h).
     frame();
     frame();
     std::size_t before = support::CountedAllocations();
     frame();
     EXPECT_EQ(support::CountedAllocations() - before, 0u);
     EXPECT_GT(renderer->frameStats().meshInstances, 20);
+    EXPECT_EQ(renderer->frameStats().uiItems, 2 + 4);  // the list above, then the canvas
 }
 
 TEST_P(GlRender, WithoutACameraDrawsNothingAndSaysSoOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "AllocCounter.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -109,13 +111,19 @@ TEST(UiCollector, ScaledButtonsShrinkAndPressedOnesDarken) {
 TEST(UiDrawList, ReusesItsStorageAcrossFrames) {
     UiDrawList list;
     for (int frame = 0; frame < 3; ++frame) {
+        // Under sanitizers nothing is counted and the check holds trivially.
+        const std::size_t before = support::CountedAllocations();
         list.Clear();
         list.AddRect({});
-        list.AddText("coins", {});
+        list.AddText("a longer text than fits in place", {});
         list.AddText("", {});  // nothing to draw
         list.AddText("x", {});
+        const std::size_t allocations = support::CountedAllocations() - before;
+        if (frame > 0) {
+            EXPECT_EQ(allocations, 0u) << "frame " << frame;
+        }
         ASSERT_EQ(list.commands().size(), 3u);
-        EXPECT_EQ(list.text(0), "coins");
+        EXPECT_EQ(list.text(0), "a longer text than fits in place");
         EXPECT_EQ(list.text(1), "x");
     }
 }

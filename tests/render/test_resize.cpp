@@ -1,0 +1,54 @@
+// A window resized or a phone turned after the start: the camera refits its
+// 9:16 picture, the UI follows it and a tap still reaches the car under it.
+#include <gtest/gtest.h>
+
+#include "app/desktop/GameView.h"
+#include "app/driver/HeadlessGame.h"
+#include "cars/Car.h"
+#include "engine/input/Camera.h"
+#include "engine/ui/UISystem.h"
+
+namespace {
+
+TEST(ResizeGame, RefitsThePictureAndTheUiAndTapsStillLand) {
+    struct Case {
+        int width, height;
+        engine::Rect viewport;  // fractions, y from the bottom
+        engine::Rect ui;        // pixels, y down
+    };
+    const Case cases[] = {
+        {1920, 1080, {0.3418f, 0, 0.3164f, 1}, {656.25f, 0, 607.5f, 1080}},
+        {1080, 2400, {0, 0.1f, 1, 0.8f}, {0, 240, 1080, 1920}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.levelsDir = std::string(CARPARK_FIXTURES_DIR) + "/levels";
+        auto g = HeadlessGame::Create(o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        HeadlessGame& game = *g.value();
+        ResizeGame(game, c.width, c.height);
+
+        const engine::Rect v = game.scene().camera->viewport;
+        EXPECT_NEAR(v.x, c.viewport.x, 1e-3f);
+        EXPECT_NEAR(v.y, c.viewport.y, 1e-3f);
+        EXPECT_NEAR(v.width, c.viewport.width, 1e-3f);
+        EXPECT_NEAR(v.height, c.viewport.height, 1e-3f);
+        const engine::Rect ui = game.engine().ui().screenRect();
+        EXPECT_NEAR(ui.x, c.ui.x, 0.5f);
+        EXPECT_NEAR(ui.y, c.ui.y, 0.5f);
+        EXPECT_NEAR(ui.width, c.ui.width, 0.5f);
+        EXPECT_NEAR(ui.height, c.ui.height, 0.5f);
+
+        game.Advance(4);  // the queue runs in
+        const engine::Vec2 p = game.CarScreenPoint(0);
+        EXPECT_GT(p.x, c.ui.x);
+        EXPECT_LT(p.x, c.ui.x + c.ui.width);
+        ASSERT_TRUE(game.TapCar(0).ok());
+        game.Advance(1);
+        EXPECT_TRUE(game.car(0)->hasSlot);
+    }
+}
+
+}  // namespace
