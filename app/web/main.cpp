@@ -120,8 +120,24 @@ const EmscriptenTouchPoint* Tracked(const EmscriptenTouchEvent* e) {
     return nullptr;
 }
 
+bool StillDown(const EmscriptenTouchEvent* e, long id) {
+    for (int i = 0; i < e->numTouches; ++i)
+        if (e->touches[i].identifier == id) return true;
+    return false;
+}
+
+// Lets go of the followed touch far off the picture, so it clicks nothing.
+void DropTouch() {
+    if (g_page->touch < 0) return;
+    Pointer().Release(engine::Vec2(-1e6f, -1e6f));
+    g_page->touch = -1;
+}
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        // The end of the followed touch may never have come (a system gesture, an app
+        // switch): the browser lists every finger still down, and it is not among them.
+        if (g_page->touch >= 0 && !StillDown(e, g_page->touch)) DropTouch();
         if (g_page->touch < 0) {
             for (int i = 0; i < e->numTouches; ++i) {
                 if (!e->touches[i].isChanged) continue;
@@ -134,10 +150,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         engine::Vec2 at = ToScreen(t->clientX, t->clientY);
         if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
             Pointer().Move(at);
-        } else {
-            // A cancelled touch lets go far off the picture, so it clicks nothing.
-            Pointer().Release(type == EMSCRIPTEN_EVENT_TOUCHEND ? at : engine::Vec2(-1e6f, -1e6f));
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+            Pointer().Release(at);
             g_page->touch = -1;
+        } else {
+            DropTouch();
         }
     }
     if (type == EMSCRIPTEN_EVENT_TOUCHEND) carpark_resume_audio();  // touchend counts as a gesture
@@ -171,6 +188,7 @@ EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void*) {
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) DropTouch();  // some browsers never end a touch held while the tab hides
     g_page->game->engine().app().NotifyFocus(!e->hidden);
     return EM_FALSE;
 }

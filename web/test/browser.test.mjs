@@ -1,7 +1,7 @@
 // The web build in a phone-sized headless Chromium (Debian's, WebGL 2 through
 // SwiftShader), served from 127.0.0.1: level 1 starts, a tapped car drives off
 // the board to a slot, the picture is not blank, progress survives a reload
-// and the canvas follows a turn to landscape.
+// and the canvas follows a turn to landscape; a lost touchend blocks nothing.
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -113,6 +113,30 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
   const column = PHONE.width * 9 / 16;
   assert.ok(Math.abs(side.x - PHONE.height / 2) < column / 2, `a car stays in the centred 9:16 column: ${side.x}`);
 
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a touch whose end never came does not block the next tap', { timeout: 120_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const errors = [];
+  const page = await openGame(context, errors);
+  await page.waitForFunction(() => window.carparkState().t >= 4, null, { timeout: 60_000 });
+  const car = (await page.evaluate(() => window.carparkState())).cars.find((c) => c.active && c.canMove && !c.hasSlot);
+  assert.ok(car, 'level 1 has a free car');
+  const at = await page.evaluate((i) => window.carparkScreenPoint(i), car.i);
+  // A finger goes down on the bar above the picture and its touchend is lost (a system
+  // gesture took it). Chromium's own touches never list it.
+  await page.evaluate(({ x, y }) => {
+    const canvas = document.getElementById('canvas');
+    const t = new Touch({ identifier: 99, target: canvas, clientX: x, clientY: y });
+    canvas.dispatchEvent(new TouchEvent('touchstart', {
+      touches: [t], targetTouches: [t], changedTouches: [t], bubbles: true, cancelable: true,
+    }));
+  }, { x: PHONE.width / 2, y: 2 });
+  await page.waitForTimeout(300);
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForFunction((i) => window.carparkState().cars[i].hasSlot, car.i, { timeout: 30_000 });
   assert.deepEqual(errors, []);
   await context.close();
 });
