@@ -1,5 +1,6 @@
 // carpark: the game.
 //   carpark                            play in a window (saved profile)
+//   carpark --script FILE              watch a script play in the window, then play on
 //   carpark --screenshot FILE.png      render offscreen (no display needed)
 //   carpark --headless --script FILE   run a script without a window
 //   carpark --check-assets             check every asset and level text
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
     float quitAfter = 0;
     int startLevel = 0;
     cli.add_flag("--headless", headless, "run without a window");
-    cli.add_option("--script", script, "script of driver commands ('-' for standard input)");
+    cli.add_option("--script", script,
+                   "script of driver commands ('-' for standard input); the window plays it "
+                   "as a replay before handing over");
     cli.add_option("--levels", levels, "play the level texts of this folder, in file-name order");
     cli.add_option("--data", data, "keep preferences in this folder (headless default: in memory)");
     cli.add_option("--seed", seed, "seed of the random generator");
@@ -69,14 +72,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "carpark: %s\n", game.error().c_str());
             return 2;
         }
-        if (script.empty() || script == "-")
-            return RunScript(*game.value(), std::cin, std::cout, std::cerr);
-        std::ifstream in(script);
-        if (!in) {
-            std::fprintf(stderr, "carpark: cannot read script %s\n", script.c_str());
+        std::ifstream file;
+        auto in = OpenScript(script.empty() ? "-" : script, file);
+        if (!in.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", in.error().c_str());
             return 2;
         }
-        return RunScript(*game.value(), in, std::cout, std::cerr);
+        return RunScript(*game.value(), *in.value(), std::cout, std::cerr);
     }
 
 #if defined(CARPARK_HAS_RENDER)

@@ -24,6 +24,7 @@ struct WindowInput {
     engine::PointerInput* pointer = nullptr;
     engine::AppServices* app = nullptr;
     double scaleX = 1, scaleY = 1;  // window coordinates -> framebuffer pixels
+    bool replaying = false;         // a script drives the pointer: clicks would change its game
 };
 
 WindowInput* Input(GLFWwindow* w) {
@@ -40,6 +41,16 @@ engine::Vec2 Cursor(GLFWwindow* w) {
 }  // namespace
 
 int RunWindow(const DesktopOptions& o) {
+    std::ifstream scriptFile;
+    std::istream* script = nullptr;
+    if (!o.script.empty()) {
+        auto opened = OpenScript(o.script, scriptFile);
+        if (!opened.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", opened.error().c_str());
+            return 2;
+        }
+        script = opened.value();
+    }
     engine::render::WindowConfig wc;
     wc.width = o.width;
     wc.height = o.height;
@@ -61,27 +72,29 @@ int RunWindow(const DesktopOptions& o) {
     HeadlessOptions go = o.game;
     go.screen = {win.width(), win.height()};
     go.configureEngine = UseDeviceAudio;
-    go.recordEvents = !o.stateFile.empty();  // only the state file reads them
+    go.recordEvents = !o.stateFile.empty() || script;  // only these read them
     auto created = HeadlessGame::Create(go);
     if (!created.ok()) {
         std::fprintf(stderr, "carpark: %s\n", created.error().c_str());
         return 2;
     }
     HeadlessGame& game = *created.value();
+    engine::AppServices& app = game.engine().app();
 
-    WindowInput input{&game.engine().pointer(), &game.engine().app()};
+    WindowInput input{&game.engine().pointer(), &app};
     GLFWwindow* handle = win.handle();
     glfwSetWindowUserPointer(handle, &input);
     glfwSetMouseButtonCallback(handle, [](GLFWwindow* w, int button, int action, int) {
-        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        if (button != GLFW_MOUSE_BUTTON_LEFT || Input(w)->replaying) return;
         engine::Vec2 p = Cursor(w);
         if (action == GLFW_PRESS)
             Input(w)->pointer->Press(p);
         else if (action == GLFW_RELEASE)
             Input(w)->pointer->Release(p);
     });
-    glfwSetCursorPosCallback(
-        handle, [](GLFWwindow* w, double, double) { Input(w)->pointer->Move(Cursor(w)); });
+    glfwSetCursorPosCallback(handle, [](GLFWwindow* w, double, double) {
+        if (!Input(w)->replaying) Input(w)->pointer->Move(Cursor(w));
+    });
     glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int) {
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
     });
@@ -92,51 +105,72 @@ int RunWindow(const DesktopOptions& o) {
     auto ms = [](Clock::time_point t) {
         return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
     };
+    const auto start = Clock::now();
+    auto nextState = start;
     FramePacer pacer;
-    auto last = Clock::now();
-    const auto start = last;
-    double sinceState = 1;
-    while (!win.ShouldClose() && !game.engine().app().quitRequested) {
+    int fw = 0, fh = 0;
+    bool hidden = false, stop = false;
+    // The window's events and size for the next frame, which starts here.
+    auto takeEvents = [&] {
         // Minimised, nothing shows: wait for events (the game still runs, slowly) instead
         // of spinning through frames nobody sees.
-        const bool hidden = win.iconified();
+        hidden = win.iconified();
         if (hidden)
             win.WaitEvents(0.1);
         else
             win.PollEvents();
         int ww = 0, wh = 0;
         glfwGetWindowSize(handle, &ww, &wh);
-        const int fw = win.width(), fh = win.height();
+        fw = win.width();
+        fh = win.height();
         if (ww > 0 && wh > 0) {
             input.scaleX = double(fw) / ww;
             input.scaleY = double(fh) / wh;
         }
         ResizeGame(game, fw, fh);
-
-        auto now = Clock::now();
-        pacer.Begin(ms(now), game.engine().app().targetFrameRate);
-        double real = std::chrono::duration<double>(now - last).count();
-        last = now;
-        // A stall (a dragged window, a breakpoint) must not jump the game ahead.
-        float dt = float(real > 0.1 ? 0.1 : real);
-        game.engine().Frame(dt, real);
+        const auto now = Clock::now();
+        stop =
+            win.ShouldClose() || app.quitRequested ||
+            (o.quitAfter > 0 && std::chrono::duration<double>(now - start).count() > o.quitAfter);
+        pacer.Begin(ms(now), app.targetFrameRate);
+    };
+    // The end of every game frame, a script's too: show it, keep to the frame rate.
+    game.engine().onRender = [&] {
+        if (stop) return;  // closing: what is left of a replay's wait runs unseen
         if (!hidden && fw > 0 && fh > 0) {
             view.value()->Draw(game, fw, fh);
             win.Present();
         }
-
-        if (!o.stateFile.empty() && (sinceState += real) >= 1.0) {
-            sinceState = 0;
+        if (!o.stateFile.empty() && Clock::now() >= nextState) {
+            nextState = Clock::now() + std::chrono::seconds(1);
             std::ofstream(o.stateFile + ".tmp") << game.StateJson() << "\n";
             std::rename((o.stateFile + ".tmp").c_str(), o.stateFile.c_str());
         }
-        if (o.quitAfter > 0 && std::chrono::duration<double>(now - start).count() > o.quitAfter)
-            break;
         // Where the swap did not wait for the display, the frame ended early.
         if (double wait = pacer.WaitMs(ms(Clock::now())); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+        takeEvents();
+    };
+    takeEvents();
+
+    // A script plays first, on the driver's fixed frames, so a recorded solution replays
+    // exactly as it was recorded; then the board is the player's.
+    int status = 0;
+    if (script) {
+        input.replaying = true;
+        status = RunScript(game, *script, std::cout, std::cerr, [&] { return stop; });
+        input.replaying = false;
     }
-    return 0;
+    auto last = Clock::now();
+    while (!stop) {
+        const auto now = Clock::now();
+        const double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A stall (a dragged window, a breakpoint) must not jump the game ahead.
+        game.engine().Frame(float(real > 0.1 ? 0.1 : real), real);
+    }
+    game.engine().onRender = nullptr;
+    return status;
 }
 
 int RunScreenshot(const DesktopOptions& o) {
@@ -162,15 +196,14 @@ int RunScreenshot(const DesktopOptions& o) {
     }
     HeadlessGame& game = *created.value();
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in && o.script != "-") {
-            std::fprintf(stderr, "carpark: cannot read script %s\n", o.script.c_str());
+        std::ifstream file;
+        auto in = OpenScript(o.script, file);
+        if (!in.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", in.error().c_str());
             return 2;
         }
         std::ostringstream out;
-        int rc = o.script == "-" ? RunScript(game, std::cin, out, std::cerr)
-                                 : RunScript(game, in, out, std::cerr);
-        if (rc != 0) return rc;
+        if (int rc = RunScript(game, *in.value(), out, std::cerr); rc != 0) return rc;
         std::fputs(out.str().c_str(), stdout);
     }
     ctx.value()->BindTarget();

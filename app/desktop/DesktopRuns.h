@@ -8,7 +8,7 @@
 struct DesktopOptions {
     HeadlessOptions game;
     int width = 720, height = 1280;
-    std::string script;      // for --screenshot: the driver commands to run first
+    std::string script;      // driver commands to run first ("-" = standard input)
     std::string screenshot;  // the PNG to write
     /// Windowed runs: write the state JSON here once a second (window tests).
     std::string stateFile;
@@ -16,8 +16,11 @@ struct DesktopOptions {
     float quitAfter = 0;
 };
 
-/// Opens the window on the saved profile and plays until it is closed.
-/// Returns the process exit status; 2 with one line when there is no display.
+/// Opens the window on the saved profile and plays until it is closed. A script
+/// plays first as a replay, seen in the window at the frame rate, clicks ignored.
+/// Returns the process exit status; 2 with one line when there is no display
+/// or the script cannot be read, 2 after "line N: reason" for a bad line (the
+/// window stays open on the board it stopped at).
 int RunWindow(const DesktopOptions& options);
 
 /// Renders offscreen through EGL (no display needed). Exit status 0 or 2.

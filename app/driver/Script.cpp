@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -126,10 +127,11 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
     return ScriptStep::Continue;
 }
 
-int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err,
+              const std::function<bool()>& stopped) {
     std::string line;
     int n = 0;
-    while (std::getline(in, line)) {
+    while (!(stopped && stopped()) && std::getline(in, line)) {
         ++n;
         auto r = RunScriptLine(game, line, out);
         if (!r.ok()) {
@@ -139,4 +141,11 @@ int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostr
         if (r.value() == ScriptStep::Quit) break;
     }
     return 0;
+}
+
+engine::Result<std::istream*> OpenScript(const std::string& path, std::ifstream& file) {
+    if (path == "-") return &std::cin;
+    file.open(path);
+    if (!file) return engine::Fail("cannot read script " + path);
+    return &file;
 }

@@ -2,6 +2,8 @@
 // The headless driver's script: one command a line, '#' starts a comment.
 //   advance S | tap car I | tap at X Y | tap slot R | press PATH
 //   pref KEY VALUE | state | sort | shuffle | continue | vip | quit
+#include <fstream>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -17,4 +19,10 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view li
                                          std::ostream& out);
 
 /// Runs a whole script. On a bad line prints "line N: reason" to `err` and returns 2; else 0.
-int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err);
+/// `stopped`, when given, is asked before each line: true ends the script there (a window
+/// closed during a replay).
+int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err,
+              const std::function<bool()>& stopped = {});
+
+/// The script at `path` to read: standard input for "-", else the file, opened into `file`.
+engine::Result<std::istream*> OpenScript(const std::string& path, std::ifstream& file);

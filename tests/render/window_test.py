@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Starts the real game window under a virtual X server, clicks a free car of
 level 1 with the mouse and checks from the game's state file that it left
-the board. Exit 77 (skipped) when xvfb-run or xdotool are missing, or 1 under
-CI=true, where everything is installed first."""
+the board; then replays a script in the window and checks that it ends in
+the state the headless driver reaches. Exit 77 (skipped) when xvfb-run or
+xdotool are missing, or 1 under CI=true, where everything is installed first."""
 import json
 import os
 import shutil
@@ -48,3 +49,28 @@ with tempfile.TemporaryDirectory() as data:
         print("car 0 did not leave the board after the click: %s" % car, file=sys.stderr)
         sys.exit(1)
     print("car 0 left the board: %s" % car["pos"])
+
+# A replay watched in the window plays the driver's frames: the same game as headless.
+SCRIPT = "advance 4\ntap car 0\nadvance 2\nstate\n"
+with tempfile.TemporaryDirectory() as data:
+    env = dict(os.environ, GALLIUM_DRIVER="llvmpipe", ALSOFT_DRIVERS=os.environ.get("ALSOFT_DRIVERS", "null"))
+    # Mesa's GL keeps a few bytes until exit; under ASan that alone would set the status.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    common = ["--levels", levels, "--script", "-"]
+    seen = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", carpark, "--size", "360x640",
+                           "--data", data, "--quit-after", "8"] + common,
+                          input=SCRIPT, capture_output=True, text=True, env=env, timeout=120)
+    headless = subprocess.run([carpark, "--headless"] + common, input=SCRIPT, capture_output=True, text=True,
+                              timeout=60)
+    if seen.returncode != 0 or not seen.stdout.strip():
+        print("the window did not replay the script: %s" % seen.stderr, file=sys.stderr)
+        sys.exit(1)
+    a, b = json.loads(seen.stdout), json.loads(headless.stdout)
+    for s in (a, b):
+        s.pop("sounds")  # the window plays them on its device
+        for c in s["cars"]:
+            c.pop("screen")  # another screen size
+    if a != b:
+        print("the window's replay ended elsewhere:\n%s\n%s" % (a, b), file=sys.stderr)
+        sys.exit(1)
+    print("the window's replay matches the headless run: t = %s" % a["t"])
