@@ -26,6 +26,10 @@ struct PointerEvent {
 
 class Component {
   public:
+    /// What the renderer draws of a component, so its walk of the scene need not
+    /// ask each component's type.
+    enum class DrawKind : std::uint8_t { None, Mesh, Label, Particles };
+
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -54,6 +58,8 @@ class Component {
     /// UI events bubble up the parents to the first such component.
     virtual bool HandlesPointer() const { return false; }
 
+    DrawKind drawKind() const { return drawKind_; }
+
     /// Starts a routine owned by this component. It runs at once up to its
     /// first co_await. Starting a routine from inside another is safe. On an
     /// object that is not active in the hierarchy nothing starts (a warning
@@ -66,6 +72,9 @@ class Component {
     /// Calls fn after `seconds` of game time (a routine: StopAllRoutines cancels it).
     RoutineHandle Invoke(float seconds, Callback fn);
 
+  protected:
+    explicit Component(DrawKind kind) : drawKind_(kind) {}
+
   private:
     friend class SceneObject;
     friend class Scene;
@@ -74,6 +83,7 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;
+    DrawKind drawKind_ = DrawKind::None;
     std::uint32_t startQueued_ = 0;
 };
 

@@ -24,13 +24,18 @@ struct Material {
 
 class MeshRenderer : public Component {
   public:
-    MeshRenderer() = default;
-    MeshRenderer(std::string meshName, Material m) : mesh(std::move(meshName)) {
+    MeshRenderer() : Component(DrawKind::Mesh) {}
+    MeshRenderer(std::string meshName, Material m)
+        : Component(DrawKind::Mesh), mesh_(std::move(meshName)) {
         materials[0] = std::move(m);
     }
 
     /// Name in the renderer's mesh library (see engine/render/MeshLibrary).
-    std::string mesh = "cube";
+    const std::string& mesh() const { return mesh_; }
+    void SetMesh(std::string name) {
+        mesh_ = std::move(name);
+        meshLookup = {};
+    }
     /// Index 0 is the main material; some meshes use more slots.
     std::vector<Material> materials{Material{}};
     bool visible = true;
@@ -45,11 +50,23 @@ class MeshRenderer : public Component {
         if (index >= int(materials.size())) materials.resize(size_t(index) + 1);
         materials[size_t(index)] = m;
     }
+
+    /// The renderer's id for mesh(), valid while `revision` is its library's:
+    /// the scene walk then skips a lookup by name per object and frame.
+    struct MeshLookup {
+        int revision = -1;
+        int id = -1;
+    };
+    mutable MeshLookup meshLookup;
+
+  private:
+    std::string mesh_ = "cube";
 };
 
 /// A text label standing in the world (counters on garages and the queue).
 class TextLabel : public Component {
   public:
+    TextLabel() : Component(DrawKind::Label) {}
     std::string text;
     Vec3 color{1, 1, 1};
     /// Height of a capital letter in world units.

@@ -9,6 +9,7 @@ namespace engine {
 
 class ParticleEffect : public Component {
   public:
+    ParticleEffect() : Component(DrawKind::Particles) {}
     /// How the renderer draws it: "smoke", "confetti", "tap", "collide", ...
     std::string style = "smoke";
     void Play();

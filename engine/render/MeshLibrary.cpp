@@ -1,5 +1,7 @@
 #include "engine/render/MeshLibrary.h"
 
+#include <atomic>
+
 #include "engine/platform/Log.h"
 
 namespace engine::render {
@@ -26,9 +28,13 @@ int MeshLibrary::Resolve(const std::string& name) {
     return cube_;
 }
 
+namespace {
+std::atomic<int> g_revisions{0};
+}  // namespace
+
 int MeshLibrary::Add(MeshData mesh) {
     mesh.ComputeBounds();
-    ++revision_;
+    revision_ = ++g_revisions;
     int existing = Find(mesh.name);
     if (existing >= 0) {
         meshes_[size_t(existing)] = std::move(mesh);

@@ -51,6 +51,7 @@ class MeshLibrary {
     /// Adds (or replaces) a mesh; returns its id. Bumps revision().
     int Add(MeshData mesh);
     /// Changes whenever a mesh is added or replaced (the renderer re-uploads).
+    /// Unique in the process, so it also tells two libraries apart.
     int revision() const { return revision_; }
 
     /// Names of the built-in meshes, in id order.

@@ -23,12 +23,19 @@ void SceneCollector::Collect(const Scene& scene, const CameraView& camera, doubl
         if (o.layer() >= 0 && o.layer() < 32 && !(settings.layerMask & (1u << o.layer()))) continue;
         for (const auto& c : o.components()) {
             if (!c->enabled()) continue;
-            if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()))
-                AddMesh(o, *r, meshes, out);
-            else if (auto* l = dynamic_cast<const TextLabel*>(c.get())) {
-                if (font) AddLabel(o, *l, *font, out);
-            } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()))
-                AddParticles(o, *p, time, out);
+            switch (c->drawKind()) {
+                case Component::DrawKind::Mesh:
+                    AddMesh(o, static_cast<const MeshRenderer&>(*c), meshes, out);
+                    break;
+                case Component::DrawKind::Label:
+                    if (font) AddLabel(o, static_cast<const TextLabel&>(*c), *font, out);
+                    break;
+                case Component::DrawKind::Particles:
+                    AddParticles(o, static_cast<const ParticleEffect&>(*c), time, out);
+                    break;
+                case Component::DrawKind::None:
+                    break;
+            }
         }
     }
     std::sort(out.transparent.begin(), out.transparent.end(),
@@ -40,7 +47,9 @@ void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLi
     if (!r.visible || r.materials.empty()) return;
     const Material& m0 = r.materials[0];
     if (m0.alpha <= 0.002f) return;
-    const int id = meshes.Resolve(r.mesh);
+    if (r.meshLookup.revision != meshes.revision())
+        r.meshLookup = {meshes.revision(), meshes.Resolve(r.mesh())};
+    const int id = r.meshLookup.id;
     const MeshData& mesh = meshes.mesh(id);
 
     MeshInstance inst;

@@ -105,6 +105,29 @@ TEST(SceneCollector, GroupsInstancesPerMeshWithWorldMatricesAndMaterials) {
     EXPECT_EQ(c.params, Vec4(0, 0.25f, 0.5f, 0));
 }
 
+// The collector keeps each renderer's mesh id between frames; a new name or a
+// library that changed must still be drawn as what it now is.
+TEST(SceneCollector, ARenamedMeshOrANewLibraryMeshIsDrawnAsItIsNow) {
+    Fixture f;
+    SceneObject* o = f.Add("cube");
+    f.Add("tower");  // not built in: a cube until it is added
+    f.Collect();
+    EXPECT_EQ(f.Solid("cube"), 2u);
+
+    o->GetComponent<MeshRenderer>()->SetMesh("sphere");
+    f.Collect();
+    EXPECT_EQ(f.Solid("sphere"), 1u);
+    EXPECT_EQ(f.Solid("cube"), 1u);
+
+    MeshData tower;
+    ASSERT_TRUE(BuildBuiltInMesh("cone", tower));
+    tower.name = "tower";
+    f.meshes.Add(tower);
+    f.Collect();
+    EXPECT_EQ(f.Solid("tower"), 1u);
+    EXPECT_EQ(f.Solid("cube"), 0u);
+}
+
 TEST(SceneCollector, UnlitComesFromMaterialOrMesh) {
     Fixture f;
     f.Add("emoji_happy");
