@@ -169,15 +169,6 @@ void EglOffscreen::DestroyTargets() {
     drawFbo_ = resolveFbo_ = colorRb_ = depthRb_ = resolveRb_ = 0;
 }
 
-Result<void> EglOffscreen::Resize(int width, int height) {
-    if (width <= 0 || height <= 0) return Fail("offscreen GL: bad size");
-    if (width == config_.width && height == config_.height) return {};
-    DestroyTargets();
-    config_.width = width;
-    config_.height = height;
-    return CreateTargets();
-}
-
 void EglOffscreen::BindTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }

@@ -28,13 +28,10 @@ class EglOffscreen final : public GlContext {
     GlApi api() const override { return config_.api; }
     int width() const override { return config_.width; }
     int height() const override { return config_.height; }
-    int samples() const { return samples_; }
     void MakeCurrent() override;
     void BindTarget() override;
     Result<void> ReadPixels(Image& out) override;
     void Present() override {}
-    /// Reallocates the framebuffer at a new size.
-    Result<void> Resize(int width, int height);
 
   private:
     EglOffscreen() = default;

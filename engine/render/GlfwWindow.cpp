@@ -102,9 +102,6 @@ void GlfwWindow::Present() {
 bool GlfwWindow::ShouldClose() const {
     return glfwWindowShouldClose(window_) != 0;
 }
-void GlfwWindow::RequestClose() {
-    glfwSetWindowShouldClose(window_, GLFW_TRUE);
-}
 void GlfwWindow::PollEvents() {
     glfwPollEvents();
 }

@@ -50,7 +50,6 @@ class GlfwWindow final : public GlContext {
     void Present() override;
 
     bool ShouldClose() const;
-    void RequestClose();
     void PollEvents();
     /// Waits up to `timeoutSeconds` for an event, then handles what came.
     void WaitEvents(double timeoutSeconds);

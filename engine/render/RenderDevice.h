@@ -35,7 +35,7 @@ void SetMat4(int location, const Mat4& m);
 /// Vec4 count of one instance of each kind.
 inline constexpr int kMeshInstanceVec4s = 7;
 inline constexpr int kGlyphVec4s = 7;
-inline constexpr int kUiRectVec4s = 4;
+inline constexpr int kUiRectVec4s = 3;
 
 class RenderDevice {
   public:

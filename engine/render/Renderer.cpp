@@ -309,16 +309,8 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
         if (c.kind == UiDrawList::Kind::Rect) {
             const UiRect& r = list.rect(c.index);
             run(0, uiRectStaging_.size() / kUiRectVec4s);
-            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
-                        float(r.fillOrigin));
-            if (r.shadow > 0) {
-                Vec4 shadowRect = r.rect + Vec4(0, r.shadow, 0, 0);
-                uiRectStaging_.insert(uiRectStaging_.end(),
-                                      {shadowRect, Vec4(0, 0, 0, 0.22f * r.color.w), params,
-                                       Vec4(r.shadow * 1.5f, 0, 0, 0)});
-                uiRuns_.back() += 1;
-            }
-            uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params, Vec4(0)});
+            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)), 0);
+            uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
             uiRuns_.back() += 1;
         } else if (font_) {
             const UiDrawList::TextItem& item = list.textItem(c.index);
@@ -343,7 +335,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             LayoutText(*font_, list.text(c.index), ts, quads_);
             for (const GlyphQuad& q : quads_)
                 uiGlyphStaging_.push_back({Vec4(ax, ay, 0, 0), Vec4(1, 0, 0, 0), Vec4(0, -1, 0, 0),
-                                           q.rect, q.uv, st.color, st.outline});
+                                           q.rect, q.uv, st.color, Vec4(0)});
             uiRuns_.back() += std::uint32_t(quads_.size());
         }
     }

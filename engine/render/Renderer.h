@@ -93,13 +93,9 @@ class Renderer {
 
     /// Totals since BeginFrame.
     const RenderStats& frameStats() const { return frame_; }
-    MeshLibrary& meshes() { return meshes_; }
     Lighting& lighting() { return config_.lighting; }
-    CollectSettings& collectSettings() { return config_.collect; }
     /// The baked font, or null when no font file was found.
     const FontAtlas* font() const { return font_.get(); }
-    /// What the last Render call gathered (for tools and tests to look at).
-    const DrawList& lastDrawList() const { return drawList_; }
 
   private:
     Renderer();

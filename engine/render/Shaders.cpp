@@ -266,15 +266,13 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iRect;
 layout(location = 2) in vec4 iColor;
 layout(location = 3) in vec4 iParams;
-layout(location = 4) in vec4 iExtra;
 uniform vec2 uScreen;
 out vec2 vLocal;
 flat out vec4 vRect;
 out vec4 vColor;
 flat out vec4 vParams;
-flat out float vSoft;
 void main() {
-    float pad = 1.0 + iExtra.x;
+    float pad = 1.0;
     vec2 halfSize = iRect.zw * 0.5;
     vec2 local = (aCorner * 2.0 - 1.0) * (halfSize + vec2(pad));
     vec2 px = iRect.xy + halfSize + local;
@@ -282,7 +280,6 @@ void main() {
     vRect = iRect;
     vColor = iColor;
     vParams = iParams;
-    vSoft = iExtra.x;
     gl_Position = vec4(px.x / uScreen.x * 2.0 - 1.0, 1.0 - px.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -292,7 +289,6 @@ in vec2 vLocal;
 flat in vec4 vRect;
 in vec4 vColor;
 flat in vec4 vParams;
-flat in float vSoft;
 layout(location = 0) out vec4 fragColor;
 const float TAU = 6.28318530718;
 void main() {
@@ -300,17 +296,14 @@ void main() {
     float r = min(vParams.x, min(halfSize.x, halfSize.y));
     vec2 q = abs(vLocal) - halfSize + vec2(r);
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float a = clamp(0.5 - d / max(vSoft, 1.0), 0.0, 1.0);
+    float a = clamp(0.5 - d, 0.0, 1.0);
     int fill = int(vParams.z + 0.5);
     float amount = vParams.y;
-    int origin = int(vParams.w + 0.5);
     vec2 t = (vLocal + halfSize) / max(vRect.zw, vec2(1.0));  // 0..1, y down
     if (fill == 1) {
-        float v = origin == 0 ? t.x : 1.0 - t.x;
-        a *= clamp((amount - v) * vRect.z + 0.5, 0.0, 1.0);
+        a *= clamp((amount - t.x) * vRect.z + 0.5, 0.0, 1.0);
     } else if (fill == 2) {
-        float v = origin == 0 ? 1.0 - t.y : t.y;
-        a *= clamp((amount - v) * vRect.w + 0.5, 0.0, 1.0);
+        a *= clamp((amount - (1.0 - t.y)) * vRect.w + 0.5, 0.0, 1.0);
     } else if (fill == 3) {
         float ang = atan(vLocal.x, -vLocal.y);
         if (ang < 0.0) ang += TAU;

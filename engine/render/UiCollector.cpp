@@ -70,7 +70,6 @@ void CollectUi(UISystem& ui, int screenWidth, int screenHeight, int fbWidth, int
                 img->cornerRadius * unitScale * std::min(std::abs(scale.x), std::abs(scale.y));
             ur.fill = ToFill(img->fillMethod);
             ur.fillAmount = img->fillAmount();
-            ur.fillOrigin = 0;
             out.AddRect(ur);
         } else if (const auto* txt = dynamic_cast<const Text*>(g)) {
             if (txt->text.empty()) continue;

@@ -21,12 +21,9 @@ struct UiRect {
     /// Corner radius in pixels (clamped to half the short side).
     float radius = 0;
     float fillAmount = 1;
+    /// Horizontal fills from the left, vertical from the bottom, radial
+    /// clockwise from the top.
     UiFill fill = UiFill::None;
-    /// Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from
-    /// the bottom, 1 from the top. Radial: 0 starts at the top, clockwise.
-    int fillOrigin = 0;
-    /// Soft drop shadow below the rect (pixels of offset; 0 = none).
-    float shadow = 0;
 };
 
 struct UiTextStyle {
@@ -38,7 +35,6 @@ struct UiTextStyle {
     int font = kFontBold;
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
-    Vec4 outline{0, 0, 0, 0};  // rgb, width (distance-field units, 0..0.5)
     /// Scale the text down when its widest line would overflow the rect.
     bool shrinkToFit = true;
 };
