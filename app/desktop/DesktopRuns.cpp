@@ -98,8 +98,8 @@ int RunWindow(const DesktopOptions& o) {
     glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int) {
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
     });
-    glfwSetWindowFocusCallback(
-        handle, [](GLFWwindow* w, int focused) { Input(w)->app->NotifyFocus(focused != 0); });
+    glfwSetWindowIconifyCallback(
+        handle, [](GLFWwindow* w, int iconified) { Input(w)->app->NotifyFocus(iconified == 0); });
 
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point t) {

@@ -13,6 +13,7 @@
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/App.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -89,6 +90,9 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         if (self->toasts_.size() >= kKeptToasts) self->toasts_.erase(self->toasts_.begin());
         self->toasts_.push_back(toast);
     };
+    // The music rests while the window is minimised or the page hidden.
+    g->engine_->app().focusListeners.push_back(
+        [gm = g->scene_.game](bool shown) { gm->PlayMusic(shown && gm->canPlayMusic); });
     g->engine_->Frame(g->engine_->config().frameDelta);  // Start: the controller builds the level
     if (!g->scene_.game->buildError().empty()) return engine::Fail(g->scene_.game->buildError());
     return g;

@@ -24,7 +24,8 @@ class AppServices {
     virtual void Quit() { quitRequested = true; }
     std::vector<std::string> openedUrls;
 
-    /// The window or page gained (true) or lost (false) focus; listeners run in order.
+    /// The window or page came back in front of the player (true: restored, shown) or
+    /// went away (false: minimised, hidden); listeners run in order.
     void NotifyFocus(bool focused) {
         for (size_t i = 0; i < focusListeners.size(); ++i) focusListeners[i](focused);
     }

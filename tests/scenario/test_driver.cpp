@@ -5,6 +5,9 @@
 #include <string>
 
 #include "ScenarioFixture.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/App.h"
+#include "game/GameManager.h"
 #include "services/Analytics.h"
 
 namespace {
@@ -53,6 +56,26 @@ TEST(Driver, WithoutRecordingEventsAreKeptOnlyOnceTheStateIsRead) {
         Analytics::LogEvent("AFTER_THE_FIRST_READ");
         auto second = nlohmann::json::parse(g.value()->StateJson());
         EXPECT_EQ(second["events"], nlohmann::json::array({"AFTER_THE_FIRST_READ"}));
+    }
+}
+
+// The window minimised or the page hidden, the music rests; back, it plays if sound is on.
+TEST(Driver, MusicRestsWhileTheGameIsAway) {
+    for (const bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn);
+        Scenario s(Scenario::Fixture("levels"));
+        ASSERT_TRUE(s.game);
+        GameManager* gm = s.game->scene().game;
+        if (!soundOn) {
+            gm->canPlayMusic = false;
+            gm->PlayMusic(false);
+        }
+        engine::AppServices& app = s.game->engine().app();
+        EXPECT_EQ(gm->music->isPlaying(), soundOn);
+        app.NotifyFocus(false);
+        EXPECT_FALSE(gm->music->isPlaying());
+        app.NotifyFocus(true);
+        EXPECT_EQ(gm->music->isPlaying(), soundOn);
     }
 }
 
