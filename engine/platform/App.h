@@ -12,8 +12,8 @@ class AppServices {
     virtual ~AppServices() = default;
     std::string version = CARPARK_VERSION;
     std::string identifier = CARPARK_APP_ID;
-    /// Advisory: the desktop loop follows the display's vsync and the web the
-    /// browser's animation frames; no frame loop reads it.
+    /// Frames per second the window and the page keep to (0: as fast as the
+    /// display presents). Headless runs ignore it: they step fixed frames.
     int targetFrameRate = 60;
     bool quitRequested = false;
 
