@@ -246,18 +246,27 @@ TEST(PlaneModel, AgreesWithTheGameOnEveryShippedLevel) {
     }
 }
 
-TEST(Recording, RefusesAnOrderTheGameDoesNotFollow) {
+// Level 2, read as a puzzle and solved: the recorder's tests start from it.
+class RecordingLevel2 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto reading = LevelSession::OpenFile(kAssets, file, 2);
+        ASSERT_TRUE(reading.ok()) << reading.error();
+        auto read = ReadPuzzle(*reading.value());
+        ASSERT_TRUE(read.ok()) << read.error();
+        puzzle = read.value();
+        r = Solve(puzzle);
+        ASSERT_EQ(r.status, SolveResult::Status::Solved);
+    }
     const std::string file = kAssets + "/levels/level_002.json";
-    auto reading = LevelSession::OpenFile(kAssets, file, 2);
-    ASSERT_TRUE(reading.ok()) << reading.error();
-    auto puzzle = ReadPuzzle(*reading.value());
-    ASSERT_TRUE(puzzle.ok()) << puzzle.error();
-    SolveResult r = Solve(puzzle.value());
-    ASSERT_EQ(r.status, SolveResult::Status::Solved);
+    Puzzle puzzle;
+    SolveResult r;
+};
 
+TEST_F(RecordingLevel2, RefusesAnOrderTheGameDoesNotFollow) {
     auto good = LevelSession::OpenFile(kAssets, file, 2);
     ASSERT_TRUE(good.ok());
-    auto rec = RecordWin(*good.value(), puzzle.value(), r.taps, "level_002");
+    auto rec = RecordWin(*good.value(), puzzle, r.taps, "level_002");
     ASSERT_TRUE(rec.ok()) << rec.error();
     auto replay = LevelSession::OpenFile(kAssets, file, 2);
     ASSERT_TRUE(replay.ok());
@@ -268,7 +277,7 @@ TEST(Recording, RefusesAnOrderTheGameDoesNotFollow) {
     std::vector<int> shortOrder(r.taps.begin(), r.taps.end() - 1);
     auto cut = LevelSession::OpenFile(kAssets, file, 2);
     ASSERT_TRUE(cut.ok());
-    EXPECT_FALSE(RecordWin(*cut.value(), puzzle.value(), shortOrder, "short").ok());
+    EXPECT_FALSE(RecordWin(*cut.value(), puzzle, shortOrder, "short").ok());
 }
 
 // A hand-found order on a garage and belt level: the recording wins, and an
@@ -297,15 +306,8 @@ TEST(Recording, HandFoundOrderOnGaragesAndBelts) {
     }
 }
 
-TEST(Recording, StopsAtTheFirstTapWhereTheGameAndThePuzzleDisagree) {
-    const std::string file = kAssets + "/levels/level_002.json";
-    auto reading = LevelSession::OpenFile(kAssets, file, 2);
-    ASSERT_TRUE(reading.ok()) << reading.error();
-    auto puzzle = ReadPuzzle(*reading.value());
-    ASSERT_TRUE(puzzle.ok()) << puzzle.error();
-    SolveResult r = Solve(puzzle.value());
-    ASSERT_EQ(r.status, SolveResult::Status::Solved);
-    Puzzle wrong = puzzle.value();
+TEST_F(RecordingLevel2, StopsAtTheFirstTapWhereTheGameAndThePuzzleDisagree) {
+    Puzzle wrong = puzzle;
     wrong.cars[size_t(r.taps[0])].seats += 1;  // the puzzle keeps the first car parked longer
     auto session = LevelSession::OpenFile(kAssets, file, 2);
     ASSERT_TRUE(session.ok());
