@@ -64,7 +64,9 @@ TEST(Routines, ResumeOnFirstFrameAtOrAfterWakeOnEachClock) {
         EXPECT_TRUE(f.runner->stamps.empty()) << c.name;
         f.engine.Advance(0.1f);  // one frame of slack
         EXPECT_EQ(f.runner->stamps.size(), c.resumes ? 1u : 0u) << c.name;
-        if (c.resumes) EXPECT_NEAR(f.runner->stamps[0], 0.5, kFrame + 1e-6) << c.name;
+        if (c.resumes) {
+            EXPECT_NEAR(f.runner->stamps[0], 0.5, kFrame + 1e-6) << c.name;
+        }
     }
 }
 

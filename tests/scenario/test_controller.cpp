@@ -48,10 +48,14 @@ TEST(Controller, SpendCoinChargesOnlyWhatTheBalanceAllows) {
         auto st = s.State();
         EXPECT_EQ(ran, c.runs) << c.balance;
         EXPECT_EQ(engine::Prefs::GetInt("coin"), c.after) << c.balance;
-        if (c.runs) EXPECT_EQ(seenInCallback, c.balance) << "the callback runs before the charge";
+        if (c.runs) {
+            EXPECT_EQ(seenInCallback, c.balance) << "the callback runs before the charge";
+        }
         EXPECT_EQ(st["toasts"],
                   c.runs ? nlohmann::json::array() : nlohmann::json::array({"Not enough coin"}));
-        if (c.runs) EXPECT_EQ(s.game->scene().screen->coinText->text, std::to_string(c.after));
+        if (c.runs) {
+            EXPECT_EQ(s.game->scene().screen->coinText->text, std::to_string(c.after));
+        }
     }
 }
 

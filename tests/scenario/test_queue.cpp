@@ -273,7 +273,9 @@ TEST(Queue, AContinuedLevelResumesTheQueueAndCanBeWon) {
         EXPECT_FALSE(Game(s)->isLose);
         EXPECT_FALSE(Screen(s)->continuePopup->activeSelf());
         EXPECT_EQ(Kinds(s).back(), "ads1");
-        if (button) EXPECT_EQ(engine::Prefs::GetInt("coin"), 0) << "the price is charged";
+        if (button) {
+            EXPECT_EQ(engine::Prefs::GetInt("coin"), 0) << "the price is charged";
+        }
         Park(s, 4);
         ASSERT_GE(StepUntil(
                       s, [&] { return Queue(s)->won(); }, 5),
