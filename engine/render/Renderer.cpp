@@ -100,11 +100,8 @@ void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& bat
     }
 }
 
-void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj,
-                          RenderStats& s) {
-    if (glyphs.empty() || !font_) return;
+void Renderer::BindGlyphs(const Mat4& viewProj, size_t first) {
     RenderDevice& g = *gpu_;
-    g.glyphStream.Upload(glyphs.data(), glyphs.size() * sizeof(GlyphInstance));
     g.glyph.Use();
     SetMat4(g.glyphViewProj, viewProj);
     glActiveTexture(GL_TEXTURE0);
@@ -112,7 +109,15 @@ void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& 
     glUniform1i(g.glyphAtlas, 0);
     glBindVertexArray(g.glyphVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.glyphStream.buffer);
-    InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance), 0);
+    InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance), first * sizeof(GlyphInstance));
+}
+
+void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj,
+                          RenderStats& s) {
+    if (glyphs.empty() || !font_) return;
+    RenderDevice& g = *gpu_;
+    g.glyphStream.Upload(glyphs.data(), glyphs.size() * sizeof(GlyphInstance));
+    BindGlyphs(viewProj, 0);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(glyphs.size()));
     s.drawCalls += 1;
     s.glyphs += int(glyphs.size());
@@ -364,15 +369,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);
             InstanceAttribs(1, kUiRectVec4s, kUiRectVec4s * 16, size_t(first) * kUiRectVec4s * 16);
         } else {
-            g.glyph.Use();
-            SetMat4(g.glyphViewProj, pixels);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.atlas);
-            glUniform1i(g.glyphAtlas, 0);
-            glBindVertexArray(g.glyphVao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.glyphStream.buffer);
-            InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance),
-                            size_t(first) * sizeof(GlyphInstance));
+            BindGlyphs(pixels, first);
             s.glyphs += int(count);
         }
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));

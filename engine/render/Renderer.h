@@ -104,6 +104,8 @@ class Renderer {
     void DrawInstances(int mesh, size_t first, size_t count, RenderStats& s);
     void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset,
                          RenderStats& s);
+    /// Glyph program, atlas and instance stream bound, instances read from `first`.
+    void BindGlyphs(const Mat4& viewProj, size_t first);
     void DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s);
 
     RendererConfig config_;
