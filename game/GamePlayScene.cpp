@@ -21,6 +21,7 @@
 #include "game/SceneLayout.h"
 #include "game/SoundBank.h"
 #include "game/Templates.h"
+#include "game/UiKit.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
@@ -55,84 +56,24 @@ MeshRenderer* Visual(SceneObject* parent, const char* name, const char* mesh, Ma
     return o->AddComponent<MeshRenderer>(mesh, std::move(m));
 }
 
-// ---- UI helpers: canvas space is 1080 x 1920, origin top-left, y down ----
-
-SceneObject* UiNode(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    SceneObject* o = g_scene->CreateObject(name, parent);
-    auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->SetPinned(anchor, pos, size);
-    rt->pivot = {0.5f, 0.5f};  // positions name the centre
-    return o;
-}
-
-engine::Image* UiImage(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,
-                       Vec2 size, Vec3 color, float radius, float alpha = 1) {
-    SceneObject* o = UiNode(name, parent, anchor, pos, size);
-    auto* img = o->AddComponent<engine::Image>();
-    img->color = color;
-    img->cornerRadius = radius;
-    img->SetAlpha(alpha);
-    return img;
-}
-
-engine::Text* UiText(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                     const std::string& text, float fontSize, Vec3 color, bool bold = true) {
-    SceneObject* o = UiNode(name, parent, anchor, pos, size);
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->bold = bold;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::Button* UiButton(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,
-                         Vec2 size, Vec3 color, const std::string& label, float fontSize = 44) {
-    engine::Image* img = UiImage(name, parent, anchor, pos, size, color, size.y * 0.3f);
-    UiText("label", &img->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, size, label, fontSize,
-           {1, 1, 1});
-    return img->gameObject()->AddComponent<engine::Button>();
-}
-
-const Vec3 kInk{0.17f, 0.2f, 0.3f};
-const Vec3 kGreen{0.3f, 0.75f, 0.4f};
-const Vec3 kBlue{0.25f, 0.55f, 0.95f};
-const Vec3 kOrange{1.0f, 0.6f, 0.2f};
-const Vec3 kPurple{0.6f, 0.4f, 0.9f};
-
-// A plain-activation popup: a dimmed backdrop, a card, a title and buttons.
-SceneObject* UiPopup(const char* name, engine::Transform* canvas, const std::string& title,
-                     const std::string& body, engine::Transform** card) {
-    SceneObject* root = UiNode(name, canvas, {0, 0}, {0, 0}, {1080, 1920});
-    root->GetComponent<engine::RectTransform>()->SetStretched();
-    auto* dim = root->AddComponent<engine::Image>();
-    dim->color = {0.05f, 0.07f, 0.12f};
-    dim->SetAlpha(0.55f);
-    engine::Image* panel =
-        UiImage("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {820, 700}, {1, 1, 1}, 60);
-    *card = &panel->gameObject()->transform();
-    UiText("title", *card, {0.5f, 0}, {0, 110}, {760, 110}, title, 76, kInk);
-    UiText("body", *card, {0.5f, 0}, {0, 260}, {760, 160}, body, 44, {0.35f, 0.38f, 0.48f}, false);
-    root->SetActive(false);
-    return root;
-}
+using namespace uikit;
 
 template <typename P>
 P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string& title,
                   const std::string& body, int price, Vec3 color) {
     engine::Transform* card = nullptr;
-    SceneObject* root = UiPopup(name, canvas, title, body, &card);
+    SceneObject* root = uikit::Popup(name, canvas, title, body, &card);
     P* popup = root->AddComponent<P>();
-    popup->cointButton = UiButton("cointButton", card, {0.5f, 1}, {0, -250}, {560, 140}, color, "");
+    popup->cointButton =
+        uikit::Button("cointButton", card, {0.5f, 1}, {0, -250}, {560, 140}, color, "");
     popup->coinText = popup->cointButton->gameObject()
                           ->transform()
                           .GetChild(0)
                           ->gameObject()
                           ->template GetComponent<engine::Text>();
     popup->coinText->text = std::to_string(price);
-    popup->closeButton = UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
-                                  {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
+    popup->closeButton = uikit::Button("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
+                                       {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
     return popup;
 }
 
@@ -140,12 +81,12 @@ P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string
 engine::Button* UiSwitch(const char* name, engine::Transform* card, float y,
                          const std::string& what, SceneObject** on, SceneObject** off) {
     engine::Button* b =
-        UiButton(name, card, {0.5f, 0.5f}, {0, y}, {560, 130}, {0.55f, 0.6f, 0.7f}, "");
+        uikit::Button(name, card, {0.5f, 0.5f}, {0, y}, {560, 130}, {0.55f, 0.6f, 0.7f}, "");
     engine::Transform* t = &b->gameObject()->transform();
     engine::Text* onText =
-        UiText("on", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " ON", 50, {1, 1, 1});
-    engine::Text* offText =
-        UiText("off", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " OFF", 50, {0.2f, 0.22f, 0.3f});
+        uikit::Text("on", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " ON", 50, {1, 1, 1});
+    engine::Text* offText = uikit::Text("off", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " OFF",
+                                        50, {0.2f, 0.22f, 0.3f});
     *on = onText->gameObject();
     *off = offText->gameObject();
     return b;
@@ -153,16 +94,16 @@ engine::Button* UiSwitch(const char* name, engine::Transform* card, float y,
 
 SettingPopup* SettingPopupUi(engine::Transform* canvas) {
     engine::Transform* card = nullptr;
-    SceneObject* root = UiPopup("SettingPopup", canvas, "SETTINGS", "", &card);
+    SceneObject* root = uikit::Popup("SettingPopup", canvas, "SETTINGS", "", &card);
     auto* popup = root->AddComponent<SettingPopup>();
     popup->soundSetting =
         UiSwitch("soundSetting", card, -40, "SOUND", &popup->soundOn, &popup->soundOff);
     popup->hapticSetting =
         UiSwitch("hapticSetting", card, 110, "VIBRATION", &popup->hapticOn, &popup->hapticOff);
-    popup->verisonText = UiText("verisonText", card, {0.5f, 1}, {0, -150}, {600, 60}, "", 34,
-                                {0.45f, 0.48f, 0.58f}, false);
+    popup->verisonText = uikit::Text("verisonText", card, {0.5f, 1}, {0, -150}, {600, 60}, "", 34,
+                                     {0.45f, 0.48f, 0.58f}, false);
     popup->closeButton =
-        UiButton("closeButton", card, {0.5f, 1}, {0, -70}, {400, 100}, kGreen, "CLOSE", 40);
+        uikit::Button("closeButton", card, {0.5f, 1}, {0, -70}, {400, 100}, kGreen, "CLOSE", 40);
     return popup;
 }
 
@@ -173,30 +114,32 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
 
     // Top bar.
     engine::Image* bar =
-        UiImage("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
+        uikit::Image("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
     bar->raycastTarget = false;
-    screen->levelText = UiText("levelText", c, {0.5f, 0}, {0, 90}, {500, 100}, "LEVEL 1", 60, kInk);
+    screen->levelText =
+        uikit::Text("levelText", c, {0.5f, 0}, {0, 90}, {500, 100}, "LEVEL 1", 60, kInk);
     engine::Image* coinPill =
-        UiImage("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
+        uikit::Image("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
     coinPill->raycastTarget = false;
-    UiImage("coinIcon", &coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, {60, 60},
-            {1.0f, 0.78f, 0.2f}, 30)
+    uikit::Image("coinIcon", &coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, {60, 60},
+                 {1.0f, 0.78f, 0.2f}, 30)
         ->raycastTarget = false;
-    screen->coinText = UiText("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f},
-                              {20, 0}, {160, 70}, "0", 48, kInk);
+    screen->coinText = uikit::Text("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f},
+                                   {20, 0}, {160, 70}, "0", 48, kInk);
     screen->replayButton =
-        UiButton("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
-    screen->settingButton =
-        UiButton("settingButton", c, {1, 0}, {-90, 90}, {110, 110}, {0.55f, 0.6f, 0.7f}, "⚙", 72);
+        uikit::Button("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
+    screen->settingButton = uikit::Button("settingButton", c, {1, 0}, {-90, 90}, {110, 110},
+                                          {0.55f, 0.6f, 0.7f}, "⚙", 72);
 
     // Boosters along the bottom.
     const CoinSO& coins = assets.coins;
-    screen->sortButton = UiButton("sortButton", c, {0.5f, 1}, {-330, -130}, {280, 150}, kBlue,
-                                  "SORT " + std::to_string(coins.sortCoin), 46);
-    screen->shuffleButton = UiButton("shuffleButton", c, {0.5f, 1}, {0, -130}, {280, 150}, kPurple,
-                                     "SHUFFLE " + std::to_string(coins.shuffleCoin), 42);
-    screen->vipslotButton = UiButton("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150},
-                                     kOrange, "VIP " + std::to_string(coins.vipSlotCoin), 46);
+    screen->sortButton = uikit::Button("sortButton", c, {0.5f, 1}, {-330, -130}, {280, 150}, kBlue,
+                                       "SORT " + std::to_string(coins.sortCoin), 46);
+    screen->shuffleButton =
+        uikit::Button("shuffleButton", c, {0.5f, 1}, {0, -130}, {280, 150}, kPurple,
+                      "SHUFFLE " + std::to_string(coins.shuffleCoin), 42);
+    screen->vipslotButton = uikit::Button("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150},
+                                          kOrange, "VIP " + std::to_string(coins.vipSlotCoin), 46);
 
     screen->sortPopUp = BoosterPopupUi<SortPopUp>(
         "SortPopUp", c, "SORT", "Line the queue up to suit the cars.", coins.sortCoin, kBlue);
@@ -211,18 +154,19 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
 
     // The toast.
     engine::Image* toast =
-        UiImage("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
+        uikit::Image("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
     toast->raycastTarget = false;
     screen->notiGO = toast->gameObject();
     screen->notiImg = toast;
-    screen->notiText = UiText("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},
-                              {860, 100}, "", 46, {1, 1, 1});
+    screen->notiText = uikit::Text("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},
+                                   {860, 100}, "", 46, {1, 1, 1});
 
     engine::Transform* card = nullptr;
 
-    screen->winPopup = UiPopup("WinPopup", c, "LEVEL COMPLETE!", "Everyone found a ride.", &card);
-    engine::Button* next = UiButton("nextButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kGreen,
-                                    "+" + std::to_string(coins.rewardCoin) + "  NEXT");
+    screen->winPopup =
+        uikit::Popup("WinPopup", c, "LEVEL COMPLETE!", "Everyone found a ride.", &card);
+    engine::Button* next = uikit::Button("nextButton", card, {0.5f, 1}, {0, -130}, {500, 140},
+                                         kGreen, "+" + std::to_string(coins.rewardCoin) + "  NEXT");
     SceneObject* win = screen->winPopup;
     int reward = coins.rewardCoin;
     next->AddListener([win, reward] {
@@ -231,21 +175,21 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
         GameManager::Instance->LevelUp();
     });
 
-    screen->losePopup = UiPopup("LosePopup", c, "OUT OF SPACE", "Every slot is taken.", &card);
+    screen->losePopup = uikit::Popup("LosePopup", c, "OUT OF SPACE", "Every slot is taken.", &card);
     engine::Button* retry =
-        UiButton("replayButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kOrange, "TRY AGAIN");
+        uikit::Button("replayButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kOrange, "TRY AGAIN");
     SceneObject* lose = screen->losePopup;
     retry->AddListener([lose] {
         lose->SetActive(false);
         GameManager::Instance->Replay();
     });
 
-    screen->continuePopup =
-        UiPopup("ContinuePopup", c, "CONTINUE?", "Sort the queue and open one more slot.", &card);
-    engine::Button* cont = UiButton("continueButton", card, {0.5f, 1}, {0, -250}, {560, 140},
-                                    kGreen, "CONTINUE " + std::to_string(coins.revivalCoin));
-    engine::Button* noThanks = UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
-                                        {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
+    screen->continuePopup = uikit::Popup("ContinuePopup", c, "CONTINUE?",
+                                         "Sort the queue and open one more slot.", &card);
+    engine::Button* cont = uikit::Button("continueButton", card, {0.5f, 1}, {0, -250}, {560, 140},
+                                         kGreen, "CONTINUE " + std::to_string(coins.revivalCoin));
+    engine::Button* noThanks = uikit::Button("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
+                                             {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
     SceneObject* contPopup = screen->continuePopup;
     int price = coins.revivalCoin;
     cont->AddListener([price] {
@@ -256,14 +200,16 @@ void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
         screen->ShowLose();
     });
 
-    screen->replayPopup = UiPopup("ReplayPopup", c, "RESTART?", "Start this level again.", &card);
+    screen->replayPopup =
+        uikit::Popup("ReplayPopup", c, "RESTART?", "Start this level again.", &card);
     SceneObject* replay = screen->replayPopup;
-    UiButton("replayButton", card, {0.5f, 1}, {0, -250}, {500, 140}, kOrange, "RESTART")
+    uikit::Button("replayButton", card, {0.5f, 1}, {0, -250}, {500, 140}, kOrange, "RESTART")
         ->AddListener([replay] {
             replay->SetActive(false);
             GameManager::Instance->Replay();
         });
-    UiButton("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f}, "CLOSE", 40)
+    uikit::Button("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f},
+                  "CLOSE", 40)
         ->AddListener([replay] { replay->SetActive(false); });
 }
 
@@ -467,12 +413,12 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     gm->music->clip = sounds.Get("music");
     gm->music->loop = true;
     gm->music->volume = 0.35f;
-    SceneObject* blurTop = UiImage("blurTop", &screenObj->transform(), {0.5f, 0}, {0, 600},
-                                   {1080, 1200}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
+    SceneObject* blurTop = uikit::Image("blurTop", &screenObj->transform(), {0.5f, 0}, {0, 600},
+                                        {1080, 1200}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
                                ->gameObject();
     blurTop->GetComponent<engine::Image>()->raycastTarget = false;
-    SceneObject* blurBot = UiImage("blurBot", &screenObj->transform(), {0.5f, 1}, {0, -120},
-                                   {1080, 240}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
+    SceneObject* blurBot = uikit::Image("blurBot", &screenObj->transform(), {0.5f, 1}, {0, -120},
+                                        {1080, 240}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
                                ->gameObject();
     blurBot->GetComponent<engine::Image>()->raycastTarget = false;
     gm->blurTop = blurTop;

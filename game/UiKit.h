@@ -1,0 +1,45 @@
+#pragma once
+// The small kit every screen and popup of the play scene is built with, so
+// they share one look: canvas space is 1080 x 1920, origin top-left, y down,
+// and positions name an element's centre. Each maker creates an active child
+// of `parent` in the parent's scene; a popup root is left inactive.
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+class Image;
+class Text;
+class Button;
+}  // namespace engine
+
+namespace uikit {
+
+inline const engine::Vec3 kInk{0.17f, 0.2f, 0.3f};
+inline const engine::Vec3 kGreen{0.3f, 0.75f, 0.4f};
+inline const engine::Vec3 kBlue{0.25f, 0.55f, 0.95f};
+inline const engine::Vec3 kOrange{1.0f, 0.6f, 0.2f};
+inline const engine::Vec3 kPurple{0.6f, 0.4f, 0.9f};
+inline const engine::Vec3 kGrey{0.6f, 0.62f, 0.7f};
+
+engine::SceneObject* Node(const char* name, engine::Transform* parent, engine::Vec2 anchor,
+                          engine::Vec2 pos, engine::Vec2 size);
+engine::Image* Image(const char* name, engine::Transform* parent, engine::Vec2 anchor,
+                     engine::Vec2 pos, engine::Vec2 size, engine::Vec3 color, float radius,
+                     float alpha = 1);
+/// Text takes no pointer input, so a label never hides its button.
+engine::Text* Text(const char* name, engine::Transform* parent, engine::Vec2 anchor,
+                   engine::Vec2 pos, engine::Vec2 size, const std::string& text, float fontSize,
+                   engine::Vec3 color, bool bold = true);
+/// A rounded button with a white centred label (its child "label").
+engine::Button* Button(const char* name, engine::Transform* parent, engine::Vec2 anchor,
+                       engine::Vec2 pos, engine::Vec2 size, engine::Vec3 color,
+                       const std::string& label, float fontSize = 44);
+/// A popup: a full-screen dimmed backdrop holding a card with a title and a
+/// body line. The root is returned inactive; `card` receives the card.
+engine::SceneObject* Popup(const char* name, engine::Transform* canvas, const std::string& title,
+                           const std::string& body, engine::Transform** card);
+
+}  // namespace uikit
