@@ -24,3 +24,5 @@ void ManagerAds::CompleteRewardedVideo(bool canAction) {
 void ManagerAds::LoadRewardedAd() {
     engine::log::Info("ads: rewarded video requested");
 }
+
+void ManagerAds::ResetConsent() { engine::log::Info("ads: consent reset requested"); }

@@ -37,4 +37,7 @@ class ManagerAds : public engine::Component {
     void CompleteRewardedVideo(bool canAction);
     /// Asks the ad network for a rewarded video.
     void LoadRewardedAd();
+    /// Forgets the player's consent answer and asks again (the settings'
+    /// "Privacy" button).
+    void ResetConsent();
 };
