@@ -97,6 +97,9 @@ engine::Result<void> CheckLevel(const LevelDataJson& level, std::string_view fil
         const std::string bat = JsonChild(JsonChild(at, "ConveyorBeltInfo"), i);
         c.Queued(JsonChild(bat, "cars"), d.ConveyorBeltInfo[i].cars);
     }
+    // Without passengers the queue is never emptied: the level would never end.
+    if (d.GuestColor.empty())
+        c.reader().Fail(JsonChild(at, "GuestColor"), "a level needs at least one passenger");
     for (size_t i = 0; i < d.GuestColor.size(); ++i)
         c.Color(JsonChild(JsonChild(at, "GuestColor"), i), d.GuestColor[i]);
     if (!c.reader().ok()) return c.reader().TakeError();

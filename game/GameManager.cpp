@@ -1,7 +1,9 @@
 #include "game/GameManager.h"
 
+#include <climits>
 #include <cstdio>
 
+#include "cars/Plane.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/input/Camera.h"
@@ -9,6 +11,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "game/Counters.h"
 #include "game/Level.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -48,11 +51,13 @@ void GameManager::LoadDataPref() {
         SetInt("sound", 1);
         SetInt("haptic", 1);
     }
-    currentLevel = GetInt("level");
-    _levelIndex = GetInt("levelIndex");
+    // An edited or damaged store must not start the game on a negative
+    // balance or a number that overflows at the next win.
+    currentLevel = counters::Read("level", 1, INT_MAX);
+    _levelIndex = counters::Read("levelIndex", 1, INT_MAX);
     if (PlayScreen::Instance) {
         PlayScreen::Instance->SetLevelText(_levelIndex);
-        PlayScreen::Instance->SetCoinText(GetInt("coin"));
+        PlayScreen::Instance->SetCoinText(counters::Read("coin", 0, INT_MAX));
     }
     canPlayMusic = GetInt("sound") == 1;
     canHaptic = GetInt("haptic") == 1;
@@ -60,18 +65,19 @@ void GameManager::LoadDataPref() {
 }
 
 void GameManager::SpendCoin(int spendCoin, engine::Callback callback) {
-    int b = GetInt("coin");
+    const int b = counters::Read("coin", 0, INT_MAX);
     if (b < spendCoin) {
         if (PlayScreen::Instance) PlayScreen::Instance->ShowNoti("Not enough coin");
         return;
     }
     if (callback) callback();
-    SetInt("coin", b - spendCoin);
-    if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(b - spendCoin);
+    const int left = b - (spendCoin > 0 ? spendCoin : 0);  // 0 <= price <= b: no overflow
+    SetInt("coin", left);
+    if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(left);
 }
 
 void GameManager::AddCoin(int addCoin) {
-    int c = GetInt("coin") + addCoin;
+    const int c = counters::Add(counters::Read("coin", 0, INT_MAX), addCoin);
     SetInt("coin", c);
     if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(c);
 }
@@ -116,7 +122,7 @@ int GameManager::NextLevel(int level, int count) {
 void GameManager::LevelUpData() {
     currentLevel = NextLevel(currentLevel, int(jsonDatas.size()));
     SetInt("level", currentLevel);
-    _levelIndex += 1;
+    _levelIndex = counters::Add(_levelIndex, 1, 1, INT_MAX);
     SetInt("levelIndex", _levelIndex);
 }
 
@@ -189,7 +195,16 @@ void GameManager::ContinueGranted() {
 }
 
 void GameManager::VipSlot() {
-    if (SlotManager::Instance) SlotManager::Instance->OpenVipSlot();
+    if (SlotManager* slots = SlotManager::Instance) {
+        // A second booster while one is armed or the plane is in the air would
+        // hand the plane a second car and strand the first with its slot claimed.
+        const bool flying = slots->plane && slots->plane->gameObject()->activeSelf();
+        if (slots->canMoveByVipSlot || flying) {
+            engine::log::Info("game: VIP booster ignored, one is already armed or flying");
+            return;
+        }
+        slots->OpenVipSlot();
+    }
     if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(false);
     ActiveBlur(true);
 }

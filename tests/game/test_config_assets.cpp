@@ -524,6 +524,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "/LevelData/CarInfo/0/carColor: colour 0 is not"},
         BadLevelForTables{"guest_none", [](Json& d) { d["GuestColor"][2] = -1; },
                           "/LevelData/GuestColor/2: colour -1 is not in the general colour table"},
+        // No passengers: the queue never empties, so the level would never end.
+        BadLevelForTables{"no_passengers", [](Json& d) { d["GuestColor"] = Json::array(); },
+                          "/LevelData/GuestColor: a level needs at least one passenger"},
         BadLevelForTables{"garage_car_size",
                           [](Json& d) { d["GarageInfo"][0]["cars"][1]["carSize"] = 7; },
                           "/LevelData/GarageInfo/0/cars/1/carSize: size key 7 is not in"},

@@ -555,6 +555,41 @@ TEST(CarVip, ReplayDuringTheFlightLeavesTheNewBoardAlone) {
     }
 }
 
+TEST(CarVip, ASecondBoosterWhileArmedOrFlyingDoesNothing) {
+    for (bool flying : {false, true}) {
+        SCOPED_TRACE(flying ? "plane flying" : "booster armed");
+        Scenario s(Scenario::Fixture("cars/stall"));
+        Formed(s);
+        const int free = Slots(s)->emptySlot;
+        s.Run("vip\n");
+        ASSERT_EQ(Slots(s)->emptySlot, free + 1);
+        if (flying) {
+            Tap(s, 0);
+            s.game->Advance(0.5f);
+            ASSERT_TRUE(Slots(s)->plane->gameObject()->activeSelf());
+        }
+        s.Run("vip\n");
+        EXPECT_EQ(Slots(s)->canMoveByVipSlot, !flying) << "not armed again";
+        if (!flying) {
+            Tap(s, 0);
+        } else {
+            // The next tap is an ordinary one: car 9 drives off on its own.
+            Tap(s, 9);
+            EXPECT_FALSE(CarAt(s, 9)->slot == Slots(s)->vipSLot);
+        }
+        Car* lifted = CarAt(s, 0);
+        ASSERT_GE(StepUntil(
+                      s, [lifted] { return lifted->slot && lifted->slot->carInSlot == lifted; }, 4),
+                  0)
+            << "the first car is set down in the VIP slot";
+        EXPECT_EQ(lifted->slot, Slots(s)->vipSLot);
+        ASSERT_GE(StepUntil(
+                      s, [&s] { return !Slots(s)->plane->gameObject()->activeSelf(); }, 2),
+                  0);
+        EXPECT_FALSE(Slots(s)->canMoveByVipSlot);
+    }
+}
+
 TEST(CarVip, ReplayAndLevelUpDisarmTheBoosterAndClearItsOverlays) {
     for (bool levelUp : {false, true}) {
         SCOPED_TRACE(levelUp ? "level up" : "replay");

@@ -1,5 +1,7 @@
 // The game controller: first run, coins, progression, the level text, and
 // the material lookup and car set-up it drives.
+#include <climits>
+
 #include "ScenarioFixture.h"
 #include "cars/Car.h"
 #include "engine/platform/Prefs.h"
@@ -56,6 +58,55 @@ TEST(Controller, SpendCoinChargesOnlyWhatTheBalanceAllows) {
         if (c.runs) {
             EXPECT_EQ(s.game->scene().screen->coinText->text, std::to_string(c.after));
         }
+    }
+}
+
+TEST(Controller, BalancesAndCountersHoldAtTheirBounds) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    GameManager* gm = s.game->scene().game;
+    struct Case {
+        int stored, add, after;
+    };
+    const Case adds[] = {{INT_MAX - 5, 12, INT_MAX},  // a win on a full purse
+                         {INT_MAX, 1, INT_MAX},
+                         {-40, 3, 3},  // a negative store reads as 0
+                         {5, -10, 0},
+                         {INT_MIN, INT_MIN, 0}};
+    for (Case c : adds) {
+        engine::Prefs::SetInt("coin", c.stored);
+        gm->AddCoin(c.add);
+        EXPECT_EQ(engine::Prefs::GetInt("coin"), c.after) << c.stored << " + " << c.add;
+        EXPECT_EQ(s.game->scene().screen->coinText->text, std::to_string(c.after));
+    }
+
+    // A negative balance pays for nothing and is never charged further.
+    engine::Prefs::SetInt("coin", -5);
+    bool ran = false;
+    gm->SpendCoin(60, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(engine::Prefs::GetInt("coin"), -5) << "nothing written without a purchase";
+
+    // The shown number stops at its bound instead of wrapping at the next win.
+    gm->_levelIndex = INT_MAX;
+    gm->LevelUpData();
+    EXPECT_EQ(gm->_levelIndex, INT_MAX);
+    EXPECT_EQ(engine::Prefs::GetInt("levelIndex"), INT_MAX);
+
+    // Stored numbers out of range read as the nearest bound when loaded.
+    struct Loaded {
+        int coin, level, levelIndex;
+        int shownCoin, currentLevel, shownIndex;
+    };
+    for (Loaded l :
+         {Loaded{-7, 0, -3, 0, 1, 1}, Loaded{INT_MIN, INT_MIN, INT_MAX, 0, 1, INT_MAX}}) {
+        engine::Prefs::SetInt("coin", l.coin);
+        engine::Prefs::SetInt("level", l.level);
+        engine::Prefs::SetInt("levelIndex", l.levelIndex);
+        gm->LoadDataPref();
+        EXPECT_EQ(s.game->scene().screen->coinText->text, std::to_string(l.shownCoin));
+        EXPECT_EQ(gm->currentLevel, l.currentLevel);
+        EXPECT_EQ(gm->_levelIndex, l.shownIndex);
     }
 }
 
