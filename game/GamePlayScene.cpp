@@ -9,15 +9,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Camera.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "game/AssetCatalog.h"
 #include "game/CarMaterialData.h"
 #include "game/Effects.h"
 #include "game/Level.h"
+#include "game/PlayScreenUi.h"
 #include "game/SceneLayout.h"
 #include "game/SoundBank.h"
 #include "game/Templates.h"
@@ -25,11 +22,10 @@
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
+#include "services/ManagerAds.h"
 #include "ui/AudioAssistan.h"
-#include "ui/BoosterPopup.h"
 #include "ui/CameraScale.h"
 #include "ui/PlayScreen.h"
-#include "ui/SettingPopup.h"
 #include "ui/TutManager.h"
 
 using engine::Material;
@@ -57,161 +53,6 @@ MeshRenderer* Visual(SceneObject* parent, const char* name, const char* mesh, Ma
 }
 
 using namespace uikit;
-
-template <typename P>
-P* BoosterPopupUi(const char* name, engine::Transform* canvas, const std::string& title,
-                  const std::string& body, int price, Vec3 color) {
-    engine::Transform* card = nullptr;
-    SceneObject* root = uikit::Popup(name, canvas, title, body, &card);
-    P* popup = root->AddComponent<P>();
-    popup->cointButton =
-        uikit::Button("cointButton", card, {0.5f, 1}, {0, -250}, {560, 140}, color, "");
-    popup->coinText = popup->cointButton->gameObject()
-                          ->transform()
-                          .GetChild(0)
-                          ->gameObject()
-                          ->template GetComponent<engine::Text>();
-    popup->coinText->text = std::to_string(price);
-    popup->closeButton = uikit::Button("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
-                                       {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
-    return popup;
-}
-
-// A switch: one button whose caption shows the state, "X ON" or "X OFF".
-engine::Button* UiSwitch(const char* name, engine::Transform* card, float y,
-                         const std::string& what, SceneObject** on, SceneObject** off) {
-    engine::Button* b =
-        uikit::Button(name, card, {0.5f, 0.5f}, {0, y}, {560, 130}, {0.55f, 0.6f, 0.7f}, "");
-    engine::Transform* t = &b->gameObject()->transform();
-    engine::Text* onText =
-        uikit::Text("on", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " ON", 50, {1, 1, 1});
-    engine::Text* offText = uikit::Text("off", t, {0.5f, 0.5f}, {0, 0}, {520, 110}, what + " OFF",
-                                        50, {0.2f, 0.22f, 0.3f});
-    *on = onText->gameObject();
-    *off = offText->gameObject();
-    return b;
-}
-
-SettingPopup* SettingPopupUi(engine::Transform* canvas) {
-    engine::Transform* card = nullptr;
-    SceneObject* root = uikit::Popup("SettingPopup", canvas, "SETTINGS", "", &card);
-    auto* popup = root->AddComponent<SettingPopup>();
-    popup->soundSetting =
-        UiSwitch("soundSetting", card, -40, "SOUND", &popup->soundOn, &popup->soundOff);
-    popup->hapticSetting =
-        UiSwitch("hapticSetting", card, 110, "VIBRATION", &popup->hapticOn, &popup->hapticOff);
-    popup->verisonText = uikit::Text("verisonText", card, {0.5f, 1}, {0, -150}, {600, 60}, "", 34,
-                                     {0.45f, 0.48f, 0.58f}, false);
-    popup->closeButton =
-        uikit::Button("closeButton", card, {0.5f, 1}, {0, -70}, {400, 100}, kGreen, "CLOSE", 40);
-    return popup;
-}
-
-void BuildUi(PlayScreen* screen, const AssetCatalog& assets) {
-    SceneObject* root = screen->gameObject();
-    root->AddComponent<engine::Canvas>();
-    engine::Transform* c = &root->transform();
-
-    // Top bar.
-    engine::Image* bar =
-        uikit::Image("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
-    bar->raycastTarget = false;
-    screen->levelText =
-        uikit::Text("levelText", c, {0.5f, 0}, {0, 90}, {500, 100}, "LEVEL 1", 60, kInk);
-    engine::Image* coinPill =
-        uikit::Image("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
-    coinPill->raycastTarget = false;
-    uikit::Image("coinIcon", &coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, {60, 60},
-                 {1.0f, 0.78f, 0.2f}, 30)
-        ->raycastTarget = false;
-    screen->coinText = uikit::Text("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f},
-                                   {20, 0}, {160, 70}, "0", 48, kInk);
-    screen->replayButton =
-        uikit::Button("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
-    screen->settingButton = uikit::Button("settingButton", c, {1, 0}, {-90, 90}, {110, 110},
-                                          {0.55f, 0.6f, 0.7f}, "⚙", 72);
-
-    // Boosters along the bottom.
-    const CoinSO& coins = assets.coins;
-    screen->sortButton = uikit::Button("sortButton", c, {0.5f, 1}, {-330, -130}, {280, 150}, kBlue,
-                                       "SORT " + std::to_string(coins.sortCoin), 46);
-    screen->shuffleButton =
-        uikit::Button("shuffleButton", c, {0.5f, 1}, {0, -130}, {280, 150}, kPurple,
-                      "SHUFFLE " + std::to_string(coins.shuffleCoin), 42);
-    screen->vipslotButton = uikit::Button("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150},
-                                          kOrange, "VIP " + std::to_string(coins.vipSlotCoin), 46);
-
-    screen->sortPopUp = BoosterPopupUi<SortPopUp>(
-        "SortPopUp", c, "SORT", "Line the queue up to suit the cars.", coins.sortCoin, kBlue);
-    screen->shufflePopup = BoosterPopupUi<ShufflePopup>("ShufflePopup", c, "SHUFFLE",
-                                                        "Deal the free cars' colours again.",
-                                                        coins.shuffleCoin, kPurple);
-    screen->vipSlotPopup = BoosterPopupUi<VipSlotPopup>("VipSlotPopup", c, "VIP SLOT",
-                                                        "A plane lifts the next car you tap.",
-                                                        coins.vipSlotCoin, kOrange);
-
-    screen->settingPopup = SettingPopupUi(c);
-
-    // The toast.
-    engine::Image* toast =
-        uikit::Image("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
-    toast->raycastTarget = false;
-    screen->notiGO = toast->gameObject();
-    screen->notiImg = toast;
-    screen->notiText = uikit::Text("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},
-                                   {860, 100}, "", 46, {1, 1, 1});
-
-    engine::Transform* card = nullptr;
-
-    screen->winPopup =
-        uikit::Popup("WinPopup", c, "LEVEL COMPLETE!", "Everyone found a ride.", &card);
-    engine::Button* next = uikit::Button("nextButton", card, {0.5f, 1}, {0, -130}, {500, 140},
-                                         kGreen, "+" + std::to_string(coins.rewardCoin) + "  NEXT");
-    SceneObject* win = screen->winPopup;
-    int reward = coins.rewardCoin;
-    next->AddListener([win, reward] {
-        win->SetActive(false);
-        GameManager::Instance->AddCoin(reward);
-        GameManager::Instance->LevelUp();
-    });
-
-    screen->losePopup = uikit::Popup("LosePopup", c, "OUT OF SPACE", "Every slot is taken.", &card);
-    engine::Button* retry =
-        uikit::Button("replayButton", card, {0.5f, 1}, {0, -130}, {500, 140}, kOrange, "TRY AGAIN");
-    SceneObject* lose = screen->losePopup;
-    retry->AddListener([lose] {
-        lose->SetActive(false);
-        GameManager::Instance->Replay();
-    });
-
-    screen->continuePopup = uikit::Popup("ContinuePopup", c, "CONTINUE?",
-                                         "Sort the queue and open one more slot.", &card);
-    engine::Button* cont = uikit::Button("continueButton", card, {0.5f, 1}, {0, -250}, {560, 140},
-                                         kGreen, "CONTINUE " + std::to_string(coins.revivalCoin));
-    engine::Button* noThanks = uikit::Button("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100},
-                                             {0.6f, 0.62f, 0.7f}, "NO THANKS", 40);
-    SceneObject* contPopup = screen->continuePopup;
-    int price = coins.revivalCoin;
-    cont->AddListener([price] {
-        GameManager::Instance->SpendCoin(price, [] { GameManager::Instance->ContinueGranted(); });
-    });
-    noThanks->AddListener([contPopup, screen] {
-        contPopup->SetActive(false);
-        screen->ShowLose();
-    });
-
-    screen->replayPopup =
-        uikit::Popup("ReplayPopup", c, "RESTART?", "Start this level again.", &card);
-    SceneObject* replay = screen->replayPopup;
-    uikit::Button("replayButton", card, {0.5f, 1}, {0, -250}, {500, 140}, kOrange, "RESTART")
-        ->AddListener([replay] {
-            replay->SetActive(false);
-            GameManager::Instance->Replay();
-        });
-    uikit::Button("closeButton", card, {0.5f, 1}, {0, -90}, {400, 100}, {0.6f, 0.62f, 0.7f},
-                  "CLOSE", 40)
-        ->AddListener([replay] { replay->SetActive(false); });
-}
 
 void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
     SceneObject* managerObj = Make("SlotManager");
@@ -392,9 +233,18 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     tutObj->AddComponent<TutManager>();
     tutObj->SetActive(true);
 
+    if (!ManagerAds::ins) {
+        // The ad service is meant to come from before the play scene and
+        // outlive it; until something earlier makes it, the scene does, so
+        // every offer finds ManagerAds::ins.
+        SceneObject* adsObj = Make("ManagerAds");
+        adsObj->AddComponent<ManagerAds>();
+        adsObj->SetActive(true);
+    }
+
     SceneObject* screenObj = Make("PlayScreen");
     g.screen = screenObj->AddComponent<PlayScreen>();
-    BuildUi(g.screen, assets);
+    BuildPlayScreenUi(g.screen, assets);
     screenObj->SetActive(true);
 
     SceneObject* levelObj = Make("Level");
