@@ -11,6 +11,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
 #include "game/Counters.h"
 #include "game/Level.h"
 #include "parking/PassengerManager.h"
@@ -119,6 +120,21 @@ int GameManager::NextLevel(int level, int count) {
     return count >= 25 ? 25 : (count > 0 ? count : 1);
 }
 
+std::uint32_t GameManager::LevelSeed(std::uint32_t runSeed, int levelIndex) {
+    // splitmix64's finaliser over both numbers: neighbouring levels get
+    // unrelated streams.
+    std::uint64_t z = (std::uint64_t(runSeed) << 32 | std::uint32_t(levelIndex)) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return std::uint32_t((z ^ (z >> 31)) >> 32);
+}
+
+void GameManager::ReseedForLevel() {
+    if (!engine::Engine::HasCurrent()) return;
+    engine::Engine& e = engine::Engine::Current();
+    e.random().Seed(LevelSeed(e.config().seed, _levelIndex));
+}
+
 void GameManager::LevelUpData() {
     currentLevel = NextLevel(currentLevel, int(jsonDatas.size()));
     SetInt("level", currentLevel);
@@ -130,6 +146,7 @@ void GameManager::SpawnLevel() {
     buildError_.clear();
     if (PassengerManager::Instance) PassengerManager::Instance->Replay();
     if (levelManager) levelManager->ResetObject();
+    ReseedForLevel();
     if (jsonDatas.empty()) {
         buildError_ = "no level texts";
         engine::log::Error("game: " + buildError_);
@@ -171,6 +188,7 @@ void GameManager::Replay() {
     }
     const LevelDataAtrribute& data = levelDataJSON.LevelData;
     auto scales = LevelScales(data);
+    ReseedForLevel();
     if (levelManager) levelManager->ReplayLevel(data, scales.x, scales.z);
     if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
     if (SlotManager::Instance) SlotManager::Instance->ResetSlots();

@@ -3,6 +3,7 @@
 // preference store, which level to play, the boosters, and small shared
 // services (size and direction lookups, the level text for analytics, the
 // pointer-over-UI test, tap and collision effects, blur, music).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class GameManager : public engine::Component {
     void LevelUpData();
     /// The text a win on text `level` leads to in a list of `count` texts.
     static int NextLevel(int level, int count);
+    /// The seed of a level's random stream: the run's seed and the level's
+    /// shown number, so a build deals the same whatever was played before.
+    static std::uint32_t LevelSeed(std::uint32_t runSeed, int levelIndex);
     void Replay();
     void Revival();
     /// What an accepted continue grants, whoever paid: Revival, the first
@@ -85,6 +89,8 @@ class GameManager : public engine::Component {
     const std::string& buildError() const { return buildError_; }
 
   private:
+    /// Seeds the engine's random stream for the level about to be built.
+    void ReseedForLevel();
     engine::Routine TapFx(engine::Vec3 point);
     engine::Routine CollideFx(engine::Vec3 position);
     std::string buildError_;

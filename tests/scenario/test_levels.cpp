@@ -196,6 +196,35 @@ std::string LevelName(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::ValuesIn(ShippedLevels()), LevelName);
 
+// A level's random stream is seeded from its shown number at every build, so
+// a recording made on a fresh start also wins after another level in the same
+// run. Garage and belt levels are the ones whose course the stream sways.
+TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
+    auto catalog = LoadAssetCatalog(kAssets);
+    ASSERT_TRUE(catalog.ok()) << catalog.error();
+    const std::vector<std::string> all = ShippedLevels();
+    int played = 0;
+    // No win leads to the last text: after the last but one the game cycles.
+    for (size_t i = 1; i + 1 < all.size(); ++i) {
+        const LevelDataAtrribute& d = catalog.value().levels[i].data.LevelData;
+        if (d.GarageInfo.empty() && d.ConveyorBeltInfo.empty()) continue;
+        LevelGame g{int(i)};  // the level before, by its own number
+        ASSERT_TRUE(g.game);
+        std::string script = ReadText(kSolutions + "/" + all[i - 1] + ".txt") +
+                             "press PlayScreen/WinPopup/card/nextButton\n" +
+                             ReadText(kSolutions + "/" + all[i] + ".txt");
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunScript(*g.game, in, out, err), 0) << all[i] << " after " << all[i - 1] << ": "
+                                                       << err.str();
+        json st = g.State();
+        EXPECT_EQ(st["levelIndex"].get<int>(), int(i) + 2) << all[i] << " after " << all[i - 1];
+        EXPECT_TRUE(st["won"].get<bool>()) << all[i] << " played after " << all[i - 1];
+        ++played;
+    }
+    EXPECT_GT(played, 0) << "no shipped level has a garage or a belt";
+}
+
 TEST(ShippedLevels, EachHasOneRecordedSolutionAndNoSolutionIsStray) {
     std::vector<std::string> levels = ShippedLevels();
     ASSERT_GE(levels.size(), 25u);
