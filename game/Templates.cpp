@@ -27,7 +27,8 @@ const Material kTyre{"Tyre", {0.16f, 0.17f, 0.2f}};
 const Material kGlass{"Glass", {0.55f, 0.78f, 0.95f}};
 const Material kSeat{"Seat", {0.93f, 0.9f, 0.84f}};
 const Material kWhite{"White", {1, 1, 1}, 1, true};
-const Material kQuestion{"Question", {1.0f, 0.93f, 0.35f}, 1, true};
+const Material kQuestion{"Question", {0.2f, 0.24f, 0.42f}, 1, true};
+const Material kArrowRim{"ArrowRim", {0.1f, 0.11f, 0.16f}, 1, true};
 const Material kGold{"Gold", {1.0f, 0.78f, 0.2f}};
 const Material kSkin{"Skin", {1.0f, 0.84f, 0.7f}};
 const Material kGarage{"Garage", {0.92f, 0.9f, 0.86f}};
@@ -118,8 +119,9 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
         car->fakePasengers.push_back(p);
     }
     MeshRenderer* arrow = Mesh(*shake, "navigation", "arrow", kWhite, Vec3(0, h + 0.05f, 0),
-                               Vec3(w * 0.55f, 1, l * 0.4f));
+                               Vec3(w * 0.72f, 1, l * 0.5f));
     arrow->castShadow = false;
+    arrow->SetMaterial(1, kArrowRim);
     car->navigation = arrow->gameObject();
     MeshRenderer* q =
         Mesh(*shake, "questionMark", "question_mark", kQuestion, Vec3(0, h + 0.25f, 0), Vec3(0.7f));

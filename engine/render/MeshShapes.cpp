@@ -1,5 +1,6 @@
 // The built-in meshes. Bright, chunky, toy-like; few triangles. Painted parts
 // use a white vertex colour (shade) so that the material colour shows as is.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -133,16 +134,46 @@ void PersonHead(MeshBuilder& b) {
     b.Sphere(Vec3(0, 0.5f, 0), 0.5f, 12, 8);
 }
 
+// The polygon grown outwards by `d` (each edge moved out, corners mitred).
+std::vector<Vec2> Grow(const std::vector<Vec2>& poly, float d) {
+    float area = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float side = area > 0 ? 1.f : -1.f;  // outward normal side for this winding
+    std::vector<Vec2> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec2 prev = poly[(i + poly.size() - 1) % poly.size()], p = poly[i],
+                   next = poly[(i + 1) % poly.size()];
+        auto normal = [side](Vec2 a, Vec2 b) {
+            Vec2 e = glm::normalize(b - a);
+            return Vec2(e.y, -e.x) * side;
+        };
+        const Vec2 n = glm::normalize(normal(prev, p) + normal(p, next));
+        const float c = glm::dot(n, normal(p, next));
+        out.push_back(p + n * (d / std::max(c, 0.5f)));  // sharp tips are cut short
+    }
+    return out;
+}
+
 void Arrow(MeshBuilder& b) {
+    // A white arrow on a dark rim (slot 1), so it reads on pale and dark paint
+    // alike; the rim's outline fills the unit box.
+    std::vector<Vec2> shape{{0, 0.5f},      {-0.5f, 0.02f}, {-0.19f, 0.02f}, {-0.19f, -0.5f},
+                            {0.19f, -0.5f}, {0.19f, 0.02f}, {0.5f, 0.02f}};
+    std::vector<Vec2> rim = Grow(shape, 0.09f);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (Vec2 p : rim) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    for (auto* poly : {&shape, &rim})
+        for (Vec2& p : *poly) p = (p - (lo + hi) * 0.5f) / (hi - lo);
+    b.SetColor(Vec3(1), Paint::Slot1);
+    b.Extrude(rim, 0, 0.025f);
     b.SetPaint(Paint::Slot0);
-    b.Extrude({{0, 0.5f},
-               {-0.5f, 0.02f},
-               {-0.19f, 0.02f},
-               {-0.19f, -0.5f},
-               {0.19f, -0.5f},
-               {0.19f, 0.02f},
-               {0.5f, 0.02f}},
-              0, 0.04f);
+    b.Extrude(shape, 0, 0.04f);
 }
 
 void QuestionMark(MeshBuilder& b) {
