@@ -34,6 +34,15 @@ void WaitAwaiter::await_suspend(Routine::Handle h) const noexcept {
     Engine::Current().routines().Suspend(h.promise().slot, clock, seconds);
 }
 
+bool WakeAwaiter::await_suspend(Routine::Handle h) noexcept {
+    slot = h.promise().slot;
+    return Engine::Current().routines().SuspendUntilWoken(slot, true);
+}
+
+bool WakeAwaiter::await_resume() const noexcept {
+    return Engine::Current().routines().WakeResult(slot);
+}
+
 RoutineScheduler::RoutineScheduler() {
     entries_.reserve(512);
     free_.reserve(512);
@@ -69,6 +78,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     e.used = true;
     e.running = false;
     e.killed = false;
+    e.waitingWake = e.woken = e.pendingWake = e.wakeResult = false;
     e.wake = 0;
     e.clock = Clock::Game;
     ++e.generation;
@@ -84,15 +94,63 @@ void RoutineScheduler::Suspend(std::int32_t slot, Clock clock, float seconds) {
            "co_await Wait() used outside a started Routine: start it with StartRoutine");
     Entry& e = entries_[static_cast<size_t>(slot)];
     e.clock = clock;
+    e.waitingWake = false;
     e.suspendFrame = frame_;
     double base = clock == Clock::NextFrame ? 0 : now_[static_cast<int>(clock)];
     e.wake = base + (seconds > 0 ? seconds : 0);
 }
 
+bool RoutineScheduler::SuspendUntilWoken(std::int32_t slot, bool takePending) {
+    assert(slot >= 0 && "co_await on a tween or a wake outside a started Routine");
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    if (e.pendingWake) {
+        e.pendingWake = false;
+        if (takePending) return false;
+    }
+    e.waitingWake = true;
+    e.woken = false;
+    e.suspendFrame = frame_;
+    return true;
+}
+
+bool RoutineScheduler::WakeResult(std::int32_t slot) const {
+    return slot >= 0 && entries_[static_cast<size_t>(slot)].wakeResult;
+}
+
+RoutineHandle RoutineScheduler::HandleOf(std::int32_t slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= entries_.size()) return {};
+    return {slot, entries_[static_cast<size_t>(slot)].generation};
+}
+
+RoutineHandle RoutineScheduler::Current() const {
+    return HandleOf(current_);
+}
+
+void RoutineScheduler::Wake(RoutineHandle h, bool result, bool now) {
+    if (!IsRunning(h)) return;
+    Entry& e = entries_[static_cast<size_t>(h.slot)];
+    e.wakeResult = result;
+    if (e.running) {
+        e.pendingWake = true;
+        return;
+    }
+    if (!e.waitingWake) return;
+    if (now) {
+        e.waitingWake = false;
+        Resume(h.slot);
+    } else {
+        e.woken = true;
+    }
+}
+
 void RoutineScheduler::Resume(std::int32_t slot) {
     entries_[static_cast<size_t>(slot)].running = true;
     Routine::Handle h = entries_[static_cast<size_t>(slot)].handle;
+    // A tween completing inside a routine may resume another one: nest.
+    const std::int32_t outer = current_;
+    current_ = slot;
     h.resume();
+    current_ = outer;
     // entries_ may have grown while the routine ran: index again.
     Entry& e = entries_[static_cast<size_t>(slot)];
     e.running = false;
@@ -153,6 +211,12 @@ void RoutineScheduler::Tick() {
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries_[i];
         if (!e.used || e.running || e.killed || e.suspendFrame >= frame) continue;
+        if (e.waitingWake) {
+            if (!e.woken) continue;
+            e.waitingWake = e.woken = false;
+            Resume(static_cast<std::int32_t>(i));
+            continue;
+        }
         bool due = e.clock == Clock::NextFrame || now_[static_cast<int>(e.clock)] + 1e-9 >= e.wake;
         if (due) Resume(static_cast<std::int32_t>(i));
     }

@@ -5,7 +5,9 @@
 //   StartRoutine(StuckMove(d));
 //
 // A routine resumes on the first frame at or after its wake time, and never in
-// the frame in which it suspended. Frames come from FramePool.
+// the frame in which it suspended. It may also await a tween (see
+// TweenSystem.h) or a Wake (WaitForWake): it then resumes at the moment the
+// tween completes or the Wake is called. Frames come from FramePool.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -84,6 +86,20 @@ inline WaitAwaiter NextFrame() {
     return {0, Clock::NextFrame};
 }
 
+/// `co_await WaitForWake()` suspends until RoutineScheduler::Wake is called with
+/// this routine's handle (RoutineScheduler::Current() inside the routine) and
+/// gives the value passed to Wake. A Wake that came while the routine was still
+/// running (a callback called at once) ends the wait without suspending.
+struct WakeAwaiter {
+    std::int32_t slot = -1;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) noexcept;
+    bool await_resume() const noexcept;
+};
+inline WakeAwaiter WaitForWake() {
+    return {};
+}
+
 /// Runs every routine of the engine. Owned by the Engine.
 class RoutineScheduler {
   public:
@@ -103,9 +119,22 @@ class RoutineScheduler {
 
     bool IsRunning(RoutineHandle h) const;
     std::size_t ActiveCount() const { return active_; }
+    /// The routine whose body is running now; invalid outside every routine.
+    RoutineHandle Current() const;
+
+    /// Ends the wait of a routine suspended on a tween or on WaitForWake; its
+    /// co_await gives `result`. `now` resumes it before Wake returns (a tween
+    /// completing resumes its routine where a completion callback would run);
+    /// otherwise it resumes in the next Tick. A routine that is running keeps
+    /// the wake for its next WaitForWake. Stale handles are ignored.
+    void Wake(RoutineHandle h, bool result, bool now);
 
     // Used by the awaiters.
     void Suspend(std::int32_t slot, Clock clock, float seconds);
+    /// False when a wake is already pending (`takePending`): go on without suspending.
+    bool SuspendUntilWoken(std::int32_t slot, bool takePending);
+    bool WakeResult(std::int32_t slot) const;
+    RoutineHandle HandleOf(std::int32_t slot) const;
 
   private:
     struct Entry {
@@ -118,6 +147,10 @@ class RoutineScheduler {
         bool used = false;
         bool running = false;
         bool killed = false;
+        bool waitingWake = false;  // suspended until Wake
+        bool woken = false;        // Wake came: resume in the next Tick
+        bool pendingWake = false;  // Wake came while running
+        bool wakeResult = false;
     };
     void Resume(std::int32_t slot);
     void Free(std::int32_t slot);
@@ -125,6 +158,7 @@ class RoutineScheduler {
     std::vector<Entry> entries_;
     std::vector<std::int32_t> free_;
     std::size_t active_ = 0;
+    std::int32_t current_ = -1;
     std::uint64_t frame_ = 0;
     double now_[3] = {0, 0, 0};
 };

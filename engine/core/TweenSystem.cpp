@@ -43,6 +43,8 @@ std::int32_t TweenSystem::Allocate(Kind kind, Transform* t, const void* target, 
     tw.curve = nullptr;
     tw.duration = duration > 0 ? duration : 0;
     tw.delay = tw.elapsed = 0;
+    tw.waiterRoutines = nullptr;
+    tw.waiter = {};
     tw.bornInPass = updating_ ? pass_ : 0;
     ++active_;
     return slot;
@@ -193,11 +195,15 @@ void TweenSystem::Finish(std::int32_t slot) {
     Tween& tw = tweens_[size_t(slot)];
     tw.killed = true;  // a Kill from inside the callback finds nothing to do
     Callback done = std::move(tw.onComplete);
+    RoutineScheduler* routines = tw.waiterRoutines;
+    RoutineHandle waiter = tw.waiter;
+    tw.waiterRoutines = nullptr;
     if (updating_)
         deferredFree_.push_back(slot);
     else
         Release(slot);
     if (done) done();  // may start or kill tweens: tweens_ may grow
+    if (routines) routines->Wake(waiter, true, true);  // so may the routine
 }
 
 void TweenSystem::KillOne(std::int32_t slot, bool complete) {
@@ -211,10 +217,15 @@ void TweenSystem::KillOne(std::int32_t slot, bool complete) {
         return;
     }
     tw.killed = true;
+    RoutineScheduler* routines = tw.waiterRoutines;
+    RoutineHandle waiter = tw.waiter;
+    tw.waiterRoutines = nullptr;
     if (updating_)
         deferredFree_.push_back(slot);
     else
         Release(slot);
+    // Not at once: a kill is often a despawn, which stops the routine next.
+    if (routines) routines->Wake(waiter, false, false);
 }
 
 int TweenSystem::Kill(const void* target, bool complete) {
@@ -332,6 +343,22 @@ bool TweenRef::IsActive() const {
 }
 void TweenRef::Kill(bool complete) {
     if (system_ && system_->Get(handle_)) system_->KillOne(handle_.slot, complete);
+}
+void TweenRef::WakeOnEnd(RoutineScheduler* routines, RoutineHandle routine) {
+    if (auto* t = system_ ? system_->Get(handle_) : nullptr) {
+        t->waiterRoutines = routines;
+        t->waiter = routine;
+    }
+}
+
+void TweenAwaiter::await_suspend(Routine::Handle h) noexcept {
+    slot = h.promise().slot;
+    RoutineScheduler& routines = Engine::Current().routines();
+    routines.SuspendUntilWoken(slot, false);
+    tween.WakeOnEnd(&routines, routines.HandleOf(slot));
+}
+bool TweenAwaiter::await_resume() const noexcept {
+    return slot >= 0 && Engine::Current().routines().WakeResult(slot);
 }
 
 namespace Tweens {

@@ -10,6 +10,13 @@
 // callback) first runs in the next Update, whatever slot it takes.
 // Despawning an object kills the tweens of its subtree, so a tween never runs
 // on a dead target.
+//
+// A routine can await a tween: `bool done = co_await Tweens::Move(...);`
+// resumes it at the moment the tween completes (where OnComplete would run,
+// after it; true), or in the next frame's routine pass when the tween is
+// killed (false; the owner's deactivation stops the routine first). A tween
+// that is no longer running gives false at once. Sequences end on false, as
+// a callback chain ends when a tween in it is killed.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Ease.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -51,6 +59,8 @@ class TweenRef {
     bool IsActive() const;
     void Kill(bool complete = false);
     TweenHandle handle() const { return handle_; }
+    /// The routine to wake when the tween ends (one at a time; co_await sets it).
+    void WakeOnEnd(RoutineScheduler* routines, RoutineHandle routine);
 
   private:
     TweenSystem* system_ = nullptr;
@@ -123,6 +133,8 @@ class TweenSystem {
         FloatSetter setter;
         FloatGetter getter;
         Callback onComplete;
+        RoutineScheduler* waiterRoutines = nullptr;
+        RoutineHandle waiter{};
     };
 
   private:
@@ -141,6 +153,18 @@ class TweenSystem {
     std::uint64_t pass_ = 0;  // counts Update passes, so a tween knows the pass it was born in
     bool updating_ = false;
 };
+
+/// What `co_await tween` waits with (see the top of this file).
+struct TweenAwaiter {
+    TweenRef tween;
+    std::int32_t slot = -1;
+    bool await_ready() const noexcept { return !tween.IsActive(); }
+    void await_suspend(Routine::Handle h) noexcept;
+    bool await_resume() const noexcept;
+};
+inline TweenAwaiter operator co_await(TweenRef tween) {
+    return TweenAwaiter{tween};
+}
 
 /// The current engine's tweens.
 namespace Tweens {
