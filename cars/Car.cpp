@@ -359,7 +359,7 @@ void Car::SlotMessages() {
 void Car::GetInSlot() {
     SetShown(carHood, false);
     SetShown(chair, true);
-    if (slot) slot->carInSlot = this;
+    if (SlotManager::Instance) SlotManager::Instance->AddCar(this);
     if (PassengerManager* q = PassengerManager::Instance)
         if (q->isFirstPassengerMoving) q->FirstPassengerCheck();
     _showEmoji = StartRoutine(RandomEmoji());
@@ -423,7 +423,7 @@ void Car::AddPassenger(Passenger* passenger, engine::Transform* firstPoint) {
 
 void Car::GoOut() {
     if (!slot) return;
-    slot->RemoveCar();
+    if (SlotManager::Instance) SlotManager::Instance->RemoveCar(this);
     StopRoutine(_showEmoji);
     _showEmoji = {};
 }
@@ -441,8 +441,7 @@ void Car::PassengerGetIn() {
 void Car::MoveOut() {
     SlotManager* slots = SlotManager::Instance;
     if (!slot || !slots) return;
-    slots->RemoveCarFromSlot();
-    slot->isEmpty = true;
+    slots->RemoveCarFromSlot(this);
     Vec3 coinAt = (slot->slotModel ? slot->slotModel->position() : slot->transform()->position()) +
                   Vec3(0, 1, 0);
     _coin = engine::Pool::Spawn(coinPrefab, coinAt, engine::Identity());

@@ -24,6 +24,5 @@ void Slot::OpenParking() {
 
 void Slot::Replay() {
     if (adsSprite) adsSprite->SetActive(true);
-    carInSlot = nullptr;
     hasOpen = false;
 }

@@ -40,7 +40,13 @@ void SlotManager::ResetSlots() {
         plane->transform()->SetPosition(plane->_startPosition);
         plane->gameObject()->SetActive(false);
     }
-    emptySlot = static_cast<int>(slots.size());
+    Recount();
+}
+
+void SlotManager::Recount() {
+    int n = 0;
+    for (const Slot* s : slots) n += s->isEmpty ? 1 : 0;
+    emptySlot = n;
 }
 
 engine::Transform* SlotManager::GetSlot(Car* car) {
@@ -48,10 +54,25 @@ engine::Transform* SlotManager::GetSlot(Car* car) {
         if (!s->isEmpty) continue;
         if (car) car->slot = s;
         s->isEmpty = false;
-        --emptySlot;
+        Recount();
         return s->transform();
     }
     return nullptr;
+}
+
+void SlotManager::AddCar(Car* car) {
+    // Only the holder parks: a slot is never parked without its claim.
+    if (car && car->slot && !car->slot->isEmpty) car->slot->carInSlot = car;
+}
+
+void SlotManager::RemoveCar(Car* car) {
+    if (car && car->slot && car->slot->carInSlot == car) car->slot->carInSlot = nullptr;
+}
+
+void SlotManager::RemoveCarFromSlot(Car* car) {
+    if (!car || !car->slot) return;
+    car->slot->isEmpty = true;
+    Recount();
 }
 
 bool SlotManager::CheckSlot() const {
@@ -87,8 +108,8 @@ void SlotManager::OpenVipSlot() {
     if (!_isOpenVip && vipSLot) {
         slots.insert(slots.begin(), vipSLot);
         ++freeAndVipSlot;
-        ++emptySlot;
         _isOpenVip = true;
+        Recount();
     }
     canMoveByVipSlot = true;
 }
@@ -99,7 +120,7 @@ void SlotManager::CloseVipSlot() {
     canMoveByVipSlot = false;
     _isOpenVip = false;
     --freeAndVipSlot;
-    --emptySlot;
+    Recount();
 }
 
 void SlotManager::AddRewardSlot(int slotIndex, Slot* slot) {
@@ -110,7 +131,7 @@ void SlotManager::AddRewardSlot(int slotIndex, Slot* slot) {
         slots.push_back(slot);
     else
         slots.insert(slots.begin() + std::max(0, p - 1), slot);
-    ++emptySlot;
+    Recount();
 }
 
 Slot* SlotManager::FirstAdsSlot() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ReadOnly.h"
 #include "game/Enums.h"
 
 class Slot;
@@ -17,7 +18,8 @@ class SlotManager : public engine::Component {
     static SlotManager* Instance;
 
     std::vector<Slot*> slots;
-    int emptySlot = 0;
+    /// Slots in `slots` that no car holds: counted from the slots after every change.
+    engine::ReadOnly<int, SlotManager> emptySlot{0};
     float distanceFromRoadToSlot = 0;
     int freeAndVipSlot = 4;
     Slot* vipSLot = nullptr;
@@ -33,11 +35,20 @@ class SlotManager : public engine::Component {
     }
 
     void ResetSlots();
-    /// The transform of the first free slot in priority order, claimed for the car; null when all
-    /// are held.
+
+    // A slot's life, and the only writes of its state: claim, park, car full,
+    // release. Each takes the car that holds the slot (its `slot`).
+    /// Claim: the first free slot in priority order becomes the car's `slot`;
+    /// returns its transform (the road-side entry), null when every slot is held.
     engine::Transform* GetSlot(Car* car);
-    void AddCarToSlot() { --emptySlot; }
-    void RemoveCarFromSlot() { ++emptySlot; }
+    /// Park: the car has arrived in the slot it claimed and can take passengers.
+    void AddCar(Car* car);
+    /// The car is full: its slot no longer lists it (no passenger is matched to
+    /// it) but stays held.
+    void RemoveCar(Car* car);
+    /// Release: the car starts to drive away; its slot is free for another car.
+    void RemoveCarFromSlot(Car* car);
+
     bool HasSlot() const { return emptySlot > 0; }
     bool HasOneSlot() const { return emptySlot == 1; }
     bool CheckSlot() const;
@@ -48,4 +59,7 @@ class SlotManager : public engine::Component {
     void AddRewardSlot(int slotIndex, Slot* slot);
     Slot* FirstAdsSlot() const;
     void VipSlotPlane(engine::Transform* car, engine::Callback callback);
+
+  private:
+    void Recount();
 };

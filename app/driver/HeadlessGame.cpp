@@ -220,13 +220,13 @@ std::string HeadlessGame::StateJson() {
             e["rank"] = sl->slotIndex;
             e["hasOpen"] = sl->hasOpen;
         }
-        e["isEmpty"] = sl->isEmpty;
+        e["isEmpty"] = sl->isEmpty.get();
         int idx = sl->carInSlot ? IndexOf(level->carsSpawn, sl->carInSlot) : -1;
         e["car"] = idx >= 0 ? json(idx) : json(nullptr);
         slotList.push_back(e);
     }
     s["slots"] = slotList;
-    s["emptySlot"] = slots->emptySlot;
+    s["emptySlot"] = slots->emptySlot.get();
     s["canMoveByVipSlot"] = slots->canMoveByVipSlot;
 
     json queue = json::array();

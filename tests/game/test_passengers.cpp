@@ -338,12 +338,19 @@ class QueueTest : public ::testing::Test {
     Car* Park(Slot* slot, ColorType color, int seats = 4) {
         Car* c = MakeCar(color, seats);
         EXPECT_TRUE(slot->isEmpty);
-        slot->isEmpty = false;
-        slotManager->AddCarToSlot();
-        c->slot = slot;
+        // Claims go in priority order: free slots ahead are claimed and given back.
+        std::vector<Car*> ahead;
+        for (Slot* next : slotManager->slots) {
+            if (next == slot) break;
+            if (!next->isEmpty) continue;
+            ahead.push_back(MakeCar(ColorType::Green, 4));
+            slotManager->GetSlot(ahead.back());
+        }
+        EXPECT_EQ(slotManager->GetSlot(c), slot->transform());
+        for (Car* a : ahead) slotManager->RemoveCarFromSlot(a);
         c->hasSlot = true;
         c->transform()->SetPosition(slot->transform()->position());
-        slot->AddCar(c);
+        slotManager->AddCar(c);
         if (queue->isFirstPassengerMoving) queue->FirstPassengerCheck();
         return c;
     }
@@ -493,7 +500,7 @@ TEST_F(QueueTest, WaitsWhileACarIsStillDrivingInAndItsArrivalTestsTheHead) {
     EXPECT_FALSE(gm->isLose);
 
     coming->hasSlot = true;
-    slotManager->vipSLot->AddCar(coming);
+    slotManager->AddCar(coming);
     queue->FirstPassengerCheck();  // what its arrival does
     EXPECT_EQ(coming->currentPassenger, 1);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "cars/Car.h"
@@ -62,14 +64,22 @@ class SlotManagerTest : public ::testing::Test {
         return c;
     }
 
-    // Holds the slot and parks the car in it, as a car's arrival does.
+    // Claims `s` for the car and parks it there, as a drive and an arrival do.
+    // Claims go in priority order: free slots ahead of `s` are claimed by cars
+    // that leave again at once.
     void Park(Slot* s, Car* c) {
         ASSERT_TRUE(s->isEmpty);
-        s->isEmpty = false;
-        mgr->AddCarToSlot();
-        c->slot = s;
+        std::vector<Car*> ahead;
+        for (Slot* next : mgr->slots) {
+            if (next == s) break;
+            if (!next->isEmpty) continue;
+            ahead.push_back(MakeCar(ColorType::Green));
+            ASSERT_EQ(mgr->GetSlot(ahead.back()), next->transform());
+        }
+        ASSERT_EQ(mgr->GetSlot(c), s->transform());
         c->hasSlot = true;
-        s->AddCar(c);
+        mgr->AddCar(c);
+        for (Car* a : ahead) mgr->RemoveCarFromSlot(a);
     }
 
     Slot* ByName(const std::string& name) {
@@ -107,6 +117,11 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 }
 
 }  // namespace
+
+// Only the slot manager writes a slot's state; cars and tests ask it.
+static_assert(!std::is_assignable_v<decltype((std::declval<Slot&>().isEmpty)), bool>);
+static_assert(!std::is_assignable_v<decltype((std::declval<Slot&>().carInSlot)), Car*>);
+static_assert(!std::is_assignable_v<decltype((std::declval<SlotManager&>().emptySlot)), int>);
 
 TEST_F(SlotManagerTest, StartKeepsTheOpenSlotsAndMeasuresTheDriveIn) {
     EXPECT_EQ(SlotManager::Instance, mgr);
@@ -146,14 +161,15 @@ TEST_F(SlotManagerTest, CheckSlotSeesHeldSlotsWithoutAParkedCar) {
     EXPECT_FALSE(mgr->HasSlot());
     EXPECT_TRUE(mgr->CheckSlot()) << "a car on its way to the last slot: the queue waits";
 
-    open[3]->AddCar(driving);
+    mgr->AddCar(driving);
     EXPECT_FALSE(mgr->CheckSlot()) << "every slot parked";
 
-    open[1]->RemoveCar();  // that car is full
+    mgr->RemoveCar(cars[1]);  // that car is full
     EXPECT_TRUE(mgr->CheckSlot());
     EXPECT_FALSE(mgr->HasSlot()) << "still held until the full car drives away";
-    mgr->RemoveCarFromSlot();
-    open[1]->isEmpty = true;
+    EXPECT_FALSE(open[1]->isEmpty);
+    mgr->RemoveCarFromSlot(cars[1]);
+    EXPECT_TRUE(open[1]->isEmpty);
     EXPECT_TRUE(mgr->HasOneSlot());
     EXPECT_EQ(mgr->emptySlot, CountEmpty());
 }
@@ -214,8 +230,7 @@ TEST_F(SlotManagerTest, VipSlotIsFirstChoiceAndStaysAfterItsCarLeaves) {
     EXPECT_EQ(mgr->GetSlot(flown), vip->transform());
 
     // Its car leaves: the slot is free again and still first.
-    mgr->RemoveCarFromSlot();
-    vip->isEmpty = true;
+    mgr->RemoveCarFromSlot(flown);
     EXPECT_EQ(mgr->GetSlot(MakeCar(ColorType::DarkBlue)), vip->transform());
 }
 
