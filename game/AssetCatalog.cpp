@@ -41,29 +41,45 @@ TableKeys KeysOf(const AssetCatalog& c) {
     return k;
 }
 
+// Where a checked value sits: /LevelData/<list>/<i>[/<sub>/<k>]/<field>. Built
+// only for a fault: every shipped level is checked at start.
+struct Where {
+    const char* list;
+    size_t i;
+    const char* sub;  // null: the field is on the list's element itself
+    size_t k;
+    const char* field;
+    std::string Pointer() const {
+        std::string at = JsonChild(JsonChild(std::string("/LevelData"), list), i);
+        if (sub) at = JsonChild(JsonChild(at, sub), k);
+        return field ? JsonChild(at, field) : at;
+    }
+};
+
 class LevelChecker {
   public:
     LevelChecker(std::string_view fileName, const TableKeys& keys) : r_(fileName), keys_(keys) {}
 
-    void Size(const std::string& at, int v) {
+    void Size(const Where& at, int v) {
         if (!keys_.sizes.count(v))
-            r_.Fail(at, "size key " + std::to_string(v) + " is not in " + keys_.sizesFile);
+            r_.Fail(at.Pointer(),
+                    "size key " + std::to_string(v) + " is not in " + keys_.sizesFile);
     }
-    void Direction(const std::string& at, int v) {
+    void Direction(const Where& at, int v) {
         if (!keys_.directions.count(v))
-            r_.Fail(at,
+            r_.Fail(at.Pointer(),
                     "direction key " + std::to_string(v) + " is not in " + keys_.directionsFile);
     }
-    void Color(const std::string& at, int v) {
+    void Color(const Where& at, int v) {
         if (!keys_.colors.count(v))
-            r_.Fail(at, "colour " + std::to_string(v) + " is not in the general colour table of " +
-                            keys_.materialsFile);
+            r_.Fail(at.Pointer(), "colour " + std::to_string(v) +
+                                      " is not in the general colour table of " +
+                                      keys_.materialsFile);
     }
-    void Queued(const std::string& at, const std::vector<CarInGarage>& cars) {
+    void Queued(const char* list, size_t i, const std::vector<CarInGarage>& cars) {
         for (size_t k = 0; k < cars.size(); ++k) {
-            const std::string cat = JsonChild(at, k);
-            Color(JsonChild(cat, "carColor"), cars[k].carColor);
-            Size(JsonChild(cat, "carSize"), cars[k].carSize);
+            Color({list, i, "cars", k, "carColor"}, cars[k].carColor);
+            Size({list, i, "cars", k, "carSize"}, cars[k].carSize);
         }
     }
     JsonReader& reader() { return r_; }
@@ -77,31 +93,27 @@ engine::Result<void> CheckLevel(const LevelDataJson& level, std::string_view fil
                                 const TableKeys& keys) {
     LevelChecker c(fileName, keys);
     const LevelDataAtrribute& d = level.LevelData;
-    const std::string at = "/LevelData";
     for (size_t i = 0; i < d.CarInfo.size(); ++i) {
-        const std::string cat = JsonChild(JsonChild(at, "CarInfo"), i);
         const CarAtrributeJson& car = d.CarInfo[i];
-        c.Color(JsonChild(cat, "carColor"), car.carColor);
-        c.Size(JsonChild(cat, "carSize"), car.carSize);
-        c.Direction(JsonChild(cat, "carDirection"), car.carDirection);
+        c.Color({"CarInfo", i, nullptr, 0, "carColor"}, car.carColor);
+        c.Size({"CarInfo", i, nullptr, 0, "carSize"}, car.carSize);
+        c.Direction({"CarInfo", i, nullptr, 0, "carDirection"}, car.carDirection);
     }
     for (size_t i = 0; i < d.GarageInfo.size(); ++i) {
-        const std::string gat = JsonChild(JsonChild(at, "GarageInfo"), i);
         const Garage& g = d.GarageInfo[i];
         if (g.cars.empty())
-            c.reader().Fail(JsonChild(gat, "cars"), "a garage needs at least one car");
-        c.Queued(JsonChild(gat, "cars"), g.cars);
-        c.Direction(JsonChild(gat, "direction"), g.direction);
+            c.reader().Fail(Where{"GarageInfo", i, nullptr, 0, "cars"}.Pointer(),
+                            "a garage needs at least one car");
+        c.Queued("GarageInfo", i, g.cars);
+        c.Direction({"GarageInfo", i, nullptr, 0, "direction"}, g.direction);
     }
-    for (size_t i = 0; i < d.ConveyorBeltInfo.size(); ++i) {
-        const std::string bat = JsonChild(JsonChild(at, "ConveyorBeltInfo"), i);
-        c.Queued(JsonChild(bat, "cars"), d.ConveyorBeltInfo[i].cars);
-    }
+    for (size_t i = 0; i < d.ConveyorBeltInfo.size(); ++i)
+        c.Queued("ConveyorBeltInfo", i, d.ConveyorBeltInfo[i].cars);
     // Without passengers the queue is never emptied: the level would never end.
     if (d.GuestColor.empty())
-        c.reader().Fail(JsonChild(at, "GuestColor"), "a level needs at least one passenger");
+        c.reader().Fail("/LevelData/GuestColor", "a level needs at least one passenger");
     for (size_t i = 0; i < d.GuestColor.size(); ++i)
-        c.Color(JsonChild(JsonChild(at, "GuestColor"), i), d.GuestColor[i]);
+        c.Color({"GuestColor", i, nullptr, 0, nullptr}, d.GuestColor[i]);
     if (!c.reader().ok()) return c.reader().TakeError();
     return {};
 }

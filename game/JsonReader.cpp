@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <set>
 #include <vector>
 
 namespace {
@@ -73,42 +72,58 @@ std::string JsonChild(const std::string& parent, size_t index) {
 engine::Result<Json> ParseJsonStrict(std::string_view text, std::string_view fileName) {
     // Where the parser is: one frame per open object or array, holding the keys
     // seen so far (objects) or the element being read (arrays).
+    // Frames are reused as the parser goes down and up again, and an object's
+    // few keys are searched in a flat list: level texts are parsed at start.
     struct Frame {
         bool object = false;
-        std::set<std::string> keys;
-        std::string key;
+        std::vector<std::string> keys;
+        size_t keyCount = 0;
         size_t index = 0;
+        const std::string& key() const { return keys[keyCount - 1]; }
     };
     std::vector<Frame> stack;
+    size_t depth = 0;
     std::string duplicate;
 
-    auto elementDone = [&stack]() {
-        if (!stack.empty() && !stack.back().object) ++stack.back().index;
+    auto open = [&stack, &depth](bool object) {
+        if (depth == stack.size()) stack.emplace_back();
+        Frame& f = stack[depth++];
+        f.object = object;
+        f.keyCount = 0;
+        f.index = 0;
+    };
+    auto elementDone = [&stack, &depth]() {
+        if (depth > 0 && !stack[depth - 1].object) ++stack[depth - 1].index;
     };
     auto callback = [&](int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
             case Json::parse_event_t::object_start:
-                stack.push_back(Frame{true, {}, {}, 0});
+                open(true);
                 break;
             case Json::parse_event_t::array_start:
-                stack.push_back(Frame{false, {}, {}, 0});
+                open(false);
                 break;
             case Json::parse_event_t::object_end:
             case Json::parse_event_t::array_end:
-                if (!stack.empty()) stack.pop_back();
+                if (depth > 0) --depth;
                 elementDone();
                 break;
             case Json::parse_event_t::value:
                 elementDone();
                 break;
             case Json::parse_event_t::key: {
-                if (stack.empty() || !parsed.is_string()) break;
-                Frame& top = stack.back();
-                top.key = parsed.get_ref<const std::string&>();
-                if (!top.keys.insert(top.key).second && duplicate.empty()) {
+                if (depth == 0 || !parsed.is_string()) break;
+                Frame& top = stack[depth - 1];
+                const std::string& key = parsed.get_ref<const std::string&>();
+                bool seen = false;
+                for (size_t k = 0; k < top.keyCount && !seen; ++k) seen = top.keys[k] == key;
+                if (top.keyCount == top.keys.size()) top.keys.emplace_back();
+                top.keys[top.keyCount++] = key;
+                if (seen && duplicate.empty()) {
                     std::string at;
-                    for (const Frame& f : stack)
-                        at = f.object ? JsonChild(at, f.key) : JsonChild(at, f.index);
+                    for (size_t d = 0; d < depth; ++d)
+                        at = stack[d].object ? JsonChild(at, stack[d].key())
+                                             : JsonChild(at, stack[d].index);
                     duplicate = at;
                 }
                 break;

@@ -286,8 +286,16 @@ const std::pair<const char*, Synth> kClips[] = {
 };
 }  // namespace
 
-SoundBank::SoundBank() {
-    for (const auto& [name, make] : kClips) clips_[name] = make();
+SoundBank::SoundBank(bool synthesise) {
+    for (const auto& [name, make] : kClips) {
+        if (synthesise) {
+            clips_[name] = make();
+        } else {
+            engine::AudioClip& c = clips_[name];
+            c.name = name;
+            c.sampleRate = kRate;
+        }
+    }
 }
 
 const engine::AudioClip* SoundBank::Get(const std::string& name) const {

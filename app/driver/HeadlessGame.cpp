@@ -81,7 +81,7 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         engine::Prefs::SetInt("level", options.startLevel);
         engine::Prefs::SetInt("levelIndex", options.startLevel);
     }
-    g->sounds_ = std::make_unique<SoundBank>();
+    g->sounds_ = std::make_unique<SoundBank>(g->engine_->audio().CanPlay());
     auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
     if (!scene.ok()) return engine::Fail(scene.error());
     g->scene_ = scene.value();

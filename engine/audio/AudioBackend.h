@@ -16,6 +16,8 @@ using VoiceId = std::uint32_t;
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
+    /// Whether sound reaches a speaker: only then is it worth making clips' samples.
+    virtual bool CanPlay() const { return false; }
     /// Fire and forget: plays the clip once over anything else.
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
     /// Starts a voice; 0 when it cannot play.

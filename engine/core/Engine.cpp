@@ -137,4 +137,15 @@ void Engine::Advance(float seconds) {
     for (long i = 0; i < frames; ++i) Frame(dt);
 }
 
+int Engine::Step(double realSeconds) {
+    if (realSeconds > 0) stepCarry_ += std::min(realSeconds, double(config_.maxCatchUp));
+    const double dt = config_.frameDelta;
+    // A frame a little early (a display's jitter) still steps; the carry then goes a
+    // little below zero, so the pace over many frames stays that of the wall clock.
+    int frames = int(std::floor(stepCarry_ / dt + 0.1));
+    stepCarry_ -= frames * dt;
+    for (int i = 0; i < frames; ++i) Frame(float(dt), dt);
+    return frames;
+}
+
 }  // namespace engine

@@ -42,6 +42,9 @@ struct Screen {
 struct EngineConfig {
     /// Fixed frame length for Advance(); the headless runtime always uses it.
     float frameDelta = 1.0f / 60.0f;
+    /// Most wall time Step() catches up in one call: a longer stall (a dragged
+    /// window, a tab in the background) is dropped instead of run in one go.
+    float maxCatchUp = 0.25f;
     std::uint32_t seed = 1;
     Screen screen{};
 };
@@ -62,6 +65,11 @@ class Engine {
     void Frame(float dt, double realDt = -1);
     /// Runs as many fixed frames as fit in `seconds` (at least one if seconds > 0).
     void Advance(float seconds);
+    /// The live loop's clock: runs as many fixed frames as `realSeconds` of wall
+    /// time need (none when less than a frame has passed), carrying the rest to
+    /// the next call, so a slow display never slows the game. At most
+    /// config().maxCatchUp seconds are caught up per call. Returns the frames run.
+    int Step(double realSeconds);
 
     Scene& scene() { return *scene_; }
     Time& time() { return time_; }
@@ -102,6 +110,7 @@ class Engine {
     std::vector<Camera*> cameras_;
     Time time_;
     double fixedAccumulator_ = 0;
+    double stepCarry_ = 0;
     RoutineScheduler routines_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<PhysicsWorld> physics_;

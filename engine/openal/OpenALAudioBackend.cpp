@@ -34,6 +34,7 @@ class OpenALAudioBackend : public AudioBackend {
         alcCloseDevice(device_);
     }
 
+    bool CanPlay() const override { return true; }
     void PlayOneShot(const AudioClip& clip, float volume) override { Start(clip, volume, false); }
 
     VoiceId Play(const AudioClip& clip, float volume, bool loop) override {

@@ -49,3 +49,30 @@ TEST(Engine, DestroyedInAnyOrderLeavesALiveEngineCurrent) {
         }
     }
 }
+
+// The live loop's clock keeps the game's pace whatever the display's rate: a
+// slow display gets several fixed frames per call, a jittery 60 Hz one about
+// one each, and a stall catches up only maxCatchUp.
+TEST(Engine, StepKeepsGameTimeWithWallTime) {
+    struct Case {
+        const char* what;
+        double real;  // seconds per call
+        int calls;
+        double gameSeconds;  // expected game time after the calls, within a frame
+    };
+    const Case cases[] = {
+        {"7.5 frames a second", 1.0 / 7.5, 30, 4.0},      {"60 Hz", 1.0 / 60, 240, 4.0},
+        {"a hair faster than 60 Hz", 1.0 / 61, 244, 4.0}, {"144 Hz", 1.0 / 144, 576, 4.0},
+        {"a 3 s stall each call", 3.0, 4, 4 * 0.25},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        int frames = 0;
+        for (int i = 0; i < c.calls; ++i) frames += e.Step(c.real);
+        EXPECT_NEAR(e.time().time, c.gameSeconds, 1.0 / 60 + 1e-4) << c.what;
+        EXPECT_EQ(frames, int(e.time().frameCount)) << c.what;
+        EXPECT_FLOAT_EQ(e.time().deltaTime, 1.0f / 60) << c.what;
+    }
+    Engine jitter;  // 16 and 17.33 ms in turn (60 a second): one frame every call
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(jitter.Step(i % 2 ? 0.0173333 : 0.016), 1) << i;
+}

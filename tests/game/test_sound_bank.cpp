@@ -95,3 +95,19 @@ TEST(SoundBank, NamesListEveryClipItMakes) {
     for (const std::string& name : SoundBank::Names()) EXPECT_NE(bank.Get(name), nullptr) << name;
     EXPECT_EQ(bank.Get("nothing"), nullptr);
 }
+
+// A bank made without samples (no backend can play) must still answer every
+// name the game asks for: the recording backend reports sounds by name.
+TEST(SoundBank, WithoutSamplesHoldsEveryClipByName) {
+    SoundBank full(true), bare(false);
+    for (const std::string& name : SoundBank::Names()) {
+        const engine::AudioClip* made = full.Get(name);
+        const engine::AudioClip* named = bare.Get(name);
+        ASSERT_NE(made, nullptr) << name;
+        ASSERT_NE(named, nullptr) << name << " is missing from the bank without samples";
+        EXPECT_FALSE(made->samples.empty()) << name;
+        EXPECT_TRUE(named->samples.empty()) << name;
+        EXPECT_EQ(named->name, name);
+        EXPECT_EQ(named->sampleRate, made->sampleRate) << name;
+    }
+}

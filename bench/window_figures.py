@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Figures of the real game window, measured from outside with public tools
+(the window's state file and /proc), so any two builds compare alike.
+
+  window_figures.py first-frame CARPARK [RUNS]   ms from start to the first frame shown
+  window_figures.py idle CARPARK [SECONDS]       CPU seconds (all threads) of an idle board
+
+The first frame counts as shown when the state file appears: the window
+writes it right after presenting its first frame. The idle board is level 1
+after its queue has run in, nothing touched. Needs a display (DISPLAY, e.g.
+an Xvfb server); extra arguments after CARPARK go to the game."""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    tick = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / tick  # utime + stime, every thread
+
+
+def launch(carpark, data, extra, quit_after):
+    state = os.path.join(data, "state.json")
+    cmd = [carpark, "--size", "720x1280", "--level", "1", "--state-file", state,
+           "--quit-after", str(quit_after)] + extra
+    env = dict(os.environ, GALLIUM_DRIVER=os.environ.get("GALLIUM_DRIVER", "llvmpipe"))
+    return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), state
+
+
+def first_frame(carpark, runs, extra):
+    times = []
+    for _ in range(runs):
+        with tempfile.TemporaryDirectory() as data:
+            t0 = time.perf_counter()
+            p, state = launch(carpark, data, extra, 30)
+            while not os.path.exists(state) and p.poll() is None:
+                time.sleep(0.001)
+            times.append((time.perf_counter() - t0) * 1000)
+            p.kill()
+            p.wait()
+    print("first frame: median %.1f ms, min %.1f, max %.1f (%d runs)" %
+          (statistics.median(times), min(times), max(times), runs))
+
+
+def idle(carpark, seconds, extra):
+    settle = 8.0
+    with tempfile.TemporaryDirectory() as data:
+        p, state = launch(carpark, data, extra, settle + seconds + 5)
+        time.sleep(settle)
+        c0, s0 = cpu_seconds(p.pid), json.load(open(state))
+        time.sleep(seconds)
+        c1, s1 = cpu_seconds(p.pid), json.load(open(state))
+        p.kill()
+        p.wait()
+    drawn = ""
+    if "framesDrawn" in s1:
+        drawn = ", frames drawn %d" % (s1["framesDrawn"] - s0["framesDrawn"])
+    print("idle %.0f s: %.2f CPU s (%.0f%% of a core)%s" %
+          (seconds, c1 - c0, 100 * (c1 - c0) / seconds, drawn))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3 or sys.argv[1] not in ("first-frame", "idle"):
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    mode, carpark = sys.argv[1], sys.argv[2]
+    number = sys.argv[3] if len(sys.argv) > 3 and not sys.argv[3].startswith("-") else None
+    extra = sys.argv[4 if number else 3:]
+    if mode == "first-frame":
+        first_frame(carpark, int(number or 9), extra)
+    else:
+        idle(carpark, float(number or 60), extra)
