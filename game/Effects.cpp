@@ -23,15 +23,6 @@ void CoinLift::OnEnable() {
     engine::Tweens::Scale(transform(), engine::Vec3(1), 0.25f).SetEase(engine::Ease::OutBack);
 }
 
-void Rotation::Update() {
-    float step = m_Speed * engine::Engine::Current().time().deltaTime;
-    engine::Quat q = transform()->localRotation();
-    if (isRotateX) q = q * engine::AngleAxis(step, engine::kRight);
-    if (isRotateY) q = q * engine::AngleAxis(step, engine::kUp);
-    if (isRotateZ) q = q * engine::AngleAxis(step, engine::kForward);
-    transform()->SetLocalRotation(q);
-}
-
 void FaceCamera::Update() {
     if (engine::Camera* cam = engine::Camera::main())
         transform()->SetRotation(cam->transform()->rotation());

@@ -16,14 +16,6 @@ class CoinLift : public engine::Component {
     void OnEnable() override;
 };
 
-/// Turns its object about its own axes every frame (degrees per second).
-class Rotation : public engine::Component {
-  public:
-    float m_Speed = 100;
-    bool isRotateX = false, isRotateY = false, isRotateZ = false;
-    void Update() override;
-};
-
 /// Turns its object to face the camera every frame (signs and emoji modelled
 /// facing -z), so they read from the tilted game camera whatever the car's heading.
 class FaceCamera : public engine::Component {

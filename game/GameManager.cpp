@@ -18,6 +18,7 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
+#include "ui/ContinuePopup.h"
 #include "ui/PlayScreen.h"
 
 GameManager* GameManager::Instance = nullptr;
@@ -144,6 +145,7 @@ void GameManager::LevelUpData() {
 
 void GameManager::SpawnLevel() {
     buildError_.clear();
+    if (PlayScreen::Instance) PlayScreen::Instance->HideLevelPopups();
     if (PassengerManager::Instance) PassengerManager::Instance->Replay();
     if (levelManager) levelManager->ResetObject();
     ReseedForLevel();
@@ -186,6 +188,7 @@ void GameManager::Replay() {
         engine::log::Info("game: replay ignored, the level is already won");
         return;
     }
+    if (PlayScreen::Instance) PlayScreen::Instance->HideLevelPopups();
     const LevelDataAtrribute& data = levelDataJSON.LevelData;
     auto scales = LevelScales(data);
     ReseedForLevel();
@@ -204,11 +207,13 @@ void GameManager::Revival() {
 }
 
 void GameManager::ContinueGranted() {
+    if (PlayScreen::Instance && PlayScreen::Instance->continuePopup) {
+        PlayScreen::Instance->continuePopup->Revival();
+        return;
+    }
     Revival();
     if (SlotManager::Instance)
         if (Slot* s = SlotManager::Instance->FirstAdsSlot()) s->OpenParking();
-    if (PlayScreen::Instance && PlayScreen::Instance->continuePopup)
-        PlayScreen::Instance->continuePopup->SetActive(false);
     if (PassengerManager::Instance) PassengerManager::Instance->ResumeAfterContinue();
 }
 

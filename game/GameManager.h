@@ -69,8 +69,9 @@ class GameManager : public engine::Component {
     static std::uint32_t LevelSeed(std::uint32_t runSeed, int levelIndex);
     void Replay();
     void Revival();
-    /// What an accepted continue grants, whoever paid: Revival, the first
-    /// locked ads slot opens, the continue popup hides, the queue is tested again.
+    /// What an accepted continue grants, whoever paid: the continue popup's
+    /// Revival (Revival, the first locked ads slot opens, the popup hides, the
+    /// queue is tested again); the same without the popup when there is none.
     void ContinueGranted();
     void VipSlot();
     void Shuffle();

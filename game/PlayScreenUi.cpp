@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,11 +12,11 @@
 #include "game/GameManager.h"
 #include "game/PopupUi.h"
 #include "game/UiKit.h"
-#include "ui/BoosterPopup.h"
 #include "ui/PlayScreen.h"
-#include "ui/SettingPopup.h"
+#include "ui/RateGame.h"
 
 using engine::SceneObject;
+using engine::Vec3;
 using namespace uikit;
 
 namespace {
@@ -29,35 +30,49 @@ void BuildTopBar(PlayScreen* screen, engine::Transform* c) {
     engine::Image* coinPill =
         uikit::Image("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
     coinPill->raycastTarget = false;
-    uikit::Image("coinIcon", &coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, {60, 60},
-                 {1.0f, 0.78f, 0.2f}, 30)
-        ->raycastTarget = false;
-    screen->coinText = uikit::Text("coinText", &coinPill->gameObject()->transform(), {0.5f, 0.5f},
-                                   {20, 0}, {160, 70}, "0", 48, kInk);
+    uikit::CoinIcon(&coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, 60);
+    // Right of the icon; a nine-digit balance shrinks to stay inside the pill.
+    screen->coinText = uikit::Text("coinText", &coinPill->gameObject()->transform(), {0, 0.5f},
+                                   {153, 0}, {146, 70}, "0", 48, kInk);
     screen->replayButton =
         uikit::Button("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
     screen->settingButton = uikit::Button("settingButton", c, {1, 0}, {-90, 90}, {110, 110},
                                           {0.55f, 0.6f, 0.7f}, "⚙", 72);
 }
 
-void BuildBoosterButtons(PlayScreen* screen, engine::Transform* c, const CoinSO& coins) {
-    screen->sortButton = uikit::Button("sortButton", c, {0.5f, 1}, {-330, -130}, {280, 150}, kBlue,
-                                       "SORT " + std::to_string(coins.sortCoin), 46);
-    screen->shuffleButton =
-        uikit::Button("shuffleButton", c, {0.5f, 1}, {0, -130}, {280, 150}, kPurple,
-                      "SHUFFLE " + std::to_string(coins.shuffleCoin), 42);
-    screen->vipslotButton = uikit::Button("vipslotButton", c, {0.5f, 1}, {330, -130}, {280, 150},
-                                          kOrange, "VIP " + std::to_string(coins.vipSlotCoin), 46);
+// A booster button: its name over a coin icon and the price.
+engine::Button* BoosterButton(const char* name, engine::Transform* c, float x, Vec3 color,
+                              const std::string& what, int price) {
+    engine::Button* b = uikit::Button(name, c, {0.5f, 1}, {x, -130}, {280, 150}, color, "");
+    engine::Transform* t = &b->gameObject()->transform();
+    uikit::Text("what", t, {0.5f, 0.5f}, {0, -30}, {240, 60}, what, 44, {1, 1, 1});
+    uikit::CoinIcon(t, {0.5f, 0.5f}, {-50, 35}, 44);
+    uikit::Text("price", t, {0.5f, 0.5f}, {30, 35}, {130, 50}, std::to_string(price), 40,
+                {1, 1, 1});
+    return b;
 }
 
-void BuildToast(PlayScreen* screen, engine::Transform* c) {
+void BuildBoosterButtons(PlayScreen* screen, engine::Transform* c, const CoinSO& coins) {
+    screen->sortButton = BoosterButton("sortButton", c, -330, kBlue, "SORT", coins.sortCoin);
+    screen->shuffleButton =
+        BoosterButton("shuffleButton", c, 0, kPurple, "SHUFFLE", coins.shuffleCoin);
+    screen->vipslotButton =
+        BoosterButton("vipslotButton", c, 330, kOrange, "VIP", coins.vipSlotCoin);
+}
+
+// The toast has a canvas of its own above the screen's, so it shows over
+// every popup; it sits below the cards, so it never covers a popup's title.
+void BuildToast(PlayScreen* screen) {
+    SceneObject* layer = screen->gameObject()->scene().CreateObject("Toast", nullptr);
+    layer->AddComponent<engine::Canvas>()->sortOrder = 10;
+    engine::Transform* c = &layer->transform();
     engine::Image* toast =
-        uikit::Image("noti", c, {0.5f, 0.5f}, {0, -200}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
+        uikit::Image("noti", c, {0.5f, 0}, {0, 1480}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
     toast->raycastTarget = false;
     screen->notiGO = toast->gameObject();
     screen->notiImg = toast;
     screen->notiText = uikit::Text("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},
-                                   {860, 100}, "", 46, {1, 1, 1});
+                                   {840, 100}, "", 46, {1, 1, 1});
 }
 
 // Placeholder until the win popup comes: a card whose button pays the reward
@@ -88,15 +103,20 @@ void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
     BuildTopBar(screen, c);
     BuildBoosterButtons(screen, c, coins);
 
+    // Back to front: the modal offers, then the end-of-level popups, then
+    // the rating popup, which opens together with the win popup.
     screen->sortPopUp = BuildSortPopUp(c, coins);
     screen->shufflePopup = BuildShufflePopup(c, coins);
     screen->vipSlotPopup = BuildVipSlotPopup(c, coins);
+    screen->parkingPopup = BuildParkingPopup(c);
     screen->settingPopup = BuildSettingPopup(c);
-
-    BuildToast(screen, c);
-
     screen->winPopup = BuildWinCard(c, coins);
     screen->losePopup = BuildLosePopup(c);
     screen->continuePopup = BuildContinuePopup(c, coins);
+    // Above the continue and lose popups: opened before a loss is offered,
+    // it stays in front of the offer that comes up behind it.
     screen->replayPopup = BuildReplayPopup(c);
+    screen->popupRate = BuildRateGame(c)->gameObject();
+
+    BuildToast(screen);
 }

@@ -14,6 +14,7 @@
 #include "game/Effects.h"
 #include "game/SoundBank.h"
 #include "parking/Passenger.h"
+#include "ui/Rotation.h"
 
 using engine::Material;
 using engine::MeshRenderer;

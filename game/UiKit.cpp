@@ -1,17 +1,28 @@
 #include "game/UiKit.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/ButtonEffect.h"
 
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 
 namespace uikit {
+
+namespace {
+// A label keeps this far from its button's edges.
+Vec2 LabelBox(Vec2 size) {
+    const float pad = std::min(size.y * 0.25f, 36.0f);
+    return {std::max(size.x - 2 * pad, size.x * 0.5f), size.y};
+}
+}  // namespace
 
 SceneObject* Node(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     SceneObject* o = parent->gameObject()->scene().CreateObject(name, parent);
@@ -46,9 +57,71 @@ engine::Text* Text(const char* name, engine::Transform* parent, Vec2 anchor, Vec
 engine::Button* Button(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,
                        Vec2 size, Vec3 color, const std::string& label, float fontSize) {
     engine::Image* img = Image(name, parent, anchor, pos, size, color, size.y * 0.3f);
-    Text("label", &img->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, size, label, fontSize,
-         {1, 1, 1});
-    return img->gameObject()->AddComponent<engine::Button>();
+    Text("label", &img->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, LabelBox(size), label,
+         fontSize, {1, 1, 1});
+    engine::Button* b = img->gameObject()->AddComponent<engine::Button>();
+    img->gameObject()->AddComponent<ButtonEffect>();
+    return b;
+}
+
+void Pulse(engine::Button* button) {
+    if (auto* e = button->gameObject()->GetComponent<ButtonEffect>()) e->hasEffect = true;
+}
+
+engine::Image* CoinIcon(engine::Transform* parent, Vec2 anchor, Vec2 pos, float size) {
+    engine::Image* disc = Image("coinIcon", parent, anchor, pos, {size, size}, kGold, size * 0.5f);
+    disc->raycastTarget = false;
+    float face = size * 0.66f;
+    Image("face", &disc->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, {face, face},
+          {0.93f, 0.62f, 0.1f}, face * 0.5f)
+        ->raycastTarget = false;
+    return disc;
+}
+
+engine::Image* VideoIcon(engine::Transform* parent, Vec2 anchor, Vec2 pos, float height,
+                         Vec3 color) {
+    engine::Image* screen = Image("videoIcon", parent, anchor, pos, {height * 1.35f, height},
+                                  {1, 1, 1}, height * 0.22f);
+    screen->raycastTarget = false;
+    Text("play", &screen->gameObject()->transform(), {0.5f, 0.5f}, {height * 0.06f, 0},
+         {height, height}, "▶", height * 0.62f, color);
+    return screen;
+}
+
+engine::Button* PriceButton(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,
+                            Vec2 size, Vec3 color, int price, engine::Text** priceText) {
+    engine::Button* b = Button(name, parent, anchor, pos, size, color, "");
+    engine::Transform* t = &b->gameObject()->transform();
+    const float icon = size.y * 0.5f;
+    const float pad = size.y * 0.3f;
+    CoinIcon(t, {0, 0.5f}, {pad + icon * 0.5f, 0}, icon);
+    // The price takes the rest of the width, so long balances shrink instead of spilling.
+    const float left = pad + icon + pad * 0.5f;
+    const float width = size.x - left - pad;
+    engine::Text* text = Text("price", t, {0, 0.5f}, {left + width * 0.5f, 0}, {width, size.y},
+                              std::to_string(price), size.y * 0.4f, {1, 1, 1});
+    if (priceText) *priceText = text;
+    Pulse(b);
+    return b;
+}
+
+engine::Button* VideoButton(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,
+                            Vec2 size, Vec3 color, const std::string& caption) {
+    engine::Button* b = Button(name, parent, anchor, pos, size, color, "");
+    engine::Transform* t = &b->gameObject()->transform();
+    const float icon = size.y * 0.42f;
+    const float pad = size.y * 0.3f;
+    VideoIcon(t, {0, 0.5f}, {pad + icon * 0.675f, 0}, icon, color);
+    const float left = pad + icon * 1.35f + pad * 0.5f;
+    const float width = size.x - left - pad;
+    Text("caption", t, {0, 0.5f}, {left + width * 0.5f, 0}, {width, size.y}, caption,
+         size.y * 0.36f, {1, 1, 1});
+    Pulse(b);
+    return b;
+}
+
+engine::Button* CloseCross(const char* name, engine::Transform* card) {
+    return Button(name, card, {1, 0}, {-70, 70}, {96, 96}, kGrey, "×", 72);
 }
 
 SceneObject* Popup(const char* name, engine::Transform* canvas, const std::string& title,

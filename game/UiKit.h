@@ -33,10 +33,35 @@ engine::Image* Image(const char* name, engine::Transform* parent, engine::Vec2 a
 engine::Text* Text(const char* name, engine::Transform* parent, engine::Vec2 anchor,
                    engine::Vec2 pos, engine::Vec2 size, const std::string& text, float fontSize,
                    engine::Vec3 color, bool bold = true);
-/// A rounded button with a white centred label (its child "label").
+inline const engine::Vec3 kGold{1.0f, 0.78f, 0.2f};
+inline const engine::Vec3 kRed{0.92f, 0.33f, 0.3f};
+
+/// A rounded button with a white centred label (its child "label"), which
+/// keeps clear of the button's edges (long captions shrink to fit). Every
+/// button gets the press effect (ButtonEffect).
 engine::Button* Button(const char* name, engine::Transform* parent, engine::Vec2 anchor,
                        engine::Vec2 pos, engine::Vec2 size, engine::Vec3 color,
                        const std::string& label, float fontSize = 44);
+/// Makes `button` pulse while shown: for the buttons that sell something.
+void Pulse(engine::Button* button);
+/// A coin: a gold disc with a darker face, `size` across.
+engine::Image* CoinIcon(engine::Transform* parent, engine::Vec2 anchor, engine::Vec2 pos,
+                        float size);
+/// A video: a white screen with a play mark in `color`, `height` tall.
+engine::Image* VideoIcon(engine::Transform* parent, engine::Vec2 anchor, engine::Vec2 pos,
+                         float height, engine::Vec3 color);
+/// A coin price button: a coin icon, then the price (the returned `priceText`,
+/// child "price"); it pulses.
+engine::Button* PriceButton(const char* name, engine::Transform* parent, engine::Vec2 anchor,
+                            engine::Vec2 pos, engine::Vec2 size, engine::Vec3 color, int price,
+                            engine::Text** priceText);
+/// A rewarded-video button: a video icon, then `caption`; it pulses.
+engine::Button* VideoButton(const char* name, engine::Transform* parent, engine::Vec2 anchor,
+                            engine::Vec2 pos, engine::Vec2 size, engine::Vec3 color,
+                            const std::string& caption);
+/// The close cross in the card's top-right corner.
+engine::Button* CloseCross(const char* name, engine::Transform* card);
+
 /// A popup: a full-screen dimmed backdrop holding a card with a title and a
 /// body line. The root is returned inactive; `card` receives the card.
 engine::SceneObject* Popup(const char* name, engine::Transform* canvas, const std::string& title,

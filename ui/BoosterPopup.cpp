@@ -4,53 +4,51 @@
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
+#include "ui/RewardedOffer.h"
 
 void BoosterPopup::OnEnable() {
     if (wired_) return;
-    // Wired the first time the popup shows.
     wired_ = true;
     if (coinText) coinText->text = std::to_string(Price());
-    if (closeButton) closeButton->AddListener([this] { Close(); });
+    if (!WiresOwnButtons()) return;
+    if (closeButton) closeButton->AddListener([this] { CloseOffer(); });
     if (cointButton) cointButton->AddListener([this] { PayWithCoins(); });
+    if (adsButton) adsButton->AddListener([this] { PayWithAds(); });
+}
+
+std::string BoosterPopup::Event(const char* path) const {
+    return std::string("BUTTON_") + EventName() + "_" + path;
 }
 
 void BoosterPopup::PayWithCoins() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
     gm->SpendCoin(Price(), [this] {
-        if (HideBeforeAction()) {
+        if (HideBeforeCoinAction()) {
             Hide();
             Action();
         } else {
             Action();
             Hide();
         }
-        Analytics::LogEvent(std::string("BUTTON_") + EventName() + "_COIN");
+        Analytics::LogEvent(Event("COIN"));
     });
 }
 
-void BoosterPopup::Close() {
+void BoosterPopup::PayWithAds() {
+    if (RewardedOffer::NoAds()) {
+        Action();
+        Hide();
+        return;
+    }
+    RewardedOffer::Show([this] {
+        Action();
+        Hide();
+        Analytics::LogEvent(Event("ADS"));
+    });
+}
+
+void BoosterPopup::CloseOffer() {
     Hide();
-    Analytics::LogEvent(std::string("BUTTON_") + EventName() + "_CLOSE");
-}
-
-int SortPopUp::Price() const {
-    return GameManager::Instance ? GameManager::Instance->coinConfig.sortCoin : 0;
-}
-void SortPopUp::Action() {
-    GameManager::Instance->Sort();
-}
-
-int ShufflePopup::Price() const {
-    return GameManager::Instance ? GameManager::Instance->coinConfig.shuffleCoin : 0;
-}
-void ShufflePopup::Action() {
-    GameManager::Instance->Shuffle();
-}
-
-int VipSlotPopup::Price() const {
-    return GameManager::Instance ? GameManager::Instance->coinConfig.vipSlotCoin : 0;
-}
-void VipSlotPopup::Action() {
-    GameManager::Instance->VipSlot();
+    Analytics::LogEvent(Event("CLOSE"));
 }

@@ -1,9 +1,14 @@
 #pragma once
-// The offer pattern shared by the booster popups: a price in coins, an action
-// the booster runs once paid, and a close button. Showing one stops the game
-// clock; paying or closing hides it again. (The rewarded-video path comes
-// with the ad service.)
-#include <functional>
+// The offer pattern shared by the three booster popups (sort, shuffle, VIP
+// slot): a price in coins read from the coin table at each tap, a rewarded
+// video as the other way to pay, an action the booster runs once paid, and a
+// close button. Showing one stops the game clock; paying or closing hides it.
+//
+// Coins: GameManager::SpendCoin; too few shows "Not enough coin" and leaves
+// the popup open with nothing logged. Paid: the action and Hide() in the
+// member's order, then "BUTTON_<NAME>_COIN". Video: see RewardedOffer; on the
+// grant the action, Hide(), then "BUTTON_<NAME>_ADS". Close: Hide(), then
+// "BUTTON_<NAME>_CLOSE".
 #include <string>
 
 #include "ui/PopupBase.h"
@@ -17,48 +22,28 @@ class BoosterPopup : public PopupBase {
   public:
     engine::Button* closeButton = nullptr;
     engine::Button* cointButton = nullptr;
+    engine::Button* adsButton = nullptr;
     engine::Text* coinText = nullptr;
 
+    /// The first activation sets the price text and, unless the member's
+    /// buttons are bound from outside, wires the three buttons.
     void OnEnable() override;
 
   protected:
-    /// The price read from the coin table at each tap.
     virtual int Price() const = 0;
     virtual void Action() = 0;
     /// "SORT", "SHUFFLE", "VIPSLOT": the middle of the button events.
     virtual const char* EventName() const = 0;
-    /// Shuffle hides before its action (the cars flash behind a closed popup).
-    virtual bool HideBeforeAction() const { return false; }
+    /// The coin path hides before its action (shuffle: the cars flash behind a closed popup).
+    virtual bool HideBeforeCoinAction() const { return false; }
+    /// False for a member whose buttons the scene binds to its own operations.
+    virtual bool WiresOwnButtons() const { return true; }
 
     void PayWithCoins();
-    void Close();
+    void PayWithAds();
+    void CloseOffer();
 
   private:
+    std::string Event(const char* path) const;
     bool wired_ = false;
-};
-
-class SortPopUp : public BoosterPopup {
-  protected:
-    int Price() const override;
-    void Action() override;
-    const char* EventName() const override { return "SORT"; }
-};
-
-class ShufflePopup : public BoosterPopup {
-  protected:
-    int Price() const override;
-    void Action() override;
-    const char* EventName() const override { return "SHUFFLE"; }
-    bool HideBeforeAction() const override { return true; }
-};
-
-class VipSlotPopup : public BoosterPopup {
-  public:
-    void BuyVipSlotCoin() { PayWithCoins(); }
-    void Close() { BoosterPopup::Close(); }
-
-  protected:
-    int Price() const override;
-    void Action() override;
-    const char* EventName() const override { return "VIPSLOT"; }
 };

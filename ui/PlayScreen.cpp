@@ -9,8 +9,14 @@
 #include "game/GameManager.h"
 #include "services/Analytics.h"
 #include "ui/AudioAssistan.h"
-#include "ui/PopupBase.h"
+#include "ui/ContinuePopup.h"
+#include "ui/LosePopup.h"
+#include "ui/ParkingPopup.h"
+#include "ui/ReplayPopup.h"
 #include "ui/SettingPopup.h"
+#include "ui/ShufflePopup.h"
+#include "ui/SortPopUp.h"
+#include "ui/VipSlotPopup.h"
 
 PlayScreen* PlayScreen::Instance = nullptr;
 
@@ -39,7 +45,7 @@ void PlayScreen::Start() {
         Analytics::LogEvent("BUTTON_VIPSLOT_OPEN");
     });
     Wire(replayButton, [this] {
-        if (replayPopup) replayPopup->SetActive(true);
+        if (replayPopup) replayPopup->gameObject()->SetActive(true);
         PopupSound();
         Analytics::LogEvent("BUTTON_REPLAY_OPEN");
     });
@@ -80,21 +86,18 @@ void PlayScreen::ShowNoti(const std::string& noti) {
 
 void PlayScreen::ShowLose() {
     PopupSound();
-    if (losePopup) losePopup->SetActive(true);
+    if (losePopup) losePopup->gameObject()->SetActive(true);
     int level = GameManager::Instance ? GameManager::Instance->currentLevel : 0;
     Analytics::LogEvent("LOSE_LEVEL_" + GameManager::ConvertLevelText(level));
 }
 
 void PlayScreen::ShowParking(std::function<void()> callback) {
-    // The extra-slot popup pays with a rewarded video; until it exists the
-    // offer waits here for the grant (the headless driver's "tap slot").
-    pendingParking = std::move(callback);
-    if (parkingPopup) parkingPopup->Show();
+    if (parkingPopup) parkingPopup->InitAndShow(std::move(callback));
 }
 
 void PlayScreen::ShowConinue() {
     PopupSound();
-    if (continuePopup) continuePopup->SetActive(true);
+    if (continuePopup) continuePopup->gameObject()->SetActive(true);
 }
 
 void PlayScreen::ShowWin() {
@@ -119,4 +122,11 @@ void PlayScreen::ShowRate() {
     if ((GameManager::Instance->currentLevel - 1) % 5 == 0 &&
         engine::Prefs::GetInt("rateGame") == 0 && !isClose)
         popupRate->SetActive(true);
+}
+
+void PlayScreen::HideLevelPopups() {
+    if (continuePopup) continuePopup->gameObject()->SetActive(false);
+    if (losePopup) losePopup->gameObject()->SetActive(false);
+    if (replayPopup) replayPopup->gameObject()->SetActive(false);
+    if (winPopup) winPopup->SetActive(false);
 }

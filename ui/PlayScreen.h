@@ -14,20 +14,27 @@ class Text;
 class Image;
 }  // namespace engine
 
-class PopupBase;
+class LosePopup;
+class ParkingPopup;
+class ContinuePopup;
+class SortPopUp;
+class ShufflePopup;
+class VipSlotPopup;
+class ReplayPopup;
 class SettingPopup;
+class RateGame;
 
 class PlayScreen : public engine::Component {
   public:
     static PlayScreen* Instance;
 
-    engine::SceneObject* losePopup = nullptr;
-    PopupBase* parkingPopup = nullptr;
-    engine::SceneObject* continuePopup = nullptr;
-    PopupBase* sortPopUp = nullptr;
-    PopupBase* shufflePopup = nullptr;
-    PopupBase* vipSlotPopup = nullptr;
-    engine::SceneObject* replayPopup = nullptr;
+    LosePopup* losePopup = nullptr;
+    ParkingPopup* parkingPopup = nullptr;
+    ContinuePopup* continuePopup = nullptr;
+    SortPopUp* sortPopUp = nullptr;
+    ShufflePopup* shufflePopup = nullptr;
+    VipSlotPopup* vipSlotPopup = nullptr;
+    ReplayPopup* replayPopup = nullptr;
     SettingPopup* settingPopup = nullptr;
     engine::SceneObject* winPopup = nullptr;
     engine::Button* sortButton = nullptr;
@@ -46,24 +53,36 @@ class PlayScreen : public engine::Component {
     bool isClose = false;
 
     void Awake() override { Instance = this; }
+    /// Wires the five buttons (each opens its popup, then logs its OPEN
+    /// event) and hides the toast.
     void Start() override;
     void OnDestroy() override {
         if (Instance == this) Instance = nullptr;
     }
 
+    /// Posts a toast: 0.2 s in to alpha 0.7, 0.5 s held, 0.5 s out, on
+    /// unscaled time. A second toast restarts the whole run from alpha 0.
     void ShowNoti(const std::string& noti);
+    /// The lose popup by plain activation (the clock runs), then "LOSE_LEVEL_<level>".
     void ShowLose();
+    /// The extra-slot offer for the slot that `callback` unlocks.
     void ShowParking(std::function<void()> callback);
+    /// The continue offer by plain activation; no event.
     void ShowConinue();
+    /// ShowRate(), then the win popup.
     void ShowWin();
     void SetLevelText(int levelIndex);
     void SetCoinText(int coin);
     void ActiveVipSlotButton(bool isActive);
+    /// The rating popup when (currentLevel - 1) % 5 == 0, "rateGame" is 0 and
+    /// the player has not closed it in this run.
     void ShowRate();
+    /// Closes the popups that belong to the level on the board (continue,
+    /// lose, replay and win): called whenever the level is built again, so
+    /// none is left over a fresh board. The win popup joins here.
+    void HideLevelPopups();
 
     /// Told of every toast posted (the headless driver reports them); the
     /// screen itself keeps none.
     std::function<void(const std::string&)> toastSink;
-    /// What the extra-slot popup would run once paid (until the popup exists).
-    std::function<void()> pendingParking;
 };

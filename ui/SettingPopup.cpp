@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
+#include "services/ManagerAds.h"
 
 namespace {
 void ShowPair(engine::SceneObject* on, engine::SceneObject* off, bool isOn) {
@@ -28,6 +29,10 @@ void SettingPopup::OnEnable() {
         });
     if (soundSetting) soundSetting->AddListener([this] { ToggleSound(); });
     if (hapticSetting) hapticSetting->AddListener([this] { ToggleHaptic(); });
+    if (privacyButton)
+        privacyButton->AddListener([] {
+            if (ManagerAds::ins) ManagerAds::ins->ResetConsent();
+        });
 }
 
 void SettingPopup::ShowSetting() {

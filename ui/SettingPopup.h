@@ -19,8 +19,12 @@ class SettingPopup : public PopupBase {
     engine::SceneObject* hapticOn = nullptr;
     engine::SceneObject* hapticOff = nullptr;
     engine::Text* verisonText = nullptr;
+    /// Asks the ad service to forget the player's consent answer and ask again.
+    engine::Button* privacyButton = nullptr;
 
+    /// The first activation writes "Version_<version>" and wires the buttons.
     void OnEnable() override;
+    /// Show(), then each switch's picture from the stored "sound" and "haptic".
     void ShowSetting();
 
   private:

@@ -1,5 +1,6 @@
 #include "app/driver/HeadlessGame.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/Level.h"
@@ -23,7 +25,16 @@
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
+#include "ui/ContinuePopup.h"
+#include "ui/LosePopup.h"
+#include "ui/ParkingPopup.h"
 #include "ui/PlayScreen.h"
+#include "ui/RateGame.h"
+#include "ui/ReplayPopup.h"
+#include "ui/SettingPopup.h"
+#include "ui/ShufflePopup.h"
+#include "ui/SortPopUp.h"
+#include "ui/VipSlotPopup.h"
 
 using nlohmann::json;
 
@@ -158,6 +169,35 @@ engine::Result<void> HeadlessGame::Press(const std::string& path) {
     return {};
 }
 
+std::vector<std::string> HeadlessGame::PressableButtons() {
+    // Topmost first: the draw list runs back to front. A button takes a
+    // press when a press at its centre reaches it, not something above it.
+    std::vector<std::string> out;
+    const std::vector<engine::Graphic*>& drawn = engine_->ui().DrawList();
+    std::vector<engine::Graphic*> hits;
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        engine::SceneObject* o = (*it)->gameObject();
+        auto* button = o->GetComponent<engine::Button>();
+        if (!button || !button->isActiveAndEnabled() || !button->interactable) continue;
+        auto* rect = o->GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        engine::Rect r = engine_->ui().CanvasToScreen(rect->CanvasRect());
+        if (engine_->ui().RaycastAll({r.x + r.width * 0.5f, r.y + r.height * 0.5f}, hits) == 0)
+            continue;
+        engine::Component* handler = nullptr;
+        for (engine::Transform* t = hits.front()->transform(); t && !handler; t = t->parent())
+            for (const auto& c : t->gameObject()->components())
+                if (c->HandlesPointer() && c->isActiveAndEnabled()) {
+                    handler = c.get();
+                    break;
+                }
+        if (handler != button) continue;
+        std::string path = o->Path();
+        if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(std::move(path));
+    }
+    return out;
+}
+
 std::vector<std::string> HeadlessGame::TakeToasts() {
     std::vector<std::string> out;
     out.swap(toasts_);
@@ -257,11 +297,25 @@ std::string HeadlessGame::StateJson() {
     s["belts"] = belts;
 
     PlayScreen* screen = scene_.screen;
+    auto objectOf = [](engine::Component* c) { return c ? c->gameObject() : nullptr; };
     json popups = json::array();
     for (engine::SceneObject* p :
-         {screen->winPopup, screen->losePopup, screen->continuePopup, screen->replayPopup})
+         {screen->winPopup, objectOf(screen->losePopup), objectOf(screen->continuePopup),
+          objectOf(screen->replayPopup), objectOf(screen->sortPopUp),
+          objectOf(screen->shufflePopup), objectOf(screen->vipSlotPopup),
+          objectOf(screen->parkingPopup), objectOf(screen->settingPopup), screen->popupRate})
         if (p && p->activeSelf()) popups.push_back(p->name());
     s["popups"] = popups;
+    json rating;
+    const RateGame* rate =
+        screen->popupRate ? screen->popupRate->GetComponent<RateGame>() : nullptr;
+    rating["shown"] = rate && rate->gameObject()->activeSelf();
+    rating["stars"] = rate ? rate->litStars() : 0;
+    rating["button"] = rate && rate->buttonRate && rate->buttonRate->activeSelf() ? json("rate")
+                       : rate && rate->buttonOK && rate->buttonOK->activeSelf()   ? json("ok")
+                                                                                  : json(nullptr);
+    s["rating"] = rating;
+    s["buttons"] = PressableButtons();
 
     if (!events_) events_.emplace();
     s["events"] = events_->Take();

@@ -68,6 +68,10 @@ class HeadlessGame {
     std::vector<std::string> TakeToasts();
     static constexpr std::size_t kKeptToasts = 64;
 
+    /// The object path of every active button that takes a press (one at its
+    /// centre reaches it), topmost first.
+    std::vector<std::string> PressableButtons();
+
     Car* car(int index) const;
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
     engine::Vec2 CarScreenPoint(int index) const;

@@ -33,8 +33,8 @@ std::vector<std::uint32_t> BakedCodepoints() {
     std::vector<std::uint32_t> cps;
     for (std::uint32_t c = 32; c <= 126; ++c) cps.push_back(c);
     for (std::uint32_t c = 0xA1; c <= 0xFF; ++c) cps.push_back(c);
-    for (std::uint32_t c : {0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x21BBu, 0x2699u, 0x2605u, 0x2713u,
-                            0x2764u, 0x221Eu, 0x20ACu, 0x2019u, 0x201Cu, 0x201Du, 0xFFFDu})
+    for (std::uint32_t c : {0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x21BBu, 0x2699u, 0x2605u, 0x25B6u,
+                            0x2713u, 0x2764u, 0x221Eu, 0x20ACu, 0x2019u, 0x201Cu, 0x201Du, 0xFFFDu})
         cps.push_back(c);
     return cps;
 }

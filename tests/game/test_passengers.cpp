@@ -22,6 +22,8 @@
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
 #include "ui/AudioAssistan.h"
+#include "ui/ContinuePopup.h"
+#include "ui/LosePopup.h"
 #include "ui/PlayScreen.h"
 
 using engine::SceneObject;
@@ -271,8 +273,9 @@ class QueueTest : public ::testing::Test {
 
         gm = scene.CreateObject("GameManager")->AddComponent<GameManager>();
         screen = scene.CreateObject("PlayScreen")->AddComponent<PlayScreen>();
-        screen->continuePopup = scene.CreateObject("continue", nullptr, false);
-        screen->losePopup = scene.CreateObject("lose", nullptr, false);
+        screen->continuePopup =
+            scene.CreateObject("continue", nullptr, false)->AddComponent<ContinuePopup>();
+        screen->losePopup = scene.CreateObject("lose", nullptr, false)->AddComponent<LosePopup>();
         screen->winPopup = scene.CreateObject("win", nullptr, false);
         SceneObject* audio = scene.CreateObject("Audio");
         sounds = audio->AddComponent<AudioAssistan>();
@@ -542,15 +545,15 @@ TEST_P(LoseTest, EveryParkedCarWrongColourOffersContinueOrLoses) {
     EXPECT_TRUE(gm->isLose);
     queue->FirstPassengerCheck();  // a loss is announced once
     engine.Advance(2.4f);
-    EXPECT_FALSE(screen->continuePopup->activeSelf());
-    EXPECT_FALSE(screen->losePopup->activeSelf());
+    EXPECT_FALSE(screen->continuePopup->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->losePopup->gameObject()->activeSelf());
     if (c.replayBeforePopup) {
         queue->Replay();
         gm->isLose = false;
     }
     engine.Advance(0.1f + kFrame);
-    EXPECT_EQ(screen->continuePopup->activeSelf(), c.continueShown);
-    EXPECT_EQ(screen->losePopup->activeSelf(), c.loseShown);
+    EXPECT_EQ(screen->continuePopup->gameObject()->activeSelf(), c.continueShown);
+    EXPECT_EQ(screen->losePopup->gameObject()->activeSelf(), c.loseShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,10 +9,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "parking/Passenger.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
+#include "services/ManagerAds.h"
+#include "ui/ParkingPopup.h"
 #include "ui/PlayScreen.h"
 
 using engine::SceneObject;
@@ -393,22 +396,28 @@ TEST_F(SlotManagerTest, EmptyChairsColoursFollowSlotOrder) {
 
 TEST_F(SlotManagerTest, TapOnALockedAdsSlotOffersItAndTheGrantUnlocksIt) {
     PlayScreen* screen = engine.scene().CreateObject("PlayScreen")->AddComponent<PlayScreen>();
+    engine::SceneObject* popupObj = engine.scene().CreateObject("ParkingPopup", nullptr, false);
+    screen->parkingPopup = popupObj->AddComponent<ParkingPopup>();
+    screen->parkingPopup->adsSlot = popupObj->AddComponent<engine::Button>();
+    ManagerAds* ads = engine.scene().CreateObject("ManagerAds")->AddComponent<ManagerAds>();
+    ads->isNoAds = true;  // the offer's video grants at once
     Analytics::Recorder events;
 
     open[0]->OnPointerClick({});
     EXPECT_TRUE(events.Take().empty()) << "an always-open slot ignores taps";
-    EXPECT_FALSE(screen->pendingParking);
+    EXPECT_FALSE(popupObj->activeSelf());
 
     ads2->OnPointerClick({});
     EXPECT_EQ(events.Take(), std::vector<std::string>{"BUTTON_PARKING_OPEN"});
-    ASSERT_TRUE(screen->pendingParking);
-    screen->pendingParking();
+    ASSERT_TRUE(popupObj->activeSelf());
+    screen->parkingPopup->adsSlot->OnPointerClick({});
+    EXPECT_FALSE(popupObj->activeSelf());
     EXPECT_TRUE(ads2->hasOpen);
     EXPECT_EQ(Order(), Concat(kOpen, {"ads2"}));
     EXPECT_EQ(mgr->emptySlot, 5);
 
-    screen->pendingParking = nullptr;
     ads2->OnPointerClick({});
     EXPECT_TRUE(events.Take().empty()) << "an unlocked ads slot ignores taps";
-    EXPECT_FALSE(screen->pendingParking);
+    EXPECT_FALSE(popupObj->activeSelf());
+    engine.time().timeScale = 1;
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
 #include "ui/PlayScreen.h"
+#include "ui/ReplayPopup.h"
 
 using namespace play;
 using engine::Vec3;
@@ -225,7 +226,7 @@ TEST(CarTap, IsIgnoredDuringTheRunInAndUnderAPopup) {
         if (popup) {
             Formed(s);
             s.Run("press PlayScreen/replayButton\n");
-            ASSERT_TRUE(s.game->scene().screen->replayPopup->activeSelf());
+            ASSERT_TRUE(s.game->scene().screen->replayPopup->gameObject()->activeSelf());
         } else {
             s.game->Advance(1);
             ASSERT_FALSE(Queue(s)->passsengerInPos);
@@ -238,7 +239,7 @@ TEST(CarTap, IsIgnoredDuringTheRunInAndUnderAPopup) {
         EXPECT_EQ(Audio(s).OneShots().size(), sounds) << "no sound at all";
 
         // The same tap once nothing is in the way.
-        if (popup) s.game->scene().screen->replayPopup->SetActive(false);
+        if (popup) s.game->scene().screen->replayPopup->gameObject()->SetActive(false);
         Formed(s);
         Tap(s, 1);
         EXPECT_TRUE(car->hasSlot);

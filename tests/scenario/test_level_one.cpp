@@ -24,7 +24,8 @@ TEST(Scenario, LevelOnePlaysToTheWinAndPaysEveryCar) {
     auto st = s.State();
     EXPECT_TRUE(st["won"].get<bool>());
     EXPECT_EQ(st["coin"], 4 * 3) << "four full Seat4 cars";
-    EXPECT_EQ(st["popups"], nlohmann::json::array({"WinPopup"}));
+    // A one-text set comes back to text 1, whose turn offers the rating too.
+    EXPECT_EQ(st["popups"], nlohmann::json::array({"WinPopup", "RateGame"}));
     int taps = 0;
     for (const auto& snd : st["sounds"]) taps += snd == "carTap";
     EXPECT_EQ(taps, 4);

@@ -7,8 +7,9 @@
 #include "PlaySteps.h"
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
+#include "services/ManagerAds.h"
+#include "ui/ContinuePopup.h"
 #include "ui/PlayScreen.h"
-#include "ui/PopupBase.h"
 
 using namespace play;
 using nlohmann::json;
@@ -34,14 +35,12 @@ std::vector<std::string> Kinds(Scenario& s) {
     return v;
 }
 
-/// Taps the ads slot of that rank and grants what its offer pays for.
+/// Taps the ads slot of that rank and takes its offer (the video granted at once).
 void UnlockAds(Scenario& s, int rank) {
-    s.Run("tap slot " + std::to_string(rank) + "\n");
-    ASSERT_TRUE(Screen(s)->pendingParking) << "the offer never opened";
-    auto grant = std::move(Screen(s)->pendingParking);
-    Screen(s)->pendingParking = nullptr;
-    grant();
-    if (PopupBase* popup = Screen(s)->parkingPopup) popup->Hide();  // as a paid offer closes
+    ASSERT_TRUE(ManagerAds::ins);
+    ManagerAds::ins->isNoAds = true;
+    s.Run("tap slot " + std::to_string(rank) + "\npress PlayScreen/ParkingPopup/card/adsSlot\n");
+    ManagerAds::ins->isNoAds = false;
 }
 
 bool AtPlace(Scenario& s, size_t passenger, size_t place) {
@@ -261,17 +260,17 @@ TEST(Queue, AContinuedLevelResumesTheQueueAndCanBeWon) {
                   0);
         EXPECT_FALSE(Queue(s)->isFirstPassengerMoving);
         ASSERT_GE(StepUntil(
-                      s, [&] { return Screen(s)->continuePopup->activeSelf(); }, 3),
+                      s, [&] { return Screen(s)->continuePopup->gameObject()->activeSelf(); }, 3),
                   0);
 
         const int price = Game(s)->coinConfig.revivalCoin;
         if (button)
             s.Run("pref coin " + std::to_string(price) +
-                  "\npress PlayScreen/ContinuePopup/card/continueButton\n");
+                  "\npress PlayScreen/ContinuePopup/card/goldButton\n");
         else
             s.Run("continue\n");
         EXPECT_FALSE(Game(s)->isLose);
-        EXPECT_FALSE(Screen(s)->continuePopup->activeSelf());
+        EXPECT_FALSE(Screen(s)->continuePopup->gameObject()->activeSelf());
         EXPECT_EQ(Kinds(s).back(), "ads1");
         if (button) {
             EXPECT_EQ(engine::Prefs::GetInt("coin"), 0) << "the price is charged";
@@ -283,7 +282,7 @@ TEST(Queue, AContinuedLevelResumesTheQueueAndCanBeWon) {
             << "the queue never resumed";
         EXPECT_EQ(CarAt(s, 4)->currentPassenger, 4);
         s.game->Advance(3);
-        EXPECT_EQ(s.State()["popups"], json::array({"WinPopup"}))
+        EXPECT_EQ(s.State()["popups"], json::array({"WinPopup", "RateGame"}))
             << "the accepted offer is not made again";
     }
 }

@@ -1,0 +1,16 @@
+#include "ui/LosePopup.h"
+
+#include "engine/ui/Button.h"
+#include "game/GameManager.h"
+#include "services/Analytics.h"
+
+void LosePopup::OnEnable() {
+    if (wired_) return;
+    wired_ = true;
+    if (replayButton)
+        replayButton->AddListener([this] {
+            Hide();
+            if (GameManager::Instance) GameManager::Instance->Replay();
+            Analytics::LogEvent("BUTTON_LOSE_REPLAY");
+        });
+}
