@@ -210,13 +210,16 @@ TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
         if (d.GarageInfo.empty() && d.ConveyorBeltInfo.empty()) continue;
         LevelGame g{int(i)};  // the level before, by its own number
         ASSERT_TRUE(g.game);
-        std::string script = ReadText(kSolutions + "/" + all[i - 1] + ".txt") +
+        // Rated already: the rating popup, due after some wins, would stand
+        // in front of the win popup's button.
+        std::string script = "pref rateGame 1\n" +
+                             ReadText(kSolutions + "/" + all[i - 1] + ".txt") +
                              "press PlayScreen/WinPopup/card/nextButton\n" +
                              ReadText(kSolutions + "/" + all[i] + ".txt");
         std::istringstream in(script);
         std::ostringstream out, err;
-        EXPECT_EQ(RunScript(*g.game, in, out, err), 0) << all[i] << " after " << all[i - 1] << ": "
-                                                       << err.str();
+        EXPECT_EQ(RunScript(*g.game, in, out, err), 0)
+            << all[i] << " after " << all[i - 1] << ": " << err.str();
         json st = g.State();
         EXPECT_EQ(st["levelIndex"].get<int>(), int(i) + 2) << all[i] << " after " << all[i - 1];
         EXPECT_TRUE(st["won"].get<bool>()) << all[i] << " played after " << all[i - 1];
