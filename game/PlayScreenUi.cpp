@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "game/PopupUi.h"
 #include "game/UiKit.h"
+#include "game/WinPopupUi.h"
 #include "ui/PlayScreen.h"
 #include "ui/RateGame.h"
 
@@ -21,7 +22,8 @@ using namespace uikit;
 
 namespace {
 
-void BuildTopBar(PlayScreen* screen, engine::Transform* c) {
+// Returns the coin icon, where the win's coins land.
+engine::Transform* BuildTopBar(PlayScreen* screen, engine::Transform* c) {
     engine::Image* bar =
         uikit::Image("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
     bar->raycastTarget = false;
@@ -30,7 +32,8 @@ void BuildTopBar(PlayScreen* screen, engine::Transform* c) {
     engine::Image* coinPill =
         uikit::Image("coinPill", c, {1, 0}, {-250, 90}, {240, 84}, {1.0f, 0.93f, 0.7f}, 42);
     coinPill->raycastTarget = false;
-    uikit::CoinIcon(&coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, 60);
+    engine::Image* coinIcon =
+        uikit::CoinIcon(&coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, 60);
     // Right of the icon; a nine-digit balance shrinks to stay inside the pill.
     screen->coinText = uikit::Text("coinText", &coinPill->gameObject()->transform(), {0, 0.5f},
                                    {153, 0}, {146, 70}, "0", 48, kInk);
@@ -38,6 +41,7 @@ void BuildTopBar(PlayScreen* screen, engine::Transform* c) {
         uikit::Button("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
     screen->settingButton = uikit::Button("settingButton", c, {1, 0}, {-90, 90}, {110, 110},
                                           {0.55f, 0.6f, 0.7f}, "⚙", 72);
+    return coinIcon->transform();
 }
 
 // A booster button: its name over a coin icon and the price.
@@ -75,23 +79,6 @@ void BuildToast(PlayScreen* screen) {
                                    {840, 100}, "", 46, {1, 1, 1});
 }
 
-// Placeholder until the win popup comes: a card whose button pays the reward
-// and starts the next level.
-SceneObject* BuildWinCard(engine::Transform* c, const CoinSO& coins) {
-    engine::Transform* card = nullptr;
-    SceneObject* win =
-        uikit::Popup("WinPopup", c, "LEVEL COMPLETE!", "Everyone found a ride.", &card);
-    engine::Button* next = uikit::Button("nextButton", card, {0.5f, 1}, {0, -130}, {500, 140},
-                                         kGreen, "+" + std::to_string(coins.rewardCoin) + "  NEXT");
-    int reward = coins.rewardCoin;
-    next->AddListener([win, reward] {
-        win->SetActive(false);
-        GameManager::Instance->AddCoin(reward);
-        GameManager::Instance->LevelUp();
-    });
-    return win;
-}
-
 }  // namespace
 
 void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
@@ -100,7 +87,7 @@ void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
     engine::Transform* c = &root->transform();
     const CoinSO& coins = assets.coins;
 
-    BuildTopBar(screen, c);
+    engine::Transform* coinIcon = BuildTopBar(screen, c);
     BuildBoosterButtons(screen, c, coins);
 
     // Back to front: the modal offers, then the end-of-level popups, then
@@ -110,13 +97,16 @@ void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
     screen->vipSlotPopup = BuildVipSlotPopup(c, coins);
     screen->parkingPopup = BuildParkingPopup(c);
     screen->settingPopup = BuildSettingPopup(c);
-    screen->winPopup = BuildWinCard(c, coins);
+    screen->winPopup = BuildWinPopupUi(c, coins);
     screen->losePopup = BuildLosePopup(c);
     screen->continuePopup = BuildContinuePopup(c, coins);
     // Above the continue and lose popups: opened before a loss is offered,
     // it stays in front of the offer that comes up behind it.
     screen->replayPopup = BuildReplayPopup(c);
     screen->popupRate = BuildRateGame(c)->gameObject();
+
+    // Over every popup, so the coins fly in front of them.
+    BuildMoneyClaimFx(c, coinIcon, screen->winPopup);
 
     BuildToast(screen);
 }

@@ -17,6 +17,7 @@
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
 #include "ui/VipSlotPopup.h"
+#include "ui/WinPopup.h"
 
 PlayScreen* PlayScreen::Instance = nullptr;
 
@@ -102,7 +103,7 @@ void PlayScreen::ShowConinue() {
 
 void PlayScreen::ShowWin() {
     ShowRate();
-    if (winPopup) winPopup->SetActive(true);
+    if (winPopup) winPopup->Show();
 }
 
 void PlayScreen::SetLevelText(int levelIndex) {
@@ -128,5 +129,5 @@ void PlayScreen::HideLevelPopups() {
     if (continuePopup) continuePopup->gameObject()->SetActive(false);
     if (losePopup) losePopup->gameObject()->SetActive(false);
     if (replayPopup) replayPopup->gameObject()->SetActive(false);
-    if (winPopup) winPopup->SetActive(false);
+    if (winPopup) winPopup->Hide();
 }

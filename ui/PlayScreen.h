@@ -23,6 +23,7 @@ class VipSlotPopup;
 class ReplayPopup;
 class SettingPopup;
 class RateGame;
+class WinPopup;
 
 class PlayScreen : public engine::Component {
   public:
@@ -36,7 +37,7 @@ class PlayScreen : public engine::Component {
     VipSlotPopup* vipSlotPopup = nullptr;
     ReplayPopup* replayPopup = nullptr;
     SettingPopup* settingPopup = nullptr;
-    engine::SceneObject* winPopup = nullptr;
+    WinPopup* winPopup = nullptr;
     engine::Button* sortButton = nullptr;
     engine::Button* shuffleButton = nullptr;
     engine::Button* vipslotButton = nullptr;

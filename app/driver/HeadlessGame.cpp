@@ -35,6 +35,7 @@
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
 #include "ui/VipSlotPopup.h"
+#include "ui/WinPopup.h"
 
 using nlohmann::json;
 
@@ -300,10 +301,11 @@ std::string HeadlessGame::StateJson() {
     auto objectOf = [](engine::Component* c) { return c ? c->gameObject() : nullptr; };
     json popups = json::array();
     for (engine::SceneObject* p :
-         {screen->winPopup, objectOf(screen->losePopup), objectOf(screen->continuePopup),
-          objectOf(screen->replayPopup), objectOf(screen->sortPopUp),
-          objectOf(screen->shufflePopup), objectOf(screen->vipSlotPopup),
-          objectOf(screen->parkingPopup), objectOf(screen->settingPopup), screen->popupRate})
+         {screen->winPopup ? screen->winPopup->gameObject() : nullptr, objectOf(screen->losePopup),
+          objectOf(screen->continuePopup), objectOf(screen->replayPopup),
+          objectOf(screen->sortPopUp), objectOf(screen->shufflePopup),
+          objectOf(screen->vipSlotPopup), objectOf(screen->parkingPopup),
+          objectOf(screen->settingPopup), screen->popupRate})
         if (p && p->activeSelf()) popups.push_back(p->name());
     s["popups"] = popups;
     json rating;

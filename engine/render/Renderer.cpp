@@ -314,7 +314,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
         if (c.kind == UiDrawList::Kind::Rect) {
             const UiRect& r = list.rect(c.index);
             run(0, uiRectStaging_.size() / kUiRectVec4s);
-            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)), 0);
+            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)), r.rotation);
             uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
             uiRuns_.back() += 1;
         } else if (font_) {

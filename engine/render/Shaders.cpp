@@ -260,7 +260,7 @@ void main() {
 }
 )";
 
-// UI rectangles in pixels (top-left origin): rounded corners, fill amount.
+// UI rectangles in pixels (top-left origin): rounded corners, fill amount, turn.
 const char* const kUiRectVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iRect;
@@ -275,7 +275,10 @@ void main() {
     float pad = 1.0;
     vec2 halfSize = iRect.zw * 0.5;
     vec2 local = (aCorner * 2.0 - 1.0) * (halfSize + vec2(pad));
-    vec2 px = iRect.xy + halfSize + local;
+    // Turned counter-clockwise on screen (y down) by iParams.w radians; the
+    // fragment stage still works in the rect's own frame.
+    float c = cos(iParams.w), s = sin(iParams.w);
+    vec2 px = iRect.xy + halfSize + vec2(local.x * c + local.y * s, -local.x * s + local.y * c);
     vLocal = local;
     vRect = iRect;
     vColor = iColor;

@@ -1,6 +1,7 @@
 #include "engine/render/UiCollector.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -70,6 +71,17 @@ void CollectUi(UISystem& ui, int screenWidth, int screenHeight, int fbWidth, int
                 img->cornerRadius * unitScale * std::min(std::abs(scale.x), std::abs(scale.y));
             ur.fill = ToFill(img->fillMethod);
             ur.fillAmount = img->fillAmount();
+            // An image turned about z (a swinging pointer) turns about its pivot.
+            const float turn = img->transform()->localEulerAngles().z;
+            if (std::abs(turn) > 1e-4f) {
+                const float a = glm::radians(turn), c = std::cos(a), s = std::sin(a);
+                const Vec2 pivot(rect.x + rect.z * rt->pivot.x, rect.y + rect.w * rt->pivot.y);
+                const Vec2 d = Vec2(rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f) - pivot;
+                const Vec2 centre = pivot + Vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
+                ur.rect.x = centre.x - rect.z * 0.5f;
+                ur.rect.y = centre.y - rect.w * 0.5f;
+                ur.rotation = a;
+            }
             out.AddRect(ur);
         } else if (const auto* txt = dynamic_cast<const Text*>(g)) {
             if (txt->text.empty()) continue;

@@ -24,6 +24,8 @@ struct UiRect {
     /// Horizontal fills from the left, vertical from the bottom, radial
     /// clockwise from the top.
     UiFill fill = UiFill::None;
+    /// Radians, counter-clockwise on screen, about the rect's centre.
+    float rotation = 0;
 };
 
 struct UiTextStyle {

@@ -13,7 +13,9 @@
 //
 // The object's Transform local scale (x, y) scales the rect and its subtree
 // about the pivot, so popups can be scaled with the ordinary tweens. The
-// Transform's position and rotation are not used by the UI.
+// Transform's position is not used by the UI; an Image whose own local
+// rotation turns about z is drawn turned about its pivot (counter-clockwise
+// on screen for a positive angle), its children and hit rect unturned.
 #include <cstddef>
 
 #include "engine/core/Component.h"

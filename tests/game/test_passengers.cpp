@@ -25,6 +25,7 @@
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/PlayScreen.h"
+#include "ui/WinPopup.h"
 
 using engine::SceneObject;
 using engine::Transform;
@@ -276,7 +277,7 @@ class QueueTest : public ::testing::Test {
         screen->continuePopup =
             scene.CreateObject("continue", nullptr, false)->AddComponent<ContinuePopup>();
         screen->losePopup = scene.CreateObject("lose", nullptr, false)->AddComponent<LosePopup>();
-        screen->winPopup = scene.CreateObject("win", nullptr, false);
+        screen->winPopup = scene.CreateObject("win", nullptr, false)->AddComponent<WinPopup>();
         SceneObject* audio = scene.CreateObject("Audio");
         sounds = audio->AddComponent<AudioAssistan>();
         sounds->audioSource = audio->AddComponent<engine::AudioSource>();
@@ -644,9 +645,9 @@ TEST_F(QueueTest, LastPassengerSentWinsOnceWithSoundAndScreenOnTime) {
     EXPECT_TRUE(OneShots().empty());
     engine.Advance(0.2f + kFrame);
     EXPECT_EQ(OneShots(), std::vector<std::string>{"win"});
-    EXPECT_FALSE(screen->winPopup->activeSelf());
+    EXPECT_FALSE(screen->winPopup->gameObject()->activeSelf());
     engine.Advance(0.25f + kFrame);
-    EXPECT_TRUE(screen->winPopup->activeSelf());
+    EXPECT_TRUE(screen->winPopup->gameObject()->activeSelf());
     EXPECT_TRUE(events.Has("WIN_LEVEL_001"));
 
     engine.Advance(3);

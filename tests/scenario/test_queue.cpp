@@ -10,6 +10,7 @@
 #include "services/ManagerAds.h"
 #include "ui/ContinuePopup.h"
 #include "ui/PlayScreen.h"
+#include "ui/WinPopup.h"
 
 using namespace play;
 using nlohmann::json;
@@ -346,7 +347,7 @@ TEST(Queue, WinSavesProgressThenPlaysTheSoundThenShowsThePopup) {
     const double sound = Now(s);
     EXPECT_FALSE(Has(s.State()["events"], "WIN_LEVEL_001"));
     ASSERT_GE(StepUntil(
-                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 1),
+                  s, [&] { return Screen(s)->winPopup->gameObject()->activeSelf(); }, 1),
               0);
     EXPECT_NEAR(Now(s) - sound, 0.25, 1.5 * kFrame);
     EXPECT_EQ(s.State()["events"], json::array({"WIN_LEVEL_001"}));
@@ -393,7 +394,7 @@ TEST(Queue, PlaysALevelFromTheFirstTapToTheWin) {
     Park(s, 2);
     Park(s, 1);
     ASSERT_GE(StepUntil(
-                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 10),
+                  s, [&] { return Screen(s)->winPopup->gameObject()->activeSelf(); }, 10),
               0);
 
     const json st = s.State();
@@ -418,14 +419,16 @@ TEST(Queue, PopupButtonsReachTheController) {
     Formed(s);
     Park(s, 0);
     ASSERT_GE(StepUntil(
-                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 6),
+                  s, [&] { return Screen(s)->winPopup->gameObject()->activeSelf(); }, 6),
               0);
     s.State();
-    s.Run("press PlayScreen/WinPopup/card/nextButton\n");
+    // The no-thanks button grows in after a moment; the coins land, then the next level.
+    s.Run("advance 1.6\npress PlayScreen/WinPopup/card/noThankButton\nadvance 1.8\n");
     json st = s.State();
     EXPECT_EQ(st["coin"], 3 + Game(s)->coinConfig.rewardCoin);
     EXPECT_EQ(st["currentLevel"], 2);
-    EXPECT_EQ(st["events"], json::array({"START_LEVEL_002", "PLAY_LEVEL_002"}));
+    EXPECT_EQ(st["events"],
+              json::array({"START_LEVEL_002", "PLAY_LEVEL_002", "BUTTON_WIN_NOTHANK"}));
 
     s.Run("press PlayScreen/replayButton\npress PlayScreen/ReplayPopup/card/replayButton\n");
     st = s.State();

@@ -23,6 +23,7 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "ui/PlayScreen.h"
+#include "ui/WinPopup.h"
 
 namespace fs = std::filesystem;
 
@@ -311,7 +312,8 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
     }
     if (puzzle && !model.won) return engine::Fail("the taps do not win the puzzle");
     // The script ends on the win screen, which follows the last boarding.
-    engine::SceneObject* winPopup = g.scene().screen->winPopup;
+    engine::SceneObject* winPopup =
+        g.scene().screen->winPopup ? g.scene().screen->winPopup->gameObject() : nullptr;
     steps = WaitFor(
         g, [&] { return q->won() && winPopup && winPopup->activeSelf(); }, 10);
     if (steps < 0)

@@ -1,0 +1,48 @@
+#include "engine/core/TweenAnimation.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+void TweenAnimation::Apply(float value) {
+    if (property == Property::LocalTurnZ)
+        transform()->SetLocalRotation(Euler(0, 0, value));
+    else
+        transform()->SetLocalScale(Vec3(value));
+}
+
+void TweenAnimation::Restart() {
+    TweenSystem& tweens = Engine::Current().tweens();
+    tweens.Kill(this);
+    paused_ = false;
+    Apply(from);
+    tweens
+        .Value(
+            from, to, duration, [this](float v) { Apply(v); }, this, gameObject())
+        .SetEase(ease)
+        .Delay(delay)
+        .Loops(loops, loopType)
+        .Unscaled(unscaled);
+}
+
+void TweenAnimation::OnDisable() {
+    if (Engine::HasCurrent()) Engine::Current().tweens().Kill(this);
+    paused_ = false;
+}
+
+void TweenAnimation::Pause() {
+    Engine::Current().tweens().Pause(this);
+    paused_ = true;
+}
+
+void TweenAnimation::Play() {
+    Engine::Current().tweens().Play(this);
+    paused_ = false;
+}
+
+bool TweenAnimation::isPlaying() const {
+    return Engine::Current().tweens().IsTweening(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include "ui/WinPopup.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TweenAnimation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/GameManager.h"
+#include "services/Analytics.h"
+#include "services/ManagerAds.h"
+#include "ui/MoneyClaimFx.h"
+#include "ui/PlayScreen.h"
+
+void WinPopup::Show() {
+    if (nothank) nothank->transform().SetLocalScale(engine::Vec3(0));
+    paying_ = false;
+    gameObject()->SetActive(true);
+    ActiveButton(true);
+}
+
+void WinPopup::Hide() {
+    gameObject()->SetActive(false);
+}
+
+void WinPopup::ActiveButton(bool isActive) {
+    if (nothank) nothank->SetActive(isActive);
+    if (reward) reward->SetActive(isActive);
+}
+
+int WinPopup::MultiplierForAngle(float z) {
+    if (16 < z && z < 21) return 2;
+    if (9.5f < z && z < 16) return 3;
+    if (2.5f < z && z < 9.5f) return 4;
+    if (0 < z && z < 2.5f) return 5;
+    const float n = z - 360;
+    if (-4.5f < n && n < 0) return 5;
+    if (-12 < n && n < -4.5f) return 4;
+    if (-19 < n && n < -12) return 3;
+    return 2;
+}
+
+int WinPopup::RewardBonus() const {
+    if (!arrow) return 2;
+    float z = std::fmod(arrow->eulerAngles().z, 360.0f);
+    if (z < 0) z += 360;
+    // The angle goes through a quaternion: round off its last bits, so an
+    // arrow set to exactly 16 degrees reads 16 and pays what the bound says.
+    z = std::round(z * 1000.0f) / 1000.0f;
+    if (z >= 360) z -= 360;
+    return MultiplierForAngle(z);
+}
+
+void WinPopup::OnEnable() {
+    if (!wired_) FirstShow();
+    Refresh();
+}
+
+// The start step runs on the first activation only; later wins reuse the
+// wiring and the base reward read then.
+void WinPopup::FirstShow() {
+    wired_ = true;
+    if (arrow) _arrowSwing = arrow->gameObject()->GetComponent<engine::TweenAnimation>();
+    if (GameManager::Instance) _rewardCoin = GameManager::Instance->coinConfig.rewardCoin;
+    if (rewardText) rewardText->text = " + " + std::to_string(_rewardCoin);
+    if (noThankButton) {
+        noThankButton->RemoveAllListeners();
+        noThankButton->AddListener([this] { NoThanks(); });
+    }
+    if (rewardButton) {
+        rewardButton->RemoveAllListeners();
+        rewardButton->AddListener([this] { WatchAd(); });
+    }
+}
+
+void WinPopup::Update() {
+    Refresh();
+}
+
+void WinPopup::Refresh() {
+    // One reading serves both texts, so they never disagree within a frame.
+    const int m = RewardBonus();
+    if (rewardBonus) rewardBonus->text = std::to_string(_rewardCoin * m);
+    if (bonusText) {
+        bonusText->text = _bonusText;
+        bonusText->text += char('0' + m);
+    }
+}
+
+void WinPopup::NoThanks() {
+    if (paying_) return;
+    paying_ = true;
+    if (_arrowSwing) _arrowSwing->Pause();
+    ActiveButton(false);
+    if (!moneyClaimFx) return;
+    moneyClaimFx->ClaimMoney(_rewardCoin, moneySpawn, 5, 0.05f, [this] {
+        Hide();
+        if (GameManager::Instance) GameManager::Instance->LevelUp();
+        Analytics::LogEvent("BUTTON_WIN_NOTHANK");
+    });
+}
+
+void WinPopup::WatchAd() {
+    if (paying_) return;
+    ManagerAds* ads = ManagerAds::ins;
+    if (ads && ads->isNoAds) {
+        AdsReward();
+        return;
+    }
+    if (ads) {
+        ads->ShowRewarded([this](bool) {
+            // A grant that comes after the popup has paid another way is late.
+            if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
+        });
+    } else if (PlayScreen* screen = PlayScreen::Instance) {
+        // No ad service in this scene: the same as a video that is not ready.
+        screen->ShowNoti(screen->noAds);
+    }
+    Analytics::LogEvent("BUTTON_WIN_ADS");
+}
+
+void WinPopup::AdsReward() {
+    if (paying_) return;
+    paying_ = true;
+    if (_arrowSwing) _arrowSwing->Pause();
+    const int coins = _rewardCoin * RewardBonus();
+    if (rewardBonus) rewardBonus->text = std::to_string(coins);
+    ActiveButton(false);
+    if (!moneyClaimFx) return;
+    moneyClaimFx->ClaimMoney(coins, moneySpawn, 10, 0.05f, [this] {
+        Hide();
+        if (GameManager::Instance) GameManager::Instance->LevelUp();
+    });
+}
