@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/Level.h"
 #include "parking/Passenger.h"
@@ -28,6 +29,7 @@
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/ParkingPopup.h"
+#include "ui/MoneyClaimFx.h"
 #include "ui/PlayScreen.h"
 #include "ui/RateGame.h"
 #include "ui/ReplayPopup.h"
@@ -318,6 +320,15 @@ std::string HeadlessGame::StateJson() {
                                                                                   : json(nullptr);
     s["rating"] = rating;
     s["buttons"] = PressableButtons();
+    if (WinPopup* w = screen->winPopup) {
+        const bool shown = w->gameObject()->activeInHierarchy();
+        s["win"] = {{"shown", shown},
+                    {"multiplier", w->RewardBonus()},
+                    {"rewardBonus", w->rewardBonus ? w->rewardBonus->text : ""},
+                    {"bonusText", w->bonusText ? w->bonusText->text : ""},
+                    {"paying", w->isPaying()},
+                    {"coinsInFlight", w->moneyClaimFx ? w->moneyClaimFx->coinsInFlight() : 0}};
+    }
 
     if (!events_) events_.emplace();
     s["events"] = events_->Take();
