@@ -19,8 +19,12 @@
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/Script.h"
 #include "cars/Car.h"
+#include "engine/core/SceneObject.h"
 #include "game/AssetCatalog.h"
+#include "game/GameManager.h"
 #include "tools/levelkit/Footprint.h"
+#include "ui/PlayScreen.h"
+#include "ui/WinPopup.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -210,15 +214,21 @@ TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
         if (d.GarageInfo.empty() && d.ConveyorBeltInfo.empty()) continue;
         LevelGame g{int(i)};  // the level before, by its own number
         ASSERT_TRUE(g.game);
+        // The win popup's close, without its second of coins: the next level
+        // is built between frames, where a fresh start builds it, so its
+        // recording meets the belts and garages on the frames it was made on.
         // Rated already: the rating popup, due after some wins, would stand
-        // in front of the win popup's button.
-        std::string script = "pref rateGame 1\n" +
-                             ReadText(kSolutions + "/" + all[i - 1] + ".txt") +
-                             "press PlayScreen/WinPopup/card/nextButton\n" +
-                             ReadText(kSolutions + "/" + all[i] + ".txt");
-        std::istringstream in(script);
+        // in front of the next level.
+        std::istringstream in("pref rateGame 1\n" +
+                              ReadText(kSolutions + "/" + all[i - 1] + ".txt"));
         std::ostringstream out, err;
-        EXPECT_EQ(RunScript(*g.game, in, out, err), 0)
+        EXPECT_EQ(RunScript(*g.game, in, out, err), 0) << all[i - 1] << ": " << err.str();
+        WinPopup* popup = g.game->scene().screen->winPopup;
+        EXPECT_TRUE(popup->gameObject()->activeSelf()) << all[i - 1] << ": no win popup";
+        popup->Hide();
+        g.game->scene().game->LevelUp();
+        std::istringstream next(ReadText(kSolutions + "/" + all[i] + ".txt"));
+        EXPECT_EQ(RunScript(*g.game, next, out, err), 0)
             << all[i] << " after " << all[i - 1] << ": " << err.str();
         json st = g.State();
         EXPECT_EQ(st["levelIndex"].get<int>(), int(i) + 2) << all[i] << " after " << all[i - 1];
