@@ -1,4 +1,5 @@
 // The booster popups: price, payment, the clock stopped while they show.
+#include "PlaySteps.h"
 #include "ScenarioFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -6,7 +7,9 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
+#include "services/ManagerAds.h"
 #include "ui/PlayScreen.h"
+#include "ui/PopupBase.h"
 
 TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
     struct Case {
@@ -110,4 +113,268 @@ TEST(Toasts, TheDriverKeepsOnlyTheLatestUntilRead) {
     EXPECT_EQ(kept.front(), "10");
     EXPECT_EQ(kept.back(), std::to_string(n - 1));
     EXPECT_TRUE(s.State()["toasts"].empty()) << "taken once";
+}
+
+// ---- The rewarded paths, the continue offer and the end of a level -----------
+
+namespace {
+
+using nlohmann::json;
+using namespace play;
+
+PlayScreen* Screen(Scenario& s) {
+    return s.game->scene().screen;
+}
+
+/// queue/resume: four cars fill the open slots, the reds board and the grays
+/// find no car: a loss with both ads slots still locked.
+void LoseLevel(Scenario& s) {
+    Formed(s);
+    for (int i = 0; i < 4; ++i) Park(s, i);
+    ASSERT_GE(StepUntil(
+                  s, [&] { return s.game->scene().game->isLose; }, 2),
+              0);
+}
+
+/// Runs until the continue or lose popup opens.
+void AwaitOffer(Scenario& s, const char* popup) {
+    ASSERT_GE(StepUntil(
+                  s,
+                  [&] {
+                      return s.game->engine()
+                          .scene()
+                          .FindPath(std::string("PlayScreen/") + popup)
+                          ->activeSelf();
+                  },
+                  3),
+              0)
+        << popup << " never opened";
+}
+
+/// Ads slots are in play once unlocked.
+int AdsSlotsOpen(const json& st) {
+    int n = 0;
+    for (const auto& slot : st["slots"]) n += slot["kind"] == "ads";
+    return n;
+}
+
+bool Has(const json& list, const std::string& item) {
+    for (const auto& e : list)
+        if (e == item) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(RewardedOffers, WithNoAdsEveryVideoButtonGrantsAtOnceAndLogsNothing) {
+    struct Case {
+        const char* open;  // script lines that open the popup
+        const char* popup;
+        const char* button;
+        const char* openEvent;
+    };
+    const Case cases[] = {
+        {"press PlayScreen/sortButton", "SortPopUp", "adsButton", "BUTTON_SORT_OPEN"},
+        {"press PlayScreen/shuffleButton", "ShufflePopup", "adsButton", "BUTTON_SHUFFLE_OPEN"},
+        {"press PlayScreen/vipslotButton", "VipSlotPopup", "adsButton", "BUTTON_VIPSLOT_OPEN"},
+        {"tap slot 1", "ParkingPopup", "adsSlot", "BUTTON_PARKING_OPEN"},
+        {"", "ContinuePopup", "adsButton", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        Scenario s(Scenario::Fixture("queue/resume"));
+        ASSERT_TRUE(s.game && ManagerAds::ins);
+        ManagerAds::ins->isNoAds = true;
+        if (c.openEvent) {
+            Formed(s);
+            s.Run(std::string(c.open) + "\n");
+        } else {
+            LoseLevel(s);
+            AwaitOffer(s, c.popup);
+        }
+        s.State();
+        s.Run(std::string("press PlayScreen/") + c.popup + "/card/" + c.button + "\n");
+        json st = s.State();
+        EXPECT_TRUE(st["popups"].empty()) << "the popup closes";
+        EXPECT_EQ(st["timeScale"], 1.0);
+        EXPECT_TRUE(st["events"].empty());
+        EXPECT_TRUE(st["toasts"].empty());
+        const std::string popup = c.popup;
+        if (popup == "VipSlotPopup") {
+            EXPECT_TRUE(st["canMoveByVipSlot"].get<bool>());
+        }
+        if (popup == "ParkingPopup" || popup == "ContinuePopup") {
+            EXPECT_EQ(AdsSlotsOpen(st), 1) << "ads slot 1 unlocked";
+        }
+        if (popup == "ContinuePopup") {
+            EXPECT_FALSE(st["isLose"].get<bool>());
+        }
+    }
+}
+
+TEST(RewardedOffers, WithNoVideoReadyTheToastShowsAndThePopupStays) {
+    struct Case {
+        const char* open;  // "" = the continue offer
+        const char* popup;
+        const char* button;
+        std::vector<std::string> events;  // logged by the press
+    };
+    const Case cases[] = {
+        {"press PlayScreen/sortButton", "SortPopUp", "adsButton", {}},
+        {"press PlayScreen/shuffleButton", "ShufflePopup", "adsButton", {}},
+        {"press PlayScreen/vipslotButton", "VipSlotPopup", "adsButton", {}},
+        {"tap slot 1", "ParkingPopup", "adsSlot", {}},
+        {"", "ContinuePopup", "adsButton", {"BUTTON_CONTINUE_ADS"}},  // logged at the request
+    };
+    Scenario s(Scenario::Fixture("queue/resume"));
+    ASSERT_TRUE(s.game);
+    Formed(s);
+    engine::Scene& scene = s.game->engine().scene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const std::string popup = c.popup;
+        engine::SceneObject* root = scene.FindPath("PlayScreen/" + popup);
+        if (*c.open)
+            s.Run(std::string(c.open) + "\n");
+        else
+            Screen(s)->ShowConinue();
+        ASSERT_TRUE(root->activeSelf());
+        const double scale = s.State()["timeScale"];
+        s.Run("press PlayScreen/" + popup + "/card/" + c.button + "\n");
+        json st = s.State();
+        EXPECT_EQ(st["toasts"], json::array({"VIDEO ADS NOT AVAILABLE!!!"}));
+        EXPECT_EQ(st["events"], json(c.events));
+        EXPECT_TRUE(root->activeSelf()) << "the popup stays for another try";
+        EXPECT_EQ(st["timeScale"], scale) << "and the clock as it was";
+        EXPECT_EQ(AdsSlotsOpen(st), 0) << "nothing granted";
+        EXPECT_FALSE(st["canMoveByVipSlot"].get<bool>());
+        root->GetComponent<PopupBase>()->Hide();
+    }
+}
+
+TEST(ParkingOffer, EachOpeningOffersTheSlotTappedLast) {
+    Scenario s(Scenario::Fixture("queue/resume"));
+    ASSERT_TRUE(s.game && ManagerAds::ins);
+    Formed(s);
+    s.State();
+    s.Run("tap slot 1\npress PlayScreen/ParkingPopup/card/closeButton\n");
+    json st = s.State();
+    EXPECT_EQ(st["events"], json::array({"BUTTON_PARKING_OPEN", "BUTTON_PARKING_CLOSE"}));
+    EXPECT_EQ(st["timeScale"], 1.0);
+    ManagerAds::ins->isNoAds = true;
+    s.Run("tap slot 2\npress PlayScreen/ParkingPopup/card/adsSlot\n");
+    st = s.State();
+    ASSERT_EQ(AdsSlotsOpen(st), 1);
+    EXPECT_EQ(st["slots"].back()["rank"], 2) << "only the second slot opens";
+}
+
+TEST(ContinueOffer, DecliningOpensTheLosePopupFirstAndTheClockRuns) {
+    Scenario s(Scenario::Fixture("queue/resume"));
+    ASSERT_TRUE(s.game);
+    LoseLevel(s);
+    AwaitOffer(s, "ContinuePopup");
+    json st = s.State();
+    EXPECT_EQ(st["popups"], json::array({"ContinuePopup"}));
+    EXPECT_EQ(st["timeScale"], 1.0) << "the offer leaves the clock running";
+
+    s.Run("press PlayScreen/ContinuePopup/card/closeButton\n");
+    st = s.State();
+    EXPECT_EQ(st["popups"], json::array({"LosePopup"}));
+    EXPECT_EQ(st["events"], json::array({"LOSE_LEVEL_001", "BUTTON_CONTINUE_CLOSE"}));
+    EXPECT_EQ(st["timeScale"], 1.0);
+
+    s.Run("press PlayScreen/LosePopup/card/replayButton\n");
+    st = s.State();
+    EXPECT_TRUE(st["popups"].empty());
+    EXPECT_EQ(st["events"], json::array({"PLAY_LEVEL_001", "BUTTON_LOSE_REPLAY"}));
+    EXPECT_FALSE(st["isLose"].get<bool>());
+}
+
+TEST(ContinueOffer, TooFewCoinsKeepTheOfferOpenAndStillLogTheCoinEvent) {
+    Scenario s(Scenario::Fixture("queue/resume"));
+    ASSERT_TRUE(s.game);
+    LoseLevel(s);
+    AwaitOffer(s, "ContinuePopup");
+    const int price = s.game->scene().game->coinConfig.revivalCoin;
+    s.Run("pref coin " + std::to_string(price - 1) + "\nstate\n");
+    s.Run("press PlayScreen/ContinuePopup/card/goldButton\n");
+    json st = s.State();
+    EXPECT_EQ(st["toasts"], json::array({"Not enough coin"}));
+    EXPECT_EQ(st["events"], json::array({"BUTTON_CONTINUE_COIN"}));
+    EXPECT_EQ(st["popups"], json::array({"ContinuePopup"}));
+    EXPECT_EQ(st["coin"], price - 1);
+    EXPECT_TRUE(st["isLose"].get<bool>());
+}
+
+TEST(ContinueOffer, ALossTakenOnWithCoinsPlaysOnToTheWin) {
+    // The queue/resume level, then a second, so the win names level 1.
+    Scenario s(Scenario::Fixture("popups/continue"));
+    ASSERT_TRUE(s.game);
+    std::vector<std::string> events;
+    auto state = [&] {
+        json st = s.State();
+        for (const auto& e : st["events"]) events.push_back(e);
+        return st;
+    };
+    LoseLevel(s);
+    AwaitOffer(s, "ContinuePopup");
+    const int price = s.game->scene().game->coinConfig.revivalCoin;
+    const int before = engine::Prefs::GetInt("coin");
+    s.Run("pref coin " + std::to_string(before + price) + "\n");
+    s.Run("press PlayScreen/ContinuePopup/card/goldButton\n");
+    json st = state();
+    EXPECT_TRUE(st["popups"].empty());
+    EXPECT_EQ(st["coin"], before) << "the price is charged";
+    EXPECT_EQ(AdsSlotsOpen(st), 1) << "one more slot";
+    EXPECT_FALSE(st["isLose"].get<bool>());
+
+    Park(s, 4);  // the gray car takes the four grays
+    ASSERT_GE(StepUntil(
+                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 6),
+              0);
+    st = state();
+    EXPECT_TRUE(st["won"].get<bool>());
+    EXPECT_EQ(events, (std::vector<std::string>{"START_LEVEL_001", "PLAY_LEVEL_001",
+                                                "BUTTON_CONTINUE_COIN", "WIN_LEVEL_001"}));
+}
+
+// The continue, lose and replay popups belong to the level on the board:
+// building it again closes them. The player's way there: a replay popup
+// opened just before the loss, which the continue offer then comes up behind.
+TEST(LevelPopups, ARestartBehindWhichTheContinueOfferOpenedClosesIt) {
+    Scenario s(Scenario::Fixture("queue/resume"));
+    ASSERT_TRUE(s.game);
+    LoseLevel(s);
+    s.Run("press PlayScreen/replayButton\n");
+    AwaitOffer(s, "ContinuePopup");
+    json st = s.State();
+    EXPECT_EQ(st["popups"], json::array({"ContinuePopup", "ReplayPopup"}));
+    ASSERT_FALSE(st["buttons"].empty());
+    EXPECT_EQ(st["buttons"][0].get<std::string>().rfind("PlayScreen/ReplayPopup/", 0), 0u)
+        << "the replay popup stays in front";
+
+    s.Run("press PlayScreen/ReplayPopup/card/replayButton\n");
+    st = s.State();
+    EXPECT_TRUE(st["popups"].empty()) << "nothing left over the fresh level";
+    EXPECT_FALSE(st["isLose"].get<bool>());
+    s.Run("advance 5\n");
+    EXPECT_TRUE(s.State()["popups"].empty()) << "and no offer comes later";
+}
+
+TEST(LevelPopups, TheLosePopupClosesWhenTheControllerBuildsALevel) {
+    for (bool levelUp : {false, true}) {
+        SCOPED_TRACE(levelUp ? "LevelUp" : "Replay");
+        Scenario s(Scenario::Fixture("queue/resume"));
+        ASSERT_TRUE(s.game);
+        LoseLevel(s);
+        AwaitOffer(s, "ContinuePopup");
+        s.Run("press PlayScreen/ContinuePopup/card/closeButton\n");
+        ASSERT_EQ(s.State()["popups"], json::array({"LosePopup"}));
+        GameManager* gm = s.game->scene().game;
+        if (levelUp)
+            gm->LevelUp();
+        else
+            gm->Replay();
+        EXPECT_TRUE(s.State()["popups"].empty());
+    }
 }
