@@ -171,9 +171,9 @@ RateGame* BuildRateGame(engine::Transform* canvas) {
                                              {130, 130}, {1, 1, 1}, "");
         star->gameObject()->GetComponent<engine::Image>()->SetAlpha(0);  // takes presses unseen
         engine::Transform* t = &star->gameObject()->transform();
-        uikit::Text("unlit", t, {0.5f, 0.5f}, {0, 0}, {130, 130}, "★", 120, {0.84f, 0.86f, 0.9f});
+        uikit::Text("unlit", t, {0.5f, 0.5f}, {0, 0}, {110, 120}, "★", 110, {0.84f, 0.86f, 0.9f});
         rate->starts.push_back(
-            uikit::Text("lit", t, {0.5f, 0.5f}, {0, 0}, {130, 130}, "★", 120, kGold)->gameObject());
+            uikit::Text("lit", t, {0.5f, 0.5f}, {0, 0}, {110, 120}, "★", 110, kGold)->gameObject());
         star->AddListener([rate, i] { rate->Rate(i); });
     }
     engine::Button* ok =

@@ -1,15 +1,22 @@
 // The booster popups: price, payment, the clock stopped while they show.
+#include <algorithm>
 #include "PlaySteps.h"
+
 #include "ScenarioFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
 #include "services/ManagerAds.h"
 #include "ui/PlayScreen.h"
 #include "ui/PopupBase.h"
+#include "ui/WinPopup.h"
 
 TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
     struct Case {
@@ -330,7 +337,7 @@ TEST(ContinueOffer, ALossTakenOnWithCoinsPlaysOnToTheWin) {
 
     Park(s, 4);  // the gray car takes the four grays
     ASSERT_GE(StepUntil(
-                  s, [&] { return Screen(s)->winPopup->activeSelf(); }, 6),
+                  s, [&] { return Screen(s)->winPopup->gameObject()->activeSelf(); }, 6),
               0);
     st = state();
     EXPECT_TRUE(st["won"].get<bool>());
@@ -376,5 +383,180 @@ TEST(LevelPopups, TheLosePopupClosesWhenTheControllerBuildsALevel) {
         else
             gm->Replay();
         EXPECT_TRUE(s.State()["popups"].empty());
+    }
+}
+
+TEST(RatingPopup, OnlyFiveStarsLeadToTheStoreAndFewerComeBackAtTheNextTurn) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    PlayScreen* screen = Screen(s);
+    GameManager* gm = s.game->scene().game;
+    gm->currentLevel = 6;
+    screen->ShowRate();
+    json st = s.State();
+    EXPECT_EQ(st["rating"], json({{"shown", true}, {"stars", 0}, {"button", nullptr}}));
+    EXPECT_EQ(st["timeScale"], 1.0);
+
+    s.Run("press PlayScreen/RateGame/card/star3\n");
+    EXPECT_EQ(s.State()["rating"], json({{"shown", true}, {"stars", 4}, {"button", "ok"}}));
+    s.Run("press PlayScreen/RateGame/card/buttonOK\n");
+    EXPECT_FALSE(s.State()["rating"]["shown"].get<bool>());
+    EXPECT_EQ(engine::Prefs::GetInt("rateGame"), 0) << "four stars store nothing";
+    EXPECT_TRUE(s.game->engine().app().openedUrls.empty());
+
+    gm->currentLevel = 11;
+    screen->ShowRate();
+    st = s.State();
+    EXPECT_EQ(st["rating"], json({{"shown", true}, {"stars", 0}, {"button", nullptr}}))
+        << "offered again at its next turn, unrated";
+    s.Run("press PlayScreen/RateGame/card/star4\n");
+    EXPECT_EQ(s.State()["rating"]["button"], "rate");
+    s.Run("press PlayScreen/RateGame/card/buttonRate\n");
+    EXPECT_FALSE(s.State()["rating"]["shown"].get<bool>());
+    EXPECT_EQ(engine::Prefs::GetInt("rateGame"), 1);
+    EXPECT_EQ(s.game->engine().app().openedUrls,
+              std::vector<std::string>{"market://details?id=" + s.game->engine().app().identifier});
+    gm->currentLevel = 16;
+    screen->ShowRate();
+    EXPECT_FALSE(s.State()["rating"]["shown"].get<bool>()) << "rated: never again";
+}
+
+TEST(RatingPopup, ClosingItKeepsItAwayForTheRestOfTheRun) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    s.game->scene().game->currentLevel = 6;
+    Screen(s)->ShowRate();
+    s.Run("press PlayScreen/RateGame/card/closeButton\n");
+    EXPECT_TRUE(Screen(s)->isClose);
+    EXPECT_EQ(engine::Prefs::GetInt("rateGame"), 0);
+    Screen(s)->ShowRate();
+    EXPECT_FALSE(s.State()["rating"]["shown"].get<bool>());
+}
+
+TEST(PlayScreenButtons, TheStateListsWhatAPressReachesTopmostFirst) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    s.Run("advance 4\n");
+    json buttons = s.State()["buttons"];
+    for (const char* b :
+         {"sortButton", "shuffleButton", "vipslotButton", "replayButton", "settingButton"})
+        EXPECT_TRUE(Has(buttons, std::string("PlayScreen/") + b)) << b;
+    EXPECT_EQ(buttons.size(), 5u) << buttons.dump();
+
+    s.Run("press PlayScreen/sortButton\n");
+    buttons = s.State()["buttons"];
+    std::vector<std::string> got = buttons;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"PlayScreen/SortPopUp/card/adsButton",
+                                             "PlayScreen/SortPopUp/card/closeButton",
+                                             "PlayScreen/SortPopUp/card/cointButton"}))
+        << "the backdrop keeps the screen's buttons from presses";
+}
+
+TEST(ButtonEffect, APressPopsOnUnscaledTimeAndSellingButtonsPulse) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    s.Run("advance 4\npress PlayScreen/settingButton\n");
+    engine::Scene& scene = s.game->engine().scene();
+    engine::Transform& haptic =
+        scene.FindPath("PlayScreen/SettingPopup/card/hapticSetting")->transform();
+    const int clicks = CountOneShots(s, "clickButton");
+    s.Run("press PlayScreen/SettingPopup/card/hapticSetting\nadvance 0.1\n");
+    EXPECT_EQ(s.State()["timeScale"], 0.0);
+    EXPECT_GT(haptic.localScale().x, 1.05f) << "it pops with the clock stopped";
+    EXPECT_EQ(CountOneShots(s, "clickButton"), clicks + 1);
+    s.Run("advance 0.25\n");
+    EXPECT_NEAR(haptic.localScale().x, 1.0f, 1e-3f) << "and is back after 0.3 s";
+
+    s.Run("press PlayScreen/SettingPopup/card/closeButton\npress PlayScreen/sortButton\n");
+    engine::Transform& pay = scene.FindPath("PlayScreen/SortPopUp/card/cointButton")->transform();
+    s.Run("advance 0.5\n");
+    EXPECT_NEAR(pay.localScale().x, 1.03f, 0.01f) << "half way up the pulse";
+    s.Run("advance 0.5\n");
+    EXPECT_NEAR(pay.localScale().x, 1.06f, 0.01f);
+    s.Run("advance 1\n");
+    EXPECT_NEAR(pay.localScale().x, 1.0f, 0.01f) << "and back";
+    s.Run("press PlayScreen/SortPopUp/card/closeButton\n");
+    EXPECT_EQ(pay.localScale().x, 1.0f) << "a hidden button rests at unit size";
+}
+
+TEST(SettingsPopup, TheSoundSwitchRestsAndResumesTheMusicWithTheEffects) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    s.Run("advance 1\npress PlayScreen/settingButton\n");
+    const int pauses = CountVoice(s, "pause", "music");
+    const int resumes = CountVoice(s, "resume", "music");
+    const size_t shots = Audio(s).OneShots().size();
+    s.Run("press PlayScreen/SettingPopup/card/soundSetting\n");
+    EXPECT_EQ(CountVoice(s, "pause", "music"), pauses + 1);
+    s.Run(
+        "press PlayScreen/SettingPopup/card/hapticSetting\npress "
+        "PlayScreen/SettingPopup/card/closeButton\npress PlayScreen/sortButton\n");
+    EXPECT_EQ(Audio(s).OneShots().size(), shots) << "no click, no popup sound";
+    s.Run("press PlayScreen/SortPopUp/card/closeButton\npress PlayScreen/settingButton\n");
+    s.Run("press PlayScreen/SettingPopup/card/soundSetting\n");
+    EXPECT_EQ(CountVoice(s, "resume", "music"), resumes + 1);
+    EXPECT_GT(CountOneShots(s, "clickButton"), 0) << "the switch's own click is heard again";
+}
+
+// ---- Looks that layout faults break ------------------------------------------
+
+namespace {
+// Left and right clear of the edges: text shrinks to its rect's width, so a
+// rect as wide as its button lets a long caption touch the button's edges.
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    constexpr float kMargin = 8;
+    return inner.x >= outer.x + kMargin && inner.y >= outer.y - 0.5f &&
+           inner.x + inner.width <= outer.x + outer.width - kMargin &&
+           inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+engine::Rect RectOf(const engine::SceneObject* o) {
+    return o->GetComponent<engine::RectTransform>()->CanvasRect();
+}
+}  // namespace
+
+TEST(PopupLooks, TheToastDrawsAboveEveryPopupAndBelowItsTitle) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    PlayScreen* screen = Screen(s);
+    screen->ShowNoti("Not enough coin");
+    std::vector<engine::SceneObject*> cards;
+    for (engine::Transform* child : screen->gameObject()->transform().children())
+        if (engine::Transform* card = child->Find("card")) {
+            child->gameObject()->SetActive(true);
+            cards.push_back(card->gameObject());
+        }
+    ASSERT_GE(cards.size(), 10u) << "every popup has a card";
+    const auto& drawn = s.game->engine().ui().DrawList();
+    auto order = [&](const engine::SceneObject* o) {
+        return std::find(drawn.begin(), drawn.end(), o->GetComponent<engine::Image>()) -
+               drawn.begin();
+    };
+    const engine::Rect toast = RectOf(screen->notiGO);
+    for (engine::SceneObject* card : cards) {
+        SCOPED_TRACE(card->Path());
+        EXPECT_LT(order(card), order(screen->notiGO)) << "the toast is drawn later";
+        engine::Transform* title = card->transform().Find("title");
+        ASSERT_TRUE(title);
+        EXPECT_FALSE(Overlap(toast, RectOf(title->gameObject())));
+    }
+}
+
+TEST(PopupLooks, EveryLabelStaysInsideItsButton) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    std::vector<engine::Button*> buttons;
+    Screen(s)->gameObject()->GetComponentsInChildren(buttons);
+    ASSERT_GE(buttons.size(), 30u);
+    for (engine::Button* b : buttons) {
+        const engine::Rect outer = RectOf(b->gameObject());
+        std::vector<engine::Text*> texts;
+        b->gameObject()->GetComponentsInChildren(texts);
+        for (engine::Text* t : texts)
+            EXPECT_TRUE(Inside(RectOf(t->gameObject()), outer)) << t->gameObject()->Path();
     }
 }
