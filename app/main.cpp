@@ -25,7 +25,7 @@
 
 int main(int argc, char** argv) {
     CLI::App cli{"carpark: a car-park puzzle"};
-    bool headless = false, checkAssets = false;
+    bool headless = false, checkAssets = false, quitAfterScript = false;
     std::string script, levels, data, assets = CARPARK_ASSETS_DIR, screenshot, size = "720x1280",
                                       stateFile;
     unsigned seed = 1;
@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
     cli.add_option("--state-file", stateFile, "window: write the state JSON here once a second");
     cli.add_option("--quit-after", quitAfter, "window: quit after this many seconds");
+    cli.add_flag("--quit-after-script", quitAfterScript,
+                 "window: quit once the --script replay has played");
     CLI11_PARSE(cli, argc, argv);
 
     if (checkAssets) {
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     d.screenshot = screenshot;
     d.stateFile = stateFile;
     d.quitAfter = quitAfter;
+    d.quitAfterScript = quitAfterScript;
     if (!screenshot.empty()) return RunScreenshot(d);
     if (d.game.dataDir.empty() && startLevel > 0) {
         // Starting elsewhere must not rewrite the player's saved level.

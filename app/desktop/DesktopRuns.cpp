@@ -160,6 +160,7 @@ int RunWindow(const DesktopOptions& o) {
         input.replaying = true;
         status = RunScript(game, *script, std::cout, std::cerr, [&] { return stop; });
         input.replaying = false;
+        if (o.quitAfterScript) stop = true;
     }
     auto last = Clock::now();
     while (!stop) {

@@ -14,6 +14,9 @@ struct DesktopOptions {
     std::string stateFile;
     /// Windowed runs: quit after this many seconds (0 = never).
     float quitAfter = 0;
+    /// Windowed runs: quit once the script's replay has played (tests: however slow the
+    /// machine draws, the whole replay is seen and its output written).
+    bool quitAfterScript = false;
 };
 
 /// Opens the window on the saved profile and plays until it is closed. A script

@@ -58,7 +58,7 @@ with tempfile.TemporaryDirectory() as data:
     env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     common = ["--levels", levels, "--script", "-"]
     seen = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", carpark, "--size", "360x640",
-                           "--data", data, "--quit-after", "8"] + common,
+                           "--data", data, "--quit-after-script"] + common,
                           input=SCRIPT, capture_output=True, text=True, env=env, timeout=120)
     headless = subprocess.run([carpark, "--headless"] + common, input=SCRIPT, capture_output=True, text=True,
                               timeout=60)
