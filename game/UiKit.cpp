@@ -69,13 +69,19 @@ void Pulse(engine::Button* button) {
 }
 
 engine::Image* CoinIcon(engine::Transform* parent, Vec2 anchor, Vec2 pos, float size) {
-    engine::Image* disc = Image("coinIcon", parent, anchor, pos, {size, size}, kGold, size * 0.5f);
-    disc->raycastTarget = false;
-    float face = size * 0.66f;
-    Image("face", &disc->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, {face, face},
+    // A light rim keeps the coin apart from gold and orange buttons.
+    engine::Image* rim =
+        Image("coinIcon", parent, anchor, pos, {size, size}, {1.0f, 0.97f, 0.86f}, size * 0.5f);
+    rim->raycastTarget = false;
+    const float disc = size * 0.84f;
+    engine::Image* gold = Image("disc", &rim->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},
+                                {disc, disc}, kGold, disc * 0.5f);
+    gold->raycastTarget = false;
+    const float face = size * 0.56f;
+    Image("face", &gold->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, {face, face},
           {0.93f, 0.62f, 0.1f}, face * 0.5f)
         ->raycastTarget = false;
-    return disc;
+    return rim;
 }
 
 engine::Image* VideoIcon(engine::Transform* parent, Vec2 anchor, Vec2 pos, float height,

@@ -44,7 +44,7 @@ engine::Button* Button(const char* name, engine::Transform* parent, engine::Vec2
                        const std::string& label, float fontSize = 44);
 /// Makes `button` pulse while shown: for the buttons that sell something.
 void Pulse(engine::Button* button);
-/// A coin: a gold disc with a darker face, `size` across.
+/// A coin: a gold disc with a darker face and a light rim, `size` across.
 engine::Image* CoinIcon(engine::Transform* parent, engine::Vec2 anchor, engine::Vec2 pos,
                         float size);
 /// A video: a white screen with a play mark in `color`, `height` tall.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/desktop/DesktopApp.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/GameView.h"
 #include "app/driver/Script.h"
@@ -71,7 +72,10 @@ int RunWindow(const DesktopOptions& o) {
 
     HeadlessOptions go = o.game;
     go.screen = {win.width(), win.height()};
-    go.configureEngine = UseDeviceAudio;
+    go.configureEngine = [](engine::Engine& e) {
+        UseDeviceAudio(e);
+        e.SetApp(std::make_unique<DesktopAppServices>());
+    };
     go.recordEvents = !o.stateFile.empty() || script;  // only these read them
     auto created = HeadlessGame::Create(go);
     if (!created.ok()) {

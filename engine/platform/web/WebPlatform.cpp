@@ -34,7 +34,9 @@ EM_JS(int, carpark_open_url, (const char* url), {
     } catch (e) {
         return 0;
     }
-    if (target.protocol !== 'https:' && target.protocol !== 'http:' && target.protocol !== 'mailto:') return 0;
+    // market: is the store page of the rating popup; none of these can run script.
+    if (target.protocol !== 'https:' && target.protocol !== 'http:' && target.protocol !== 'mailto:' &&
+        target.protocol !== 'market:') return 0;
     // With noopener window.open returns null even when the tab opened, so a
     // popup blocker cannot be told apart; the click that led here usually lets it through.
     window.open(target.href, '_blank', 'noopener,noreferrer');
@@ -56,7 +58,7 @@ bool WebReachability::IsOnline() const {
 void WebAppServices::OpenURL(const std::string& url) {
     openedUrls.push_back(url);
     if (carpark_open_url(url.c_str()) == 0)
-        log::Warn("app: not opening '" + url + "' (only http, https and mailto)");
+        log::Warn("app: not opening '" + url + "' (only http, https, mailto and market)");
 }
 
 void UseWebPlatform(Engine& engine) {

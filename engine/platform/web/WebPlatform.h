@@ -24,7 +24,7 @@ class WebReachability final : public Reachability {
     bool IsOnline() const override;
 };
 
-/// Opens http(s) and mailto URLs in a new tab; a page cannot quit.
+/// Opens http(s), mailto and market URLs in a new tab; a page cannot quit.
 class WebAppServices final : public AppServices {
   public:
     void OpenURL(const std::string& url) override;
