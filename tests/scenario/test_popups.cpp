@@ -356,6 +356,7 @@ TEST(LevelPopups, ARestartBehindWhichTheContinueOfferOpenedClosesIt) {
     AwaitOffer(s, "ContinuePopup");
     json st = s.State();
     EXPECT_EQ(st["popups"], json::array({"ContinuePopup", "ReplayPopup"}));
+    EXPECT_EQ(st["timeScale"], 1.0) << "neither stops the clock";
     ASSERT_FALSE(st["buttons"].empty());
     EXPECT_EQ(st["buttons"][0].get<std::string>().rfind("PlayScreen/ReplayPopup/", 0), 0u)
         << "the replay popup stays in front";
