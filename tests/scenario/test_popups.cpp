@@ -561,3 +561,19 @@ TEST(PopupLooks, EveryLabelStaysInsideItsButton) {
             EXPECT_TRUE(Inside(RectOf(t->gameObject()), outer)) << t->gameObject()->Path();
     }
 }
+
+TEST(PopupLooks, TheTopBarKeepsItsPiecesApart) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    engine::Scene& scene = s.game->engine().scene();
+    const char* pieces[] = {"PlayScreen/replayButton", "PlayScreen/levelText",
+                            "PlayScreen/coinPill", "PlayScreen/settingButton"};
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t j = i + 1; j < 4; ++j)
+            EXPECT_FALSE(
+                Overlap(RectOf(scene.FindPath(pieces[i])), RectOf(scene.FindPath(pieces[j]))))
+                << pieces[i] << " and " << pieces[j];
+    EXPECT_TRUE(Inside(RectOf(scene.FindPath("PlayScreen/coinPill/coinText")),
+                       RectOf(scene.FindPath("PlayScreen/coinPill"))))
+        << "a nine-digit balance shrinks inside the pill";
+}
