@@ -25,10 +25,9 @@ namespace {
 void PopupSound() {
     if (AudioAssistan* a = AudioAssistan::Instance) a->Shot(a->popupShow, 1);
 }
+// Adds to what the button has: its press effect listens on it too.
 void Wire(engine::Button* b, std::function<void()> fn) {
-    if (!b) return;
-    b->RemoveAllListeners();
-    b->AddListener(std::move(fn));
+    if (b) b->AddListener(std::move(fn));
 }
 }  // namespace
 

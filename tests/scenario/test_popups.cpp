@@ -462,6 +462,7 @@ TEST(ButtonEffect, APressPopsOnUnscaledTimeAndSellingButtonsPulse) {
     engine::Transform& haptic =
         scene.FindPath("PlayScreen/SettingPopup/card/hapticSetting")->transform();
     const int clicks = CountOneShots(s, "clickButton");
+    EXPECT_EQ(clicks, 1) << "the screen's own buttons click too";
     s.Run("press PlayScreen/SettingPopup/card/hapticSetting\nadvance 0.1\n");
     EXPECT_EQ(s.State()["timeScale"], 0.0);
     EXPECT_GT(haptic.localScale().x, 1.05f) << "it pops with the clock stopped";
