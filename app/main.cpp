@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     cli.add_option("--level", startLevel,
                    "start on this level instead of the saved one (window: on a throwaway "
                    "profile unless --data is given)");
+    bool noTutorial = false;
+    cli.add_flag("--no-tutorial", noTutorial,
+                 "the first level's tutorial counts as done (for fixture levels played in any "
+                 "order)");
     cli.add_flag("--check-assets", checkAssets,
                  "check the shipped assets and every level text, then exit");
     cli.add_option("--screenshot", screenshot,
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
 
     HeadlessOptions options{assets, levels, data, seed};
     options.startLevel = startLevel;
+    options.noTutorial = noTutorial;
     if (headless) {
         engine::log::SetMinimumLevel(engine::log::Level::Warn);
         auto game = HeadlessGame::Create(options);

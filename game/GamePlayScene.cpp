@@ -18,6 +18,7 @@
 #include "game/SceneLayout.h"
 #include "game/SoundBank.h"
 #include "game/Templates.h"
+#include "game/TutorialHand.h"
 #include "game/UiKit.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -229,9 +230,6 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     BuildSlots(g, L, sounds);
     BuildQueue(g, L);
 
-    SceneObject* tutObj = Make("TutManager");
-    tutObj->AddComponent<TutManager>();
-    tutObj->SetActive(true);
 
     if (!ManagerAds::ins) {
         // The ad service is meant to come from before the play scene and
@@ -250,6 +248,7 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     SceneObject* levelObj = Make("Level");
     g.level = levelObj->AddComponent<Level>();
     levelObj->SetActive(true);
+    g.tut = BuildTutManager(*g_scene, L, &levelObj->transform());
 
     SceneObject* gmObj = Make("GameManager");
     GameManager* gm = gmObj->AddComponent<GameManager>();

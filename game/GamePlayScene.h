@@ -24,6 +24,7 @@ class SlotManager;
 class PassengerManager;
 class RoadManager;
 class PlayScreen;
+class TutManager;
 
 struct GamePlay {
     GameManager* game = nullptr;
@@ -32,6 +33,7 @@ struct GamePlay {
     PassengerManager* queue = nullptr;
     RoadManager* roads = nullptr;
     PlayScreen* screen = nullptr;
+    TutManager* tut = nullptr;
     engine::Camera* camera = nullptr;
 };
 

@@ -113,6 +113,13 @@ engine::Result<SceneLayout> ParseSceneLayout(std::string_view text, std::string_
         if (r.ok() && (L.horizontalIndex < 0 || L.horizontalIndex >= 13))
             r.Fail("/queue/horizontalIndex", "must be a place 0..12");
     }
+    // Where the first level's tutorial hand stands for each of its four stages.
+    if (const Json* t = r.Object(root, "", "tutorial", R::Optional)) {
+        r.Vec3(*t, "/tutorial", "pos1", L.tutorialHand[0], R::Required);
+        r.Vec3(*t, "/tutorial", "pos2", L.tutorialHand[1], R::Required);
+        r.Vec3(*t, "/tutorial", "pos3", L.tutorialHand[2], R::Required);
+        r.Vec3(*t, "/tutorial", "pos4", L.tutorialHand[3], R::Required);
+    }
     if (!r.ok()) return r.TakeError();
     return L;
 }

@@ -44,6 +44,8 @@ struct SceneLayout {
     float planeMoveTime = 1, planeRotationTime = 0.1f, planeMoveOutTime = 0.5f;
 
     std::vector<engine::Vec2> queuePlaces;  // (x, z), head first
+    /// The tutorial hand's world position in stages 1 to 4 (level 1's first four cars).
+    engine::Vec3 tutorialHand[4] = {engine::Vec3(0), engine::Vec3(0), engine::Vec3(0), engine::Vec3(0)};
     int horizontalIndex = 8;
     engine::Vec2 firstPoint{0}, spawnPos{0}, spawnNextPassenger{0};
     engine::Vec3 counter{0};

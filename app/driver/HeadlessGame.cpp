@@ -28,14 +28,15 @@
 #include "parking/SlotManager.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
-#include "ui/ParkingPopup.h"
 #include "ui/MoneyClaimFx.h"
+#include "ui/ParkingPopup.h"
 #include "ui/PlayScreen.h"
 #include "ui/RateGame.h"
 #include "ui/ReplayPopup.h"
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
+#include "ui/TutManager.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
 
@@ -99,6 +100,10 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
     auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
     if (!scene.ok()) return engine::Fail(scene.error());
     g->scene_ = scene.value();
+    if (options.noTutorial && g->scene_.tut) {
+        g->scene_.tut->tutorialOff = true;
+        g->scene_.tut->_isDoneTuttor = true;
+    }
     HeadlessGame* self = g.get();
     g->scene_.screen->toastSink = [self](const std::string& toast) {
         if (self->toasts_.size() >= kKeptToasts) self->toasts_.erase(self->toasts_.begin());
@@ -320,6 +325,18 @@ std::string HeadlessGame::StateJson() {
                                                                                   : json(nullptr);
     s["rating"] = rating;
     s["buttons"] = PressableButtons();
+    if (const TutManager* tut = scene_.tut) {
+        json taps = json::array();
+        for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
+            const engine::SceneObject* o = level->carsSpawn[i]->gameObject();
+            const auto* box = o->GetComponent<engine::BoxCollider>();
+            if (o->activeInHierarchy() && box && box->enabled()) taps.push_back(i);
+        }
+        s["tutorial"] = {{"done", tut->_isDoneTuttor},
+                         {"currentStage", tut->currentStage},
+                         {"hand", tut->hand && tut->hand->gameObject()->activeInHierarchy()},
+                         {"tappable", taps}};
+    }
     if (WinPopup* w = screen->winPopup) {
         const bool shown = w->gameObject()->activeInHierarchy();
         s["win"] = {{"shown", shown},

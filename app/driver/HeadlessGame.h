@@ -34,6 +34,9 @@ struct HeadlessOptions {
     /// Keep analytics events for StateJson from the start (the driver, tests, tools). Off (a
     /// live game nobody reads), they are kept only from the first StateJson call on.
     bool recordEvents = true;
+    /// The first level's tutorial counts as done, as with a saved level above 1: for tests
+    /// and tools that play fixture levels in any order.
+    bool noTutorial = false;
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.

@@ -6,16 +6,27 @@
 namespace engine {
 
 void TweenAnimation::Apply(float value) {
-    if (property == Property::LocalTurnZ)
-        transform()->SetLocalRotation(Euler(0, 0, value));
-    else
-        transform()->SetLocalScale(Vec3(value));
+    switch (property) {
+        case Property::LocalTurnZ:
+            transform()->SetLocalRotation(Euler(0, 0, value));
+            break;
+        case Property::LocalScale:
+            transform()->SetLocalScale(Vec3(value));
+            break;
+        case Property::LocalMove:
+            transform()->SetLocalPosition(base_ + direction * value);
+            break;
+    }
 }
 
 void TweenAnimation::Restart() {
     TweenSystem& tweens = Engine::Current().tweens();
     tweens.Kill(this);
     paused_ = false;
+    if (!hasBase_) {
+        hasBase_ = true;
+        base_ = transform()->localPosition();
+    }
     Apply(from);
     tweens
         .Value(

@@ -6,6 +6,7 @@
 // next activation starts it again from `from`.
 #include "engine/core/Component.h"
 #include "engine/core/Ease.h"
+#include "engine/core/Math.h"
 #include "engine/core/TweenSystem.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ class TweenAnimation : public Component {
     enum class Property : std::uint8_t {
         LocalTurnZ,  // degrees about the local z axis
         LocalScale,  // the same factor on x, y and z
+        LocalMove,   // distance along `direction` from where the object first stood
     };
 
     Property property = Property::LocalScale;
@@ -27,6 +29,8 @@ class TweenAnimation : public Component {
     int loops = 1;  // -1: endless
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
+    /// LocalMove's direction, in the parent's space.
+    Vec3 direction{0, 1, 0};
 
     void OnEnable() override { Restart(); }
     void OnDisable() override;
@@ -43,6 +47,8 @@ class TweenAnimation : public Component {
   private:
     void Apply(float value);
     bool paused_ = false;
+    bool hasBase_ = false;
+    Vec3 base_{0};
 };
 
 }  // namespace engine

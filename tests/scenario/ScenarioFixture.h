@@ -13,12 +13,15 @@
 
 class Scenario {
   public:
-    /// `levelsDir` "" plays the shipped levels.
-    explicit Scenario(const std::string& levelsDir = "", std::uint32_t seed = 1) {
+    /// `levelsDir` "" plays the shipped levels. Fixture levels are played in any
+    /// order, so the first level's tutorial is off unless `tutorial` asks for it.
+    explicit Scenario(const std::string& levelsDir = "", std::uint32_t seed = 1,
+                      bool tutorial = false) {
         HeadlessOptions o;
         o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
         o.levelsDir = levelsDir;
         o.seed = seed;
+        o.noTutorial = !tutorial;
         auto g = HeadlessGame::Create(o);
         if (!g.ok()) {
             ADD_FAILURE() << g.error();

@@ -119,6 +119,9 @@ engine::Result<std::unique_ptr<LevelSession>> LevelSession::OpenFile(const std::
     auto wrote = WriteProgress(s->tempDir_, 1, levelIndex > 0 ? levelIndex : 1);
     if (!wrote.ok()) return engine::Fail(wrote.error());
     HeadlessOptions o{assetsDir, levels.string(), s->tempDir_, seed};
+    // The tools play a level's cars in any order; the shipped first level's
+    // recording is checked against the tutorial by the level tests.
+    o.noTutorial = true;
     auto g = HeadlessGame::Create(o);
     if (!g.ok()) return engine::Fail(g.error());
     s->game_ = std::move(g.value());
