@@ -253,6 +253,11 @@ void GameManager::PlayMusic(bool canPlay) {
 }
 
 void GameManager::Update() {
+    // Once per run of refused saves: the store keeps trying on its own.
+    const bool failing = engine::Prefs::SavesFailing();
+    if (failing && !_toldSavesFailing && PlayScreen::Instance)
+        PlayScreen::Instance->ShowNoti("Progress can't be saved right now");
+    _toldSavesFailing = failing;
     engine::PointerInput& pointer = engine::Engine::Current().pointer();
     if (!pointer.GetButtonDown()) return;
     engine::Camera* cam = engine::Camera::main();

@@ -95,4 +95,5 @@ class GameManager : public engine::Component {
     engine::Routine TapFx(engine::Vec3 point);
     engine::Routine CollideFx(engine::Vec3 position);
     std::string buildError_;
+    bool _toldSavesFailing = false;
 };

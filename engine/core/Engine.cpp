@@ -125,6 +125,7 @@ void Engine::Frame(float dt, double realDt) {
         scene_->RunFixedUpdates();
     }
     audio_->Update();
+    prefs_->Retry(time_.realtime);
     if (onRender) onRender();
     if (IsLive(saved)) g_current = saved;  // the frame may have destroyed it
 }

@@ -89,6 +89,10 @@ void DeleteKey(std::string_view key) {
     Store().DeleteKey(key);
 }
 
+bool SavesFailing() {
+    return Store().SavesFailing();
+}
+
 }  // namespace Prefs
 
 }  // namespace engine

@@ -20,15 +20,18 @@
 // an error and the file is left alone.
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/PendingWrites.h"
 #include "engine/platform/Prefs.h"
 
 namespace engine {
@@ -43,7 +46,7 @@ constexpr const char* kSchema =
     " kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
     " int_value INTEGER,"
     " text_value TEXT)";
-constexpr const char* kGet = "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1";
+constexpr const char* kAll = "SELECT key, kind, int_value, text_value FROM prefs";
 constexpr const char* kPut =
     "INSERT INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind,"
@@ -76,96 +79,193 @@ class StatementUse {
 /// The open connection and its prepared statements, released together.
 struct Handles {
     sqlite3* db = nullptr;
-    sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
 
     Handles() = default;
-    Handles(Handles&& o) noexcept : db(o.db), get(o.get), put(o.put), del(o.del) {
+    Handles(Handles&& o) noexcept : db(o.db), put(o.put), del(o.del) {
         o.db = nullptr;
-        o.get = o.put = o.del = nullptr;
+        o.put = o.del = nullptr;
     }
     Handles& operator=(Handles&&) = delete;
     ~Handles() {
-        sqlite3_finalize(get);
         sqlite3_finalize(put);
         sqlite3_finalize(del);
         sqlite3_close_v2(db);
     }
 };
 
+/// Every row of the table, read once when the store opens.
+using Rows = std::map<std::string, PendingWrites::Value, std::less<>>;
+
 class SqlitePrefs final : public PrefsBackend {
   public:
-    explicit SqlitePrefs(Handles h) : h_(std::move(h)) {}
+    SqlitePrefs(Handles h, Rows rows, std::string path, bool readOnly)
+        : h_(std::move(h)), rows_(std::move(rows)), pending_(path), readOnly_(readOnly) {}
+    ~SqlitePrefs() override { Flush(); }
 
-    bool HasKey(std::string_view key) const override {
-        StatementUse use(h_.get);
-        BindText(h_.get, 1, key);
-        return Step(h_.get, "read", key) == SQLITE_ROW;
-    }
+    bool HasKey(std::string_view key) const override { return Find(key) != nullptr; }
 
     std::optional<int> GetInt(std::string_view key) const override {
-        StatementUse use(h_.get);
-        BindText(h_.get, 1, key);
-        if (Step(h_.get, "read", key) != SQLITE_ROW || !KindIs("int")) return std::nullopt;
-        if (sqlite3_column_type(h_.get, 1) != SQLITE_INTEGER) return std::nullopt;
-        const sqlite3_int64 v = sqlite3_column_int64(h_.get, 1);
-        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-        return static_cast<int>(v);
+        const Value* v = Find(key);
+        if (const int* i = v ? std::get_if<int>(v) : nullptr) return *i;
+        return std::nullopt;
     }
 
     std::optional<std::string> GetString(std::string_view key) const override {
-        StatementUse use(h_.get);
-        BindText(h_.get, 1, key);
-        if (Step(h_.get, "read", key) != SQLITE_ROW || !KindIs("string")) return std::nullopt;
-        if (sqlite3_column_type(h_.get, 2) != SQLITE_TEXT) return std::nullopt;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h_.get, 2));
-        const int n = sqlite3_column_bytes(h_.get, 2);
-        return std::string(text ? text : "", static_cast<size_t>(n));
+        const Value* v = Find(key);
+        if (const std::string* t = v ? std::get_if<std::string>(v) : nullptr) return *t;
+        return std::nullopt;
     }
 
-    void SetInt(std::string_view key, int value) override {
-        StatementUse use(h_.put);
-        BindText(h_.put, 1, key);
-        BindText(h_.put, 2, "int");
-        sqlite3_bind_int64(h_.put, 3, value);
-        sqlite3_bind_null(h_.put, 4);
-        Step(h_.put, "write", key);
-    }
-
+    void SetInt(std::string_view key, int value) override { Write(key, Value(value)); }
     void SetString(std::string_view key, std::string_view value) override {
-        StatementUse use(h_.put);
-        BindText(h_.put, 1, key);
-        BindText(h_.put, 2, "string");
-        sqlite3_bind_null(h_.put, 3);
-        BindText(h_.put, 4, value);
-        Step(h_.put, "write", key);
+        Write(key, Value(std::string(value)));
+    }
+    void DeleteKey(std::string_view key) override { Write(key, std::nullopt); }
+
+    void Retry(double now) override {
+        now_ = now;
+        if (!readOnly_ && pending_.RetryDue(now)) Save(kFrameWaitMs);
     }
 
-    void DeleteKey(std::string_view key) override {
-        StatementUse use(h_.del);
-        BindText(h_.del, 1, key);
-        Step(h_.del, "delete", key);
+    bool Flush() override {
+        if (pending_.empty()) return true;
+        if (readOnly_) return false;
+        if (Save(kCloseWaitMs)) return true;
+        log::Error(log::Format("prefs: %zu values could not be saved before closing",
+                               pending_.changes().size()));
+        return false;
     }
+
+    bool SavesFailing() const override { return readOnly_ || pending_.failing(); }
 
   private:
-    /// Steps once; a failure is logged (nothing is thrown to the game).
-    int Step(sqlite3_stmt* s, const char* what, std::string_view key) const {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            log::Error(log::Format("prefs: could not %s \"%.*s\": %s", what,
-                                   static_cast<int>(key.size()), key.data(),
-                                   sqlite3_errmsg(h_.db)));
-        return rc;
+    using Value = PendingWrites::Value;
+    // A frame waits this long at most for another process's lock; closing waits longer.
+    static constexpr int kFrameWaitMs = 20;
+    static constexpr int kCloseWaitMs = 2000;
+
+    /// The value reads see: a waiting change, else the row read at open or saved since.
+    const Value* Find(std::string_view key) const {
+        if (const PendingWrites::Change* c = pending_.Find(key))
+            return c->has_value() ? &**c : nullptr;
+        auto it = rows_.find(key);
+        return it == rows_.end() ? nullptr : &it->second;
     }
 
-    bool KindIs(const char* kind) const {
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(h_.get, 0));
-        return k && std::strcmp(k, kind) == 0;
+    void Write(std::string_view key, PendingWrites::Change change) {
+        const bool queued = !pending_.empty();
+        pending_.Put(key, std::move(change));
+        if (readOnly_) return;
+        // While saving fails, new values wait for the next retry instead of
+        // each paying the wait again.
+        if (!queued || pending_.RetryDue(now_)) Save(kFrameWaitMs);
+    }
+
+    /// Writes every waiting change in one transaction. True when they are on disk.
+    bool Save(int waitMs) {
+        sqlite3_busy_timeout(h_.db, waitMs);
+        std::string why;
+        bool ok = Exec("BEGIN IMMEDIATE", why);
+        if (ok) {
+            for (const auto& [key, change] : pending_.changes()) {
+                ok = change ? Put(key, *change, why) : Delete(key, why);
+                if (!ok) break;
+            }
+            ok = ok && Exec("COMMIT", why);
+            if (!ok) Exec("ROLLBACK", why);
+        }
+        if (!ok) {
+            pending_.Refused(why, now_);
+            return false;
+        }
+        for (const auto& [key, change] : pending_.changes()) {
+            auto it = rows_.find(key);
+            if (!change) {
+                if (it != rows_.end()) rows_.erase(it);
+            } else if (it != rows_.end()) {
+                it->second = *change;
+            } else {
+                rows_.emplace(key, *change);
+            }
+        }
+        pending_.Saved();
+        return true;
+    }
+
+    bool Exec(const char* sql, std::string& why) {
+        if (sqlite3_exec(h_.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        if (why.empty()) why = sqlite3_errmsg(h_.db);
+        return false;
+    }
+
+    bool Put(const std::string& key, const Value& value, std::string& why) {
+        StatementUse use(h_.put);
+        BindText(h_.put, 1, key);
+        if (const int* i = std::get_if<int>(&value)) {
+            BindText(h_.put, 2, "int");
+            sqlite3_bind_int64(h_.put, 3, *i);
+            sqlite3_bind_null(h_.put, 4);
+        } else if (const std::string* t = std::get_if<std::string>(&value)) {
+            BindText(h_.put, 2, "string");
+            sqlite3_bind_null(h_.put, 3);
+            BindText(h_.put, 4, *t);
+        } else {
+            return true;  // a row we could not read is never rewritten
+        }
+        return Step(h_.put, why);
+    }
+
+    bool Delete(const std::string& key, std::string& why) {
+        StatementUse use(h_.del);
+        BindText(h_.del, 1, key);
+        return Step(h_.del, why);
+    }
+
+    bool Step(sqlite3_stmt* s, std::string& why) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        why = sqlite3_errmsg(h_.db);
+        return false;
     }
 
     Handles h_;
+    Rows rows_;
+    PendingWrites pending_;
+    bool readOnly_;
+    double now_ = 0;  // the last frame's clock
 };
+
+/// Reads every row of the table into `rows`.
+bool ReadRows(sqlite3* db, Rows& rows, std::string& why) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, kAll, -1, &s, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        if (!key) continue;
+        const std::string k(key, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        PendingWrites::Value v;  // kept as present, read as neither type
+        if (kind && std::strcmp(kind, "int") == 0 && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
+            const sqlite3_int64 i = sqlite3_column_int64(s, 2);
+            if (i >= INT_MIN && i <= INT_MAX) v = static_cast<int>(i);
+        } else if (kind && std::strcmp(kind, "string") == 0 &&
+                   sqlite3_column_type(s, 3) == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+            v = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 3)));
+        }
+        rows[k] = std::move(v);
+    }
+    sqlite3_finalize(s);
+    if (rc == SQLITE_DONE) return true;
+    why = sqlite3_errmsg(db);
+    return false;
+}
 
 /// Opens `path` and checks it can serve as the store. On Ok, `out` holds it;
 /// otherwise `why` says what went wrong and the file is closed.
@@ -174,17 +274,60 @@ class Opener {
     Outcome Open(const std::string& path, std::unique_ptr<PrefsBackend>& out, std::string& why) {
         const Outcome result = Try(path);
         if (result == Outcome::Ok)
-            out = std::make_unique<SqlitePrefs>(std::move(h_));
+            out = std::make_unique<SqlitePrefs>(std::move(h_), std::move(rows_), path, false);
         else
             why = why_;
         return result;
     }
 
+    /// Opens a store that cannot be written: its rows are read (none when the
+    /// file is missing), nothing is ever written to it.
+    Outcome OpenReadOnly(const std::string& path, std::unique_ptr<PrefsBackend>& out,
+                         std::string& why) {
+        std::error_code ec;
+        if (fs::exists(path, ec)) {
+            // A WAL store in a folder we cannot write has no -shm to share:
+            // then read the file as it stands.
+            Outcome o = TryReadOnly("file:" + path + "?mode=ro");
+            if (o != Outcome::Ok) {
+                Handles closed = std::move(h_);
+                o = TryReadOnly("file:" + path + "?immutable=1");
+            }
+            if (o != Outcome::Ok) {
+                why = why_;
+                return o;
+            }
+        }
+        out = std::make_unique<SqlitePrefs>(std::move(h_), std::move(rows_), path, true);
+        return Outcome::Ok;
+    }
+
+    /// True when the connection opened for writing can only read (a read-only mount).
+    bool openedReadOnly() const { return readOnly_; }
+
   private:
+    Outcome TryReadOnly(const std::string& uri) {
+        int rc =
+            sqlite3_open_v2(uri.c_str(), &h_.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) return Fault(rc, false);
+        std::string found;
+        if (Outcome o =
+                Query("SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", found, false);
+            o != Outcome::Ok)
+            return o;
+        if (found != "0" && !ReadRows(h_.db, rows_, why_)) return Outcome::Failed;
+        return Outcome::Ok;
+    }
+
     Outcome Try(const std::string& path) {
         int rc = sqlite3_open_v2(path.c_str(), &h_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
         if (rc != SQLITE_OK) return Fault(rc, false);
+        if (sqlite3_db_readonly(h_.db, "main") == 1) {
+            readOnly_ = true;
+            why_ = "the file system is read-only";
+            return Outcome::Failed;
+        }
         sqlite3_busy_timeout(h_.db, 2000);
 
         // The file's own health. A file that is not a database fails here.
@@ -204,9 +347,9 @@ class Opener {
         // The schema: a "prefs" object we cannot use (other columns, no unique
         // key, a view) makes creating or preparing fail with a plain error.
         if (Outcome o = Query(kSchema, check, true); o != Outcome::Ok) return o;
-        if (Outcome o = Prepare(kGet, h_.get); o != Outcome::Ok) return o;
         if (Outcome o = Prepare(kPut, h_.put); o != Outcome::Ok) return o;
         if (Outcome o = Prepare(kDelete, h_.del); o != Outcome::Ok) return o;
+        if (!ReadRows(h_.db, rows_, why_)) return Outcome::Failed;
         return Outcome::Ok;
     }
 
@@ -249,8 +392,26 @@ class Opener {
     }
 
     Handles h_;
+    Rows rows_;
     std::string why_;
+    bool readOnly_ = false;
 };
+
+/// Why the store at `path` cannot be written, or nullptr when it can (as far
+/// as the permissions tell; a folder that does not exist is an open error).
+const char* CannotWrite(const std::string& path) {
+    std::error_code ec;
+    fs::path dir = fs::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    if (!fs::is_directory(dir, ec)) return nullptr;
+    if (fs::exists(path, ec)) {
+        if (fs::is_directory(path, ec)) return nullptr;
+        if (access(path.c_str(), W_OK) != 0) return "the file is read-only";
+    }
+    // The journal and the WAL live beside the file.
+    if (access(dir.c_str(), W_OK) != 0) return "its folder is read-only";
+    return nullptr;
+}
 
 /// Moves `from` to `to`, or failing that deletes it. False when it is still there.
 bool MoveOrRemove(const std::string& from, const std::string& to) {
@@ -283,7 +444,24 @@ Result<std::string> SetAside(const std::string& path) {
 Result<std::unique_ptr<PrefsBackend>> OpenSqlitePrefs(const std::string& path) {
     std::unique_ptr<PrefsBackend> store;
     std::string why;
-    Outcome o = Opener().Open(path, store, why);
+    const char* readOnly = CannotWrite(path);
+    Outcome o = Outcome::Failed;
+    if (!readOnly) {
+        Opener opener;
+        o = opener.Open(path, store, why);
+        if (opener.openedReadOnly()) readOnly = "the file system is read-only";
+    }
+    if (readOnly) {
+        // A read-only file and a read-only folder are the same to the player:
+        // the game plays on what is saved and keeps new progress in memory.
+        o = Opener().OpenReadOnly(path, store, why);
+        if (o != Outcome::Ok) return Fail("prefs: cannot read " + path + ": " + why);
+        log::Warn(
+            log::Format("prefs: %s cannot be saved to (%s); progress is kept only until "
+                        "the game closes",
+                        path.c_str(), readOnly));
+        return store;
+    }
     if (o == Outcome::Ok) return store;
     if (o == Outcome::Failed) return Fail("prefs: cannot open " + path + ": " + why);
 

@@ -360,6 +360,134 @@ TEST(SqlitePrefs, AStoreThatCannotBeCreatedIsAnErrorAndNothingIsMoved) {
     EXPECT_FALSE(missingDir.ok());
 }
 
+// ---- Saving while the store is locked or read-only ------------------------------
+
+/// Another connection (as another process would) holding the store's write lock.
+class WriteLock {
+  public:
+    explicit WriteLock(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { Release(); }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(SqlitePrefs, WritesRefusedByAnotherConnectionsLockAreKeptAndSavedLater) {
+    for (bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "saved when the store closes" : "saved by a retry");
+        TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        auto store = OpenOrDie(path);
+        store->SetInt("coin", 3);
+        store->SetInt("gone", 1);
+        log::Capture capture;
+        WriteLock lock(path);
+        for (int coin : {5, 9, 12}) store->SetInt("coin", coin);  // a level's payouts
+        store->SetString("name", "x");
+        store->DeleteKey("gone");
+        EXPECT_EQ(store->GetInt("coin"), 12) << "reads see the latest value";
+        EXPECT_EQ(store->GetString("name"), "x");
+        EXPECT_FALSE(store->HasKey("gone"));
+        EXPECT_TRUE(store->SavesFailing());
+        for (double t = 0; t < 2; t += 0.1) store->Retry(t);
+        EXPECT_EQ(CountLinesWith(capture, "cannot save"), 1) << "one line for the whole run";
+
+        lock.Release();
+        if (closeFirst) {
+            store.reset();
+        } else {
+            EXPECT_TRUE(store->Flush());
+            EXPECT_FALSE(store->SavesFailing());
+            store.reset();
+        }
+        auto again = OpenOrDie(path);
+        EXPECT_EQ(again->GetInt("coin"), 12);
+        EXPECT_EQ(again->GetString("name"), "x");
+        EXPECT_FALSE(again->HasKey("gone"));
+    }
+}
+
+/// Runs `check` in a child process as a user without rights over root's files
+/// (root writes everything whatever the modes say) and expects it to return "".
+void AsAnotherUser(const std::function<std::string()>& check) {
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                std::fprintf(stderr, "cannot drop to nobody\n");
+                std::_Exit(2);
+            }
+            const std::string why = check();
+            if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+            std::_Exit(why.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SqlitePrefs, AReadOnlyFileAndAReadOnlyFolderPlayOnWhatIsSaved) {
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+        const char* reason;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {"read-only file", P::all, P::owner_read | P::group_read | P::others_read,
+         "the file is read-only"},
+        {"read-only folder",
+         P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec, P::all,
+         "its folder is read-only"},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::permissions(dir.path(), P::all);
+        const std::string folder = dir.File("data");
+        fs::create_directory(folder);
+        const std::string path = folder + "/prefs.db";
+        {
+            auto store = OpenOrDie(path);
+            store->SetInt("coin", 40);
+            store->SetInt("level", 7);
+        }
+        fs::permissions(path, c.file);
+        fs::permissions(folder, c.folder);
+        const std::string reason = c.reason;
+        AsAnotherUser([path, reason]() -> std::string {
+            log::Capture capture;
+            auto r = OpenSqlitePrefs(path);
+            if (!r.ok()) return "open failed: " + r.error();
+            auto store = std::move(r).value();
+            if (store->GetInt("coin") != 40 || store->GetInt("level") != 7)
+                return "the saved values were not read";
+            if (!store->SavesFailing()) return "a read-only store must say it cannot save";
+            store->SetInt("coin", 41);
+            store->Retry(1);
+            if (store->GetInt("coin") != 41) return "the new value is not kept in memory";
+            if (capture.lines.size() != 1)
+                return "expected one log line, got " + std::to_string(capture.lines.size());
+            if (capture.lines[0].find(path + " cannot be saved to (" + reason + ")") ==
+                std::string::npos)
+                return "unclear message: " + capture.lines[0];
+            store.reset();
+            if (capture.lines.size() != 1) return "closing logged again";
+            return "";
+        });
+        fs::permissions(folder, P::all);
+        auto store = OpenOrDie(path);
+        EXPECT_EQ(store->GetInt("coin"), 40) << "the store was left as it was";
+    }
+}
+
 // ---- Data directory -------------------------------------------------------------
 
 /// Sets (or unsets, with nullptr) an environment variable for the test's scope.

@@ -8,6 +8,8 @@
 //
 // No storage at all (disabled, sandboxed frame): the memory store, one log
 // line. A damaged entry is moved aside to "<app id>/damaged/<key>", one log line.
+// A write the storage refuses (full) waits with the latest value of its key
+// and is tried again from the frame loop.
 #include <emscripten.h>
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/PendingWrites.h"
 #include "engine/platform/Prefs.h"
 
 // clang-format off
@@ -114,9 +117,19 @@ bool ParseInt(std::string_view text, int* out) {
 
 class LocalStoragePrefs final : public PrefsBackend {
   public:
-    bool HasKey(std::string_view key) const override { return Load(key).has_value(); }
+    LocalStoragePrefs() : pending_("the browser's storage") {}
+    ~LocalStoragePrefs() override { Flush(); }
+
+    bool HasKey(std::string_view key) const override {
+        if (const PendingWrites::Change* c = pending_.Find(key)) return c->has_value();
+        return Load(key).has_value();
+    }
 
     std::optional<int> GetInt(std::string_view key) const override {
+        if (const PendingWrites::Change* c = pending_.Find(key)) {
+            const int* i = *c ? std::get_if<int>(&**c) : nullptr;
+            return i ? std::optional<int>(*i) : std::nullopt;
+        }
         auto v = Load(key);
         if (!v || v->rfind("i:", 0) != 0) return std::nullopt;
         int n = 0;
@@ -125,24 +138,29 @@ class LocalStoragePrefs final : public PrefsBackend {
     }
 
     std::optional<std::string> GetString(std::string_view key) const override {
+        if (const PendingWrites::Change* c = pending_.Find(key)) {
+            const std::string* t = *c ? std::get_if<std::string>(&**c) : nullptr;
+            return t ? std::optional<std::string>(*t) : std::nullopt;
+        }
         auto v = Load(key);
         if (!v || v->rfind("s:", 0) != 0) return std::nullopt;
         return v->substr(2);
     }
 
     void SetInt(std::string_view key, int value) override {
-        Store(key, "i:" + std::to_string(value));
+        Change(key, PendingWrites::Value(value));
     }
     void SetString(std::string_view key, std::string_view value) override {
-        std::string v = "s:";
-        v.append(value);
-        Store(key, v);
+        Change(key, PendingWrites::Value(std::string(value)));
     }
+    void DeleteKey(std::string_view key) override { Change(key, std::nullopt); }
 
-    void DeleteKey(std::string_view key) override {
-        std::string k = StorageKey(key);
-        carpark_storage_remove(k.data(), int(k.size()));
+    void Retry(double now) override {
+        now_ = now;
+        if (pending_.RetryDue(now)) Save();
     }
+    bool Flush() override { return pending_.empty() || Save(); }
+    bool SavesFailing() const override { return pending_.failing(); }
 
   private:
     // The raw entry, or nothing when absent or damaged (then it is moved aside).
@@ -163,15 +181,36 @@ class LocalStoragePrefs final : public PrefsBackend {
         return std::nullopt;
     }
 
-    void Store(std::string_view key, const std::string& value) {
-        if (!Write(StorageKey(key), value) && !warnedFull_) {
-            warnedFull_ = true;
-            log::Warn("prefs: the browser's storage is full; '" + std::string(key) +
-                      "' was not saved");
-        }
+    void Change(std::string_view key, PendingWrites::Change change) {
+        const bool queued = !pending_.empty();
+        pending_.Put(key, std::move(change));
+        // While the storage refuses (full), new values wait for the next retry.
+        if (!queued || pending_.RetryDue(now_)) Save();
     }
 
-    bool warnedFull_ = false;
+    /// Writes every waiting change; those the storage refuses wait on.
+    bool Save() {
+        for (const auto& [key, change] : pending_.changes()) {
+            const std::string k = StorageKey(key);
+            if (!change) {
+                carpark_storage_remove(k.data(), int(k.size()));
+            } else if (const int* i = std::get_if<int>(&*change)) {
+                if (!Write(k, "i:" + std::to_string(*i))) return Refused();
+            } else if (const std::string* t = std::get_if<std::string>(&*change)) {
+                if (!Write(k, "s:" + *t)) return Refused();
+            }
+        }
+        pending_.Saved();
+        return true;
+    }
+
+    bool Refused() {
+        pending_.Refused("it is full", now_);
+        return false;
+    }
+
+    PendingWrites pending_;
+    double now_ = 0;
 };
 
 }  // namespace
