@@ -80,12 +80,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::ifstream file;
-        auto in = OpenScript(script.empty() ? "-" : script, file);
+        const std::string scriptPath = script.empty() ? "-" : script;
+        auto in = OpenScript(scriptPath, file);
         if (!in.ok()) {
             std::fprintf(stderr, "carpark: %s\n", in.error().c_str());
             return 2;
         }
-        return RunScript(*game.value(), *in.value(), std::cout, std::cerr);
+        return RunScript(*game.value(), *in.value(), std::cout, std::cerr, {}, scriptPath);
     }
 
 #if defined(CARPARK_HAS_RENDER)

@@ -128,13 +128,14 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
 }
 
 int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err,
-              const std::function<bool()>& stopped) {
+              const std::function<bool()>& stopped, std::string_view name) {
     std::string line;
     int n = 0;
     while (!(stopped && stopped()) && std::getline(in, line)) {
         ++n;
         auto r = RunScriptLine(game, line, out);
         if (!r.ok()) {
+            if (!name.empty()) err << name << ": ";
             err << "line " << n << ": " << r.error() << "\n";
             return 2;
         }

@@ -18,11 +18,11 @@ enum class ScriptStep { Continue, Quit };
 engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view line,
                                          std::ostream& out);
 
-/// Runs a whole script. On a bad line prints "line N: reason" to `err` and returns 2; else 0.
-/// `stopped`, when given, is asked before each line: true ends the script there (a window
-/// closed during a replay).
+/// Runs a whole script. On a bad line prints "line N: reason" to `err` (with `name`:
+/// "NAME: line N: reason") and returns 2; else 0. `stopped`, when given, is asked before
+/// each line: true ends the script there (a window closed during a replay).
 int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostream& err,
-              const std::function<bool()>& stopped = {});
+              const std::function<bool()>& stopped = {}, std::string_view name = {});
 
 /// The script at `path` to read: standard input for "-", else the file, opened into `file`.
 engine::Result<std::istream*> OpenScript(const std::string& path, std::ifstream& file);
