@@ -6,6 +6,7 @@
 //   carpark_levels stats [--all] [LEVEL.json...]
 //   carpark_levels busiest                             the number of the busiest level played
 //   carpark_levels generate [options] --out LEVEL.json
+//   carpark_levels soak [--taps N] [--seed S]        random games on every level, checked
 // solve and stats skip levels with garages or belts: the solver models board
 // cars only. Bad input and levels that cannot be won exit with status 2.
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "tools/levelkit/Generator.h"
 #include "tools/levelkit/LevelCars.h"
 #include "tools/levelkit/Session.h"
+#include "tools/levelkit/Soak.h"
 #include "tools/levelkit/Solver.h"
 
 #ifndef CARPARK_ASSETS_DIR
@@ -466,6 +468,10 @@ int main(int argc, char** argv) {
     AddGeneratorOptions(*generate, gen);
     generate->add_option("--out", genOut, "where to write the level")->required();
 
+    SoakSettings soakSettings;
+    CLI::App* soak = cli.add_subcommand("soak", "play random games on every level, checked");
+    AddSoakOptions(*soak, soakSettings);
+
     // Bad arguments are bad input too: status 2 (help is 0).
     const int parsed = [&] {
         CLI11_PARSE(cli, argc, argv);
@@ -479,5 +485,6 @@ int main(int argc, char** argv) {
     if (stats->parsed()) return StatsLevels(o);
     if (busiest->parsed()) return PrintBusiest(o);
     if (generate->parsed()) return GenerateLevel(o.assets, gen, genOut);
+    if (soak->parsed()) return RunSoak(o.assets, soakSettings);
     return 2;
 }
