@@ -25,7 +25,6 @@
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
-#include "ui/PlayScreen.h"
 
 namespace levelkit {
 
@@ -109,11 +108,11 @@ bool Active(HeadlessGame& g, const char* path) {
 }
 
 bool Lost(HeadlessGame& g) {
-    return g.scene().screen->losePopup && g.scene().screen->losePopup->activeInHierarchy();
+    return Active(g, "PlayScreen/LosePopup");
 }
 
 bool ContinueOffered(HeadlessGame& g) {
-    return g.scene().screen->continuePopup && g.scene().screen->continuePopup->activeInHierarchy();
+    return Active(g, "PlayScreen/ContinuePopup");
 }
 
 /// One level played on one fresh game, recorded as a script.
@@ -200,8 +199,13 @@ std::string Seconds(engine::Random& r, int minFrames, int maxFrames) {
     return buf;
 }
 
+/// What the random player did besides tapping and waiting.
+struct Moves {
+    long boosters = 0, restarts = 0, continues = 0, declined = 0;
+};
+
 /// Plays random legal moves until the level is won or lost. Returns taps played.
-long PlayRandom(Episode& ep, HeadlessGame& g, engine::Random& r, bool* ok) {
+long PlayRandom(Episode& ep, HeadlessGame& g, engine::Random& r, Moves& moves, bool* ok) {
     long taps = 0;
     *ok = true;
     auto run = [&](const std::string& line) {
@@ -219,17 +223,21 @@ long PlayRandom(Episode& ep, HeadlessGame& g, engine::Random& r, bool* ok) {
         }
         if (ContinueOffered(g)) {
             // Half the time the player continues (paid by an ad), else declines.
-            if (!run(r.Range(0, 2) == 0 ? std::string("continue")
-                                        : std::string("press ") + kContinueNo))
+            const bool yes = r.Range(0, 2) == 0;
+            (yes ? moves.continues : moves.declined) += 1;
+            if (!run(yes ? std::string("continue") : std::string("press ") + kContinueNo))
                 return taps;
             continue;
         }
         const int roll = r.Range(0, 100);
         if (roll < 3) {
+            ++moves.boosters;
             if (!run(r.Range(0, 2) ? "sort" : "shuffle")) return taps;
         } else if (roll < 5) {
+            ++moves.boosters;
             if (!run("vip")) return taps;
         } else if (roll < 6 && Active(g, kRestartOpen)) {
+            ++moves.restarts;
             if (!run(std::string("press ") + kRestartOpen)) return taps;
             if (Active(g, kRestartYes) && !run(std::string("press ") + kRestartYes)) return taps;
         } else if (roll < 40) {
@@ -302,6 +310,7 @@ int RunSoak(const std::string& assetsDir, const SoakSettings& s) {
     const auto start = std::chrono::steady_clock::now();
     long taps = 0, games = 0, wins = 0, losses = 0;
     double gameSeconds = 0;
+    Moves moves;
     for (int level = 1; taps < s.taps; level = level % count + 1) {
         const std::uint32_t seed = r.NextU32();
         auto game = StartGame(assetsDir, level, seed);
@@ -311,7 +320,7 @@ int RunSoak(const std::string& assetsDir, const SoakSettings& s) {
         }
         Episode ep(*game.value(), level, seed);
         bool ok = true;
-        taps += PlayRandom(ep, *game.value(), r, &ok);
+        taps += PlayRandom(ep, *game.value(), r, moves, &ok);
         gameSeconds += ep.seconds();
         ++games;
         if (!ok) {
@@ -323,9 +332,11 @@ int RunSoak(const std::string& assetsDir, const SoakSettings& s) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
-        "soak: %ld taps in %ld games on %d levels (%ld won, %ld lost), %.0f s of play in "
-        "%.1f s: %.0f taps/s, %.0fx real time; no violation\n",
-        taps, games, count, wins, losses, gameSeconds, wall, taps / wall, gameSeconds / wall);
+        "soak: %ld taps in %ld games on %d levels (%ld won, %ld lost; %ld boosters, %ld "
+        "restarts, %ld continues, %ld declined), %.0f s of play in %.1f s: %.0f taps/s, "
+        "%.0fx real time; no violation\n",
+        taps, games, count, wins, losses, moves.boosters, moves.restarts, moves.continues,
+        moves.declined, gameSeconds, wall, taps / wall, gameSeconds / wall);
     return 0;
 }
 
