@@ -18,7 +18,9 @@ import tempfile
 import threading
 import time
 
-NEXT = "press PlayScreen/WinPopup/card/nextButton\n"
+# From a recording's win screen to the next level: the no-thanks button grows
+# in, then the coins fly and the next level is built.
+NEXT = "advance 3\npress PlayScreen/WinPopup/card/noThankButton\nadvance 5\n"
 
 
 def saved_level(db):
@@ -48,7 +50,8 @@ def script_from(solutions, level, count):
             break
         with open(path) as f:
             parts.append(f.read())
-    return NEXT.join(parts) + "quit\n"
+    # The rating offer would cover the win popup now and then: rated already.
+    return "pref rateGame 1\n" + NEXT.join(parts) + "quit\n"
 
 
 def main():
