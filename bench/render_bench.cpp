@@ -1,6 +1,9 @@
-// Renders the busiest level the game plays offscreen at 720 x 1280: time per frame
-// and draw calls per frame (the budget is under 60); and the CPU walk of its
-// scene that gathers what to draw, alone (no GL).
+// Renders the busiest level the game plays offscreen at 720 x 1280: wall time per
+// frame beside the process's CPU time over all threads (the software rasteriser
+// draws on many), draw calls per frame (the budget is under 60), with the
+// anti-aliasing the GL gets (none on a software one) and with 4x MSAA; an
+// unchanged frame's check (gather and compare, nothing drawn); and the CPU walk
+// of its scene that gathers what to draw, alone (no GL).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,12 +27,15 @@ static void BM_RenderBusiestLevel(benchmark::State& state) {
     engine::render::OffscreenConfig oc;
     oc.width = w;
     oc.height = h;
+    oc.samples = 1;  // the renderer multisamples itself where it should, like the window
     auto ctx = engine::render::EglOffscreen::Create(oc);
     if (!ctx.ok()) {
         state.SkipWithError(ctx.error().c_str());
         return;
     }
-    auto view = GameView::Create(ctx.value()->api());
+    const int samples = int(state.range(0));
+    const bool unchanged = state.range(1) != 0;
+    auto view = GameView::Create(ctx.value()->api(), samples);
     HeadlessOptions o;
     o.assetsDir = CARPARK_ASSETS_DIR;
     o.screen = {w, h};
@@ -45,17 +51,34 @@ static void BM_RenderBusiestLevel(benchmark::State& state) {
     game.Advance(4.0f);
     engine::render::RenderStats stats;
     engine::render::Image img;
+    ctx.value()->BindTarget();
+    view.value()->DrawIfChanged(game, w, h);
+    std::uint64_t drawn = view.value()->framesDrawn();
     for (auto _ : state) {
         ctx.value()->BindTarget();
-        stats = view.value()->Draw(game, w, h);
-        // Wait for the GPU so the time is the whole frame's.
-        (void)ctx.value()->ReadPixels(img);
+        if (unchanged) {
+            view.value()->DrawIfChanged(game, w, h);
+        } else {
+            stats = view.value()->Draw(game, w, h);
+            // Wait for the GPU so the time is the whole frame's.
+            (void)ctx.value()->ReadPixels(img);
+        }
     }
+    if (unchanged) state.counters["frames_drawn"] = double(view.value()->framesDrawn() - drawn);
+    state.counters["samples"] = view.value()->renderer().samples();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.meshInstances;
     state.counters["level"] = gm->currentLevel;
 }
-BENCHMARK(BM_RenderBusiestLevel)->Unit(benchmark::kMillisecond);
+// Args: MSAA samples (-1 = by the GL), and 1 = the frame is unchanged (nothing is drawn).
+BENCHMARK(BM_RenderBusiestLevel)
+    ->ArgNames({"samples", "unchanged"})
+    ->Args({-1, 0})
+    ->Args({4, 0})
+    ->Args({-1, 1})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_CollectBusiestLevel(benchmark::State& state) {
     engine::log::SetMinimumLevel(engine::log::Level::Error);

@@ -26,6 +26,7 @@ struct WindowInput {
     engine::AppServices* app = nullptr;
     double scaleX = 1, scaleY = 1;  // window coordinates -> framebuffer pixels
     bool replaying = false;         // a script drives the pointer: clicks would change its game
+    bool redraw = true;             // the window system lost the picture: draw even if unchanged
 };
 
 WindowInput* Input(GLFWwindow* w) {
@@ -55,6 +56,7 @@ int RunWindow(const DesktopOptions& o) {
     engine::render::WindowConfig wc;
     wc.width = o.width;
     wc.height = o.height;
+    wc.samples = 0;  // the renderer multisamples itself, only where the GL is not software
     auto window = engine::render::GlfwWindow::Create(wc);
     if (!window.ok()) {
         std::fprintf(stderr,
@@ -102,8 +104,11 @@ int RunWindow(const DesktopOptions& o) {
     glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int) {
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
     });
-    glfwSetWindowIconifyCallback(
-        handle, [](GLFWwindow* w, int iconified) { Input(w)->app->NotifyFocus(iconified == 0); });
+    glfwSetWindowIconifyCallback(handle, [](GLFWwindow* w, int iconified) {
+        Input(w)->app->NotifyFocus(iconified == 0);
+        Input(w)->redraw = true;
+    });
+    glfwSetWindowRefreshCallback(handle, [](GLFWwindow* w) { Input(w)->redraw = true; });
 
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point t) {
@@ -138,23 +143,28 @@ int RunWindow(const DesktopOptions& o) {
             (o.quitAfter > 0 && std::chrono::duration<double>(now - start).count() > o.quitAfter);
         pacer.Begin(ms(now), app.targetFrameRate);
     };
-    // The end of every game frame, a script's too: show it, keep to the frame rate.
-    game.engine().onRender = [&] {
+    // After every frame of a script, and after each step of live play: show the
+    // picture if it changed (an unchanged one stays on screen, costing nothing),
+    // keep to the frame rate, take the next events.
+    auto present = [&] {
         if (stop) return;  // closing: what is left of a replay's wait runs unseen
         if (!hidden && fw > 0 && fh > 0) {
-            view.value()->Draw(game, fw, fh);
-            win.Present();
+            if (view.value()->DrawIfChanged(game, fw, fh, input.redraw)) win.Present();
+            input.redraw = false;
         }
+        game.framesDrawn = view.value()->framesDrawn();
         if (!o.stateFile.empty() && Clock::now() >= nextState) {
             nextState = Clock::now() + std::chrono::seconds(1);
             std::ofstream(o.stateFile + ".tmp") << game.StateJson() << "\n";
             std::rename((o.stateFile + ".tmp").c_str(), o.stateFile.c_str());
         }
-        // Where the swap did not wait for the display, the frame ended early.
+        // Where the swap did not wait for the display (or nothing was drawn), the frame
+        // ended early.
         if (double wait = pacer.WaitMs(ms(Clock::now())); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
         takeEvents();
     };
+    game.engine().onRender = present;
     takeEvents();
 
     // A script plays first, on the driver's fixed frames, so a recorded solution replays
@@ -166,15 +176,17 @@ int RunWindow(const DesktopOptions& o) {
         input.replaying = false;
         if (o.quitAfterScript) stop = true;
     }
+    // Live play: as many fixed frames as the wall clock needs, so a slow display never
+    // slows the game, then one picture.
+    game.engine().onRender = nullptr;
     auto last = Clock::now();
     while (!stop) {
         const auto now = Clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
-        // A stall (a dragged window, a breakpoint) must not jump the game ahead.
-        game.engine().Frame(float(real > 0.1 ? 0.1 : real), real);
+        game.engine().Step(real);
+        present();
     }
-    game.engine().onRender = nullptr;
     return status;
 }
 

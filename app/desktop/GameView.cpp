@@ -11,9 +11,14 @@
 #include "engine/platform/Log.h"
 #include "ui/CameraScale.h"
 
-engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi api) {
+namespace {
+const engine::Vec3 kBarColour(0.09f, 0.11f, 0.16f);
+}
+
+engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi api, int samples) {
     engine::render::RendererConfig config;
     config.api = api;
+    config.samples = samples;
     auto r = engine::render::Renderer::Create(config);
     if (!r.ok()) return engine::Fail(r.error());
     std::unique_ptr<GameView> v(new GameView());
@@ -22,10 +27,19 @@ engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi
 }
 
 engine::render::RenderStats GameView::Draw(HeadlessGame& game, int w, int h) {
-    renderer_->BeginFrame(w, h, engine::Vec3(0.09f, 0.11f, 0.16f));
+    renderer_->BeginFrame(w, h, kBarColour);
     engine::render::RenderStats stats = renderer_->Render(game.engine());
     stats.Add(renderer_->RenderUi(game.engine()));
+    renderer_->EndFrame();
+    ++framesDrawn_;
     return stats;
+}
+
+bool GameView::DrawIfChanged(HeadlessGame& game, int w, int h, bool force) {
+    if (!renderer_->CollectFrame(game.engine(), w, h, kBarColour) && !force) return false;
+    renderer_->DrawCollected();
+    ++framesDrawn_;
+    return true;
 }
 
 void ResizeGame(HeadlessGame& game, int width, int height) {

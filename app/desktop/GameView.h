@@ -2,6 +2,7 @@
 // What the desktop window and the web page share: drawing the game's scene
 // and its UI into the current GL context, refitting it to a new size, and
 // opening the sound device.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Result.h"
@@ -14,13 +15,24 @@ class HeadlessGame;
 
 class GameView {
   public:
-    static engine::Result<std::unique_ptr<GameView>> Create(engine::render::GlApi api);
+    /// `samples`: MSAA samples, -1 = by the GL (none on a software rasteriser).
+    static engine::Result<std::unique_ptr<GameView>> Create(engine::render::GlApi api,
+                                                            int samples = -1);
     /// One frame of the picture: clear (the bars), the board, the UI.
     engine::render::RenderStats Draw(HeadlessGame& game, int framebufferWidth,
                                      int framebufferHeight);
+    /// The live loops' frame: draws only when the picture differs from the last
+    /// one drawn (anything that moved, any new text, a new size) or `force`
+    /// (the window system lost the picture). False: the last frame still stands.
+    bool DrawIfChanged(HeadlessGame& game, int framebufferWidth, int framebufferHeight,
+                       bool force = false);
+    /// Frames drawn so far (by either call).
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    engine::render::Renderer& renderer() { return *renderer_; }
 
   private:
     std::unique_ptr<engine::render::Renderer> renderer_;
+    std::uint64_t framesDrawn_ = 0;
 };
 
 /// Tells the game its screen changed size: the camera refits its 9:16 picture.

@@ -235,6 +235,7 @@ std::string HeadlessGame::StateJson() {
     s["levelIndex"] = gm->_levelIndex;
     s["coin"] = engine::Prefs::GetInt("coin");
     s["timeScale"] = engine_->time().timeScale;
+    s["framesDrawn"] = framesDrawn;
 
     json cars = json::array();
     for (size_t i = 0; i < level->carsSpawn.size(); ++i) {

@@ -75,6 +75,10 @@ class HeadlessGame {
     /// centre reaches it), topmost first.
     std::vector<std::string> PressableButtons();
 
+    /// Frames of the picture actually drawn since start, set by the window or the
+    /// page (an unchanged frame is not drawn again); 0 headless. In the state.
+    std::uint64_t framesDrawn = 0;
+
     Car* car(int index) const;
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
     engine::Vec2 CarScreenPoint(int index) const;

@@ -1,9 +1,11 @@
 // carpark in the browser: the desktop's game (HeadlessGame drawn by GameView)
 // on the page's canvas, one frame per animation frame up to the target frame
-// rate (a faster screen skips some). Touches and the mouse come from the
-// HTML5 events (the built-in GLFW turns a touch into a press at the previous
-// cursor position); the canvas is kept at the page's size in device pixels
-// and the camera refits its 9:16 picture when that changes.
+// rate (a faster screen skips some), drawn only when the picture changed.
+// Touches and the mouse come from the HTML5 events (the built-in GLFW turns a
+// touch into a press at the previous cursor position); the canvas is kept at
+// the page's size times the device pixel ratio, at most 2 and lower while the
+// frames are slow (RenderScale), and the camera refits its 9:16 picture when
+// that changes.
 //
 // For tests the page gets window.carparkState() (the driver's state object)
 // and window.carparkScreenPoint(i) (car i's centre in CSS pixels).
@@ -17,6 +19,7 @@
 
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/GameView.h"
+#include "app/desktop/RenderScale.h"
 #include "app/driver/HeadlessGame.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
@@ -25,14 +28,16 @@
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/GlfwWindow.h"
 
-// Sizes the canvas's drawing buffer to its CSS box times devicePixelRatio and
-// writes [pixel width, pixel height, css left, css top, css width, css height].
-// Browser.setCanvasSize keeps the built-in GLFW's idea of the size in step.
+// Sizes the canvas's drawing buffer to its CSS box times the device pixel ratio
+// (at most 2: a phone's 3 costs more than twice the pixels for little to see)
+// times `scale`, and writes [pixel width, pixel height, css left, css top, css
+// width, css height]. Browser.setCanvasSize keeps the built-in GLFW's idea of
+// the size in step.
 // clang-format off
-EM_JS(void, carpark_fit_canvas, (double* out), {
+EM_JS(void, carpark_fit_canvas, (double* out, double scale), {
     var c = Module.canvas;
     var r = c.getBoundingClientRect();
-    var dpr = window.devicePixelRatio || 1;
+    var dpr = Math.min(window.devicePixelRatio || 1, 2) * scale;
     var w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
     if (c.width !== w || c.height !== h) Browser.setCanvasSize(w, h);
     var o = out >> 3;
@@ -53,6 +58,19 @@ EM_JS(void, carpark_resume_audio, (), {
         var ctx = AL.contexts[id];
         if (ctx && ctx.audioCtx && ctx.audioCtx.state === 'suspended') ctx.audioCtx.resume();
     }
+});
+// clang-format on
+
+// Whether the WebGL context is a software rasteriser (SwiftShader, llvmpipe):
+// there every MSAA sample is paid for on the CPU. Browsers name the GL only
+// through the debug extension, where they offer it.
+// clang-format off
+EM_JS(int, carpark_software_gl, (), {
+    var gl = typeof GLctx !== 'undefined' ? GLctx : null;
+    if (!gl) return 0;
+    var ext = gl.getExtension('WEBGL_debug_renderer_info');
+    var name = String(gl.getParameter(ext ? ext.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
 });
 // clang-format on
 
@@ -84,6 +102,8 @@ struct Page {
     long touch = -1;  // the touch that drives the pointer; others are ignored
     double lastMs = 0;
     FramePacer pacer;
+    RenderScale scale;
+    double lastDrawnMs = -1;  // when the previous callback that drew began
     bool shownFrame = false;
     std::string reply;  // keeps the last string handed to JS alive
 };
@@ -101,7 +121,7 @@ engine::Vec2 ToScreen(double clientX, double clientY) {
 
 void Fit(Page& p) {
     double box[6];
-    carpark_fit_canvas(box);
+    carpark_fit_canvas(box, p.scale.scale());
     p.width = int(box[0]);
     p.height = int(box[1]);
     p.left = box[2];
@@ -202,9 +222,16 @@ void Frame() {
     if (p.refit || emscripten_get_device_pixel_ratio() != p.dpr) Fit(p);
     const double real = (now - p.lastMs) / 1000.0;
     p.lastMs = now;
-    // A tab in the background gets no frames; coming back must not jump the game ahead.
-    p.game->engine().Frame(float(real > 0.1 ? 0.1 : real), real);
-    p.view->Draw(*p.game, p.width, p.height);
+    // As many fixed frames as the wall clock needs: a slow phone plays at the same
+    // pace. A tab back from the background catches up only a little.
+    p.game->engine().Step(real);
+    // The canvas keeps showing the last picture while nothing in it changes.
+    const bool drew = p.view->DrawIfChanged(*p.game, p.width, p.height);
+    p.game->framesDrawn = p.view->framesDrawn();
+    if (drew && p.lastDrawnMs >= 0 &&
+        p.scale.FrameDrawn(now - p.lastDrawnMs, p.game->engine().app().targetFrameRate))
+        p.refit = true;
+    p.lastDrawnMs = drew ? now : -1;
     if (!p.shownFrame) {
         p.shownFrame = true;
         carpark_page_event("carparkFirstFrame", "");
@@ -247,16 +274,17 @@ int main() {
     setenv("CARPARK_FONT_DIR", "/assets/fonts", 1);
 
     double box[6];
-    carpark_fit_canvas(box);
+    carpark_fit_canvas(box, 1.0);
     engine::render::WindowConfig wc;
     wc.width = int(box[0]);
     wc.height = int(box[1]);
+    wc.samples = 0;  // the renderer multisamples itself on a hardware GL
     auto window = engine::render::GlfwWindow::Create(wc);
     if (!window.ok()) return Fail("this browser cannot draw the game (WebGL 2): " + window.error());
     p.window = std::move(window.value());
     Fit(p);
 
-    auto view = GameView::Create(p.window->api());
+    auto view = GameView::Create(p.window->api(), carpark_software_gl() ? 0 : 4);
     if (!view.ok()) return Fail(view.error());
     p.view = std::move(view.value());
 

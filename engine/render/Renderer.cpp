@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Camera.h"
 #include "engine/platform/Log.h"
+#include "engine/render/FrameHash.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderDevice.h"
 
@@ -30,10 +32,22 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool IsSoftwareRenderer(const char* name) {
+    if (!name) return false;
+    const std::string n(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast", "Software"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    GLuint rbs[] = {msaaColor_, msaaDepth_};
+    if (msaaColor_ || msaaDepth_) glDeleteRenderbuffers(2, rbs);
+}
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config) {
     std::unique_ptr<Renderer> r(new Renderer());
@@ -60,15 +74,74 @@ Result<void> Renderer::Init() {
         gpu_->UploadAtlas(*font_);
     }
     gpu_->SyncMeshes(meshes_);
+    softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    samples_ = config_.samples >= 0 ? config_.samples : (softwareGl_ ? 0 : 4);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::min(samples_, int(maxSamples));
     if (GLenum e = glGetError(); e != GL_NO_ERROR)
         return Fail("renderer: GL error " + std::to_string(e) + " during set-up");
     return {};
+}
+
+void Renderer::UseMsaaTarget(int width, int height) {
+    if (!msaaFbo_ || msaaWidth_ != width || msaaHeight_ != height) {
+        if (!msaaFbo_) {
+            glGenFramebuffers(1, &msaaFbo_);
+            glGenRenderbuffers(1, &msaaColor_);
+            glGenRenderbuffers(1, &msaaDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width,
+                                         height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  msaaDepth_);
+        msaaWidth_ = width;
+        msaaHeight_ = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::Warn("render: no multisampled target; drawing without MSAA");
+            samples_ = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo_));
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    msaaActive_ = true;
+}
+
+void Renderer::EndFrame() {
+    if (!msaaActive_) return;
+    msaaActive_ = false;
+    const int w = framebufferWidth_, h = framebufferHeight_;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(targetFbo_));
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (config_.api == GlApi::Gles3) {
+        // A tiled GPU need not write the samples back to memory.
+        const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, attachments);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo_));
 }
 
 void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     framebufferWidth_ = width;
     framebufferHeight_ = height;
     frame_ = {};
+    msaaActive_ = false;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &targetFbo_);
+    if (samples_ > 1 && width > 0 && height > 0) {
+        GLint targetSamples = 0;
+        glGetIntegerv(GL_SAMPLES, &targetSamples);
+        if (targetSamples <= 1) UseMsaaTarget(width, height);
+    }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -146,17 +219,84 @@ RenderStats Renderer::RenderUi(Engine& engine) {
 }
 
 RenderStats Renderer::Render(const Scene& scene, const CameraView& cam, double gameTime) {
-    RenderStats s;
     // A minimised window has no pixels to draw.
-    if (cam.viewport.width <= 0 || cam.viewport.height <= 0) return s;
+    if (cam.viewport.width <= 0 || cam.viewport.height <= 0) return {};
     const double t0 = NowMs();
-    RenderDevice& g = *gpu_;
-    g.SyncMeshes(meshes_);
+    CollectScene(scene, cam, gameTime);
+    return DrawScene(cam, t0);
+}
 
+void Renderer::CollectScene(const Scene& scene, const CameraView& cam, double gameTime) {
     CollectSettings collect = config_.collect;
     collect.layerMask &= cam.cullingMask;
     collect.toLight = glm::normalize(config_.lighting.toLight);
     collector_.Collect(scene, cam, gameTime, meshes_, font_.get(), collect, drawList_);
+}
+
+bool Renderer::CollectFrame(Engine& engine, int width, int height, Vec3 clearColor) {
+    collectedWidth_ = framebufferWidth_ = width;
+    collectedHeight_ = framebufferHeight_ = height;
+    collectedClear_ = clearColor;
+    collectedHasCamera_ = false;
+    if (const Camera* camera = Camera::main()) {
+        warnedNoCamera_ = false;
+        collectedCamera_ = CameraView::FromCamera(*camera, width, height);
+        const PixelRect& vp = collectedCamera_.viewport;
+        collectedHasCamera_ = vp.width > 0 && vp.height > 0;
+        if (collectedHasCamera_) CollectScene(engine.scene(), collectedCamera_, engine.time().time);
+    } else if (!warnedNoCamera_) {
+        log::Warn("render: no enabled Camera in the scene; drawing nothing");
+        warnedNoCamera_ = true;
+    }
+    uiList_.Clear();
+    CollectUi(engine.ui(), engine.screen().width, engine.screen().height, width, height, config_.ui,
+              uiList_);
+    collectedSignature_ = CollectedSignature();
+    return !drawnOnce_ || collectedSignature_ != drawnSignature_;
+}
+
+std::uint64_t Renderer::CollectedSignature() const {
+    FrameHash h;
+    h.Mix(std::uint64_t(collectedWidth_) << 32 | std::uint32_t(collectedHeight_));
+    h.Bytes(&collectedClear_, sizeof collectedClear_);
+    h.Bytes(&config_.lighting, sizeof config_.lighting);
+    h.Mix(collectedHasCamera_);
+    if (collectedHasCamera_) {
+        const CameraView& c = collectedCamera_;
+        h.Bytes(&c.position, sizeof c.position);
+        h.Bytes(&c.rotation, sizeof c.rotation);
+        const float f[] = {c.fovYDegrees, c.nearClip, c.farClip, c.orthographicSize};
+        h.Bytes(f, sizeof f);
+        h.Mix(std::uint64_t(c.orthographic) << 32 | c.cullingMask);
+        h.Bytes(&c.viewport, sizeof c.viewport);
+        const DrawList& dl = drawList_;
+        for (const auto& b : dl.ground) h.List(b);
+        for (const auto& b : dl.solid) h.List(b);
+        h.List(dl.transparent);
+        h.List(dl.blobs);
+        h.List(dl.sprites);
+        h.List(dl.glyphs);
+    }
+    uiList_.HashInto(h);
+    return h.value();
+}
+
+RenderStats Renderer::DrawCollected() {
+    const double t0 = NowMs();
+    BeginFrame(collectedWidth_, collectedHeight_, collectedClear_);
+    RenderStats s;
+    if (collectedHasCamera_) s = DrawScene(collectedCamera_, t0);
+    s.Add(RenderUi(uiList_));
+    EndFrame();
+    drawnSignature_ = collectedSignature_;
+    drawnOnce_ = true;
+    return s;
+}
+
+RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
+    RenderStats s;
+    RenderDevice& g = *gpu_;
+    g.SyncMeshes(meshes_);
     DrawList& dl = drawList_;
 
     // All mesh instances of the pass go up in one buffer, in draw order.

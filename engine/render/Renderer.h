@@ -5,9 +5,15 @@
 //   renderer->BeginFrame(w, h);                   // clears the whole target
 //   RenderStats s = renderer->Render(scene, camera, gameTime);   // one camera
 //   renderer->RenderUi(uiDrawList);               // screen-space, on top
+//   renderer->EndFrame();                         // resolves the multisampled picture
+//
+// A live loop asks first whether anything changed:
+//
+//   if (renderer->CollectFrame(engine, w, h)) renderer->DrawCollected();
 //
 // Each mesh costs one instanced draw call per pass, whatever its instance
 // count. Steady frames allocate nothing: every buffer is reused.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,6 +53,11 @@ struct Lighting {
 
 struct RendererConfig {
     GlApi api = GlApi::Gl33Core;
+    /// MSAA samples of the renderer's own target; -1 chooses by the GL: 4 on a
+    /// hardware one, none on a software rasteriser, which pays for every sample
+    /// (the page says which it has: a browser hides the GL's name). Where the
+    /// bound framebuffer is already multisampled the renderer draws straight in.
+    int samples = -1;
     /// Where DejaVuSans(-Bold).ttf live; empty searches $CARPARK_FONT_DIR and the system folders.
     std::string fontDirectory;
     Lighting lighting;
@@ -88,9 +99,24 @@ class Renderer {
     RenderStats RenderUi(const UiDrawList& list);
     /// Draws the engine's UI (its canvases' Images and Texts).
     RenderStats RenderUi(Engine& engine);
+    /// Ends a frame: resolves the multisampled target into the framebuffer that
+    /// was bound at BeginFrame (nothing to do without MSAA).
+    void EndFrame();
     /// Waits for the GPU (frame timing in benchmarks).
     void Finish();
 
+    /// Gathers the next picture (the scene through the engine's main camera,
+    /// then its UI) without drawing. True when it differs from the last one
+    /// DrawCollected drew (a new size or camera counts), so a live loop can
+    /// keep presenting an unchanged frame instead of drawing it again.
+    bool CollectFrame(Engine& engine, int framebufferWidth, int framebufferHeight,
+                      Vec3 clearColor = Vec3(0));
+    /// Draws what CollectFrame gathered into the bound framebuffer, whole frame.
+    RenderStats DrawCollected();
+    /// MSAA samples the renderer draws with (0 or 1: none).
+    int samples() const { return samples_; }
+    /// Whether the GL is a software rasteriser (llvmpipe, SwiftShader, ...).
+    bool softwareGl() const { return softwareGl_; }
     /// Totals since BeginFrame.
     const RenderStats& frameStats() const { return frame_; }
     Lighting& lighting() { return config_.lighting; }
@@ -100,6 +126,11 @@ class Renderer {
   private:
     Renderer();
     Result<void> Init();
+    void CollectScene(const Scene& scene, const CameraView& camera, double gameTime);
+    /// Draws the collected scene through `camera`.
+    RenderStats DrawScene(const CameraView& camera, double startMs);
+    std::uint64_t CollectedSignature() const;
+    void UseMsaaTarget(int width, int height);
     /// One instanced draw of `count` instances of `mesh` from instance `first` of the stream.
     void DrawInstances(int mesh, size_t first, size_t count, RenderStats& s);
     void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset,
@@ -123,6 +154,21 @@ class Renderer {
     bool warnedNoCamera_ = false;
     RenderStats frame_;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;
+
+    int samples_ = 0;
+    bool softwareGl_ = false;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaWidth_ = 0, msaaHeight_ = 0;
+    int targetFbo_ = 0;  // bound at BeginFrame; the MSAA picture is resolved into it
+    bool msaaActive_ = false;
+
+    // CollectFrame's picture, drawn by DrawCollected.
+    CameraView collectedCamera_;
+    bool collectedHasCamera_ = false;
+    Vec3 collectedClear_{0};
+    int collectedWidth_ = 0, collectedHeight_ = 0;
+    std::uint64_t collectedSignature_ = 0, drawnSignature_ = 0;
+    bool drawnOnce_ = false;
 };
 
 }  // namespace engine::render

@@ -3,6 +3,11 @@
 namespace engine::render::shaders {
 
 // Meshes: one instance = model matrix, two material colours, flags.
+// Toy lighting: sky/ground ambient, a wrapped key light (no black sides), a
+// small highlight and a soft rim that separates cars from the ground. It is
+// worked out per vertex: the meshes are low-poly with a normal per face, so a
+// face's light barely varies across it, and a software rasteriser (and a
+// phone at a high pixel ratio) pays for every pixel's shading.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,8 +20,17 @@ layout(location = 7) in vec4 iColor0;
 layout(location = 8) in vec4 iColor1;
 layout(location = 9) in vec4 iParams;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uToFill;
+uniform vec3 uFillColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec4 uRim;
+uniform float uSpecular;
+out vec3 vLight;   // albedo multiplier
+out vec3 vAdd;     // highlight and rim, added
 out vec4 vColor;
 out vec3 vBelt;
 flat out float vUnlit;
@@ -27,7 +41,6 @@ void main() {
     // Inverse transpose of rotation * scale without a matrix inverse.
     vec3 inv2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-8), 1.0 / max(dot(m[1], m[1]), 1e-8),
                      1.0 / max(dot(m[2], m[2]), 1e-8));
-    vNormal = m * (aNormal * inv2);
     int paint = int(aColor.w + 0.5);
     vec3 albedo = aColor.rgb;
     if (paint == 1) albedo *= iColor0.rgb;
@@ -40,28 +53,27 @@ void main() {
         vBelt = vec3(1.0, (aPosition.x + iParams.y) * sx, (aPosition.z + 0.5 + iParams.z) * tiles);
     }
     vUnlit = iParams.x;
-    vWorld = world.xyz;
+    vec3 n = normalize(m * (aNormal * inv2));
+    vec3 v = normalize(uCameraPos - world.xyz);
+    float ndl = dot(n, uToLight);
+    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uToLight + v);
+    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * step(0.0, ndl);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim.w;
+    float fill = max(dot(n, uToFill), 0.0);
+    vLight = ambient + uLightColor * diffuse + uFillColor * fill;
+    vAdd = uLightColor * highlight + uRim.rgb * rim;
     gl_Position = uViewProj * world;
 }
 )";
 
-// Toy lighting: sky/ground ambient, a wrapped key light (no black sides),
-// a small highlight and a soft rim that separates cars from the ground.
 const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vLight;
+in vec3 vAdd;
 in vec4 vColor;
 in vec3 vBelt;
 flat in float vUnlit;
-uniform vec3 uCameraPos;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uToFill;
-uniform vec3 uFillColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform vec4 uRim;
-uniform float uSpecular;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 albedo = vColor.rgb;
@@ -72,21 +84,7 @@ void main() {
         float band = smoothstep(0.0, w, f) - smoothstep(0.38, 0.38 + w, f);
         albedo = mix(albedo, albedo * 1.9 + vec3(0.1), band);
     }
-    if (vUnlit > 0.5) {
-        fragColor = vec4(albedo, vColor.a);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorld);
-    float ndl = dot(n, uToLight);
-    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);
-    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    vec3 h = normalize(uToLight + v);
-    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim.w;
-    float fill = max(dot(n, uToFill), 0.0);
-    vec3 color = albedo * (ambient + uLightColor * diffuse + uFillColor * fill) + uLightColor * highlight + uRim.rgb * rim;
-    fragColor = vec4(color, vColor.a);
+    fragColor = vUnlit > 0.5 ? vec4(albedo, vColor.a) : vec4(albedo * vLight + vAdd, vColor.a);
 }
 )";
 

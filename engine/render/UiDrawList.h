@@ -3,11 +3,13 @@
 // framebuffer pixels with the origin at the top-left, drawn in the order they
 // were added. The UI layer fills one per frame; the renderer draws it on top.
 // Text bytes live in one reused arena, so a steady frame allocates nothing.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/FrameHash.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine::render {
@@ -79,6 +81,21 @@ class UiDrawList {
         return std::string_view(arena_).substr(t.offset, t.length);
     }
     bool empty() const { return commands_.empty(); }
+    /// Adds everything the list draws to `h` (fields one by one: a style has padding).
+    void HashInto(FrameHash& h) const {
+        h.List(commands_);
+        h.List(rects_);
+        for (const TextItem& t : texts_) {
+            const UiTextStyle& s = t.style;
+            h.Bytes(&s.rect, sizeof s.rect);
+            h.Bytes(&s.color, sizeof s.color);
+            h.Bytes(&s.size, sizeof s.size);
+            h.Mix(std::uint64_t(s.font) << 32 | std::uint64_t(s.hAlign) << 16 |
+                  std::uint64_t(s.vAlign) << 8 | std::uint64_t(s.shrinkToFit));
+            h.Mix(t.offset << 32 | t.length);
+        }
+        h.Bytes(arena_.data(), arena_.size());
+    }
 
   private:
     std::vector<Command> commands_;

@@ -68,6 +68,7 @@ with tempfile.TemporaryDirectory() as data:
     a, b = json.loads(seen.stdout), json.loads(headless.stdout)
     for s in (a, b):
         s.pop("sounds")  # the window plays them on its device
+        s.pop("framesDrawn")  # the window draws, headless does not
         for c in s["cars"]:
             c.pop("screen")  # another screen size
     if a != b:

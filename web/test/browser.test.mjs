@@ -77,7 +77,10 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
   const page = await openGame(context, errors);
 
   const buffer = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  assert.deepEqual(buffer, [PHONE.width * DPR, PHONE.height * DPR], 'the canvas draws in device pixels');
+  // Device pixels (the ratio capped at 2), scaled down while the frames are slow.
+  assert.ok(buffer[0] <= PHONE.width * DPR && buffer[0] >= PHONE.width * DPR / 2 &&
+            Math.abs(buffer[0] / buffer[1] - PHONE.width / PHONE.height) < 0.01,
+            `the canvas draws in device pixels: ${buffer}`);
 
   // Cars take taps once the queue has run in.
   await page.waitForFunction(() => window.carparkState().t >= 4, null, { timeout: 60_000 });
@@ -107,7 +110,10 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
 
   // Turned to landscape: the canvas follows, the picture keeps its shape in the middle.
   await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
-  await page.waitForFunction((w) => document.getElementById('canvas').width === w, PHONE.height * DPR, { timeout: 10_000 });
+  await page.waitForFunction(() => {
+    const c = document.getElementById('canvas');
+    return c.width > c.height;
+  }, null, { timeout: 10_000 });
   await page.waitForTimeout(500);
   const side = await page.evaluate(() => window.carparkScreenPoint(1));
   const column = PHONE.width * 9 / 16;

@@ -418,6 +418,40 @@ TEST_P(GlRender, SteadyFramesAllocateNothing) {
     EXPECT_EQ(renderer->frameStats().uiItems, 2 + 4);  // the list above, then the canvas
 }
 
+// A live loop draws only a changed picture: anything moved, any UI text changed,
+// a new size; a frame where nothing moved is left standing (nothing drawn).
+TEST_P(GlRender, OnlyAChangedPictureIsDrawnAgain) {
+    SceneObject* box = Add("cube", Vec3(0), Vec3(1), Vec3(1, 0, 0));
+    SceneObject* cam = engine.scene().CreateObject("cam");
+    cam->transform().SetLocalPosition(Vec3(0, 0, -6));
+    cam->AddComponent<Camera>();
+    SceneObject* canvas = engine.scene().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* label = engine.scene().CreateObject("coins", &canvas->transform());
+    label->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(10, 10), Vec2(200, 60));
+    Text* coins = label->AddComponent<Text>();
+    coins->text = "10";
+    auto changed = [&](int w, int h) {
+        engine.Frame(1.0f / 60.0f);
+        ctx->BindTarget();
+        const bool c = renderer->CollectFrame(engine, w, h);
+        if (c) renderer->DrawCollected();
+        return c;
+    };
+    changed(kW, kH);
+    EXPECT_FALSE(changed(kW, kH)) << "nothing moved";
+    box->transform().SetLocalPosition(Vec3(0.01f, 0, 0));
+    EXPECT_TRUE(changed(kW, kH)) << "a moved object";
+    EXPECT_FALSE(changed(kW, kH));
+    coins->text = "11";
+    EXPECT_TRUE(changed(kW, kH)) << "a new text";
+    EXPECT_FALSE(changed(kW, kH));
+    EXPECT_TRUE(changed(kW, kH - 2)) << "a new size";
+    cam->transform().SetLocalPosition(Vec3(0, 0.1f, -6));
+    EXPECT_TRUE(changed(kW, kH - 2)) << "a moved camera";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_P(GlRender, WithoutACameraDrawsNothingAndSaysSoOnce) {
     Add("cube", Vec3(0), Vec3(1), Vec3(1));
     log::Capture capture;
