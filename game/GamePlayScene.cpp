@@ -15,6 +15,7 @@
 #include "game/Effects.h"
 #include "game/Level.h"
 #include "game/PlayScreenUi.h"
+#include "game/QuitPopupUi.h"
 #include "game/SceneLayout.h"
 #include "game/SoundBank.h"
 #include "game/Templates.h"
@@ -25,6 +26,7 @@
 #include "parking/SlotManager.h"
 #include "services/ManagerAds.h"
 #include "ui/AudioAssistan.h"
+#include "ui/BackKey.h"
 #include "ui/CameraScale.h"
 #include "ui/PlayScreen.h"
 #include "ui/TutManager.h"
@@ -243,6 +245,8 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     SceneObject* screenObj = Make("PlayScreen");
     g.screen = screenObj->AddComponent<PlayScreen>();
     BuildPlayScreenUi(g.screen, assets);
+    // Over every other popup: the back key may ask it over any of them.
+    screenObj->AddComponent<BackKey>()->quitPopup = BuildQuitPopup(&screenObj->transform());
     screenObj->SetActive(true);
 
     SceneObject* levelObj = Make("Level");

@@ -27,6 +27,7 @@ struct WindowInput {
     double scaleX = 1, scaleY = 1;  // window coordinates -> framebuffer pixels
     bool replaying = false;         // a script drives the pointer: clicks would change its game
     bool redraw = true;             // the window system lost the picture: draw even if unchanged
+    bool back = false;              // Escape was pressed; the game hears it between frames
 };
 
 WindowInput* Input(GLFWwindow* w) {
@@ -102,7 +103,12 @@ int RunWindow(const DesktopOptions& o) {
         if (!Input(w)->replaying) Input(w)->pointer->Move(Cursor(w));
     });
     glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int) {
-        if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
+        if (key != GLFW_KEY_ESCAPE || action != GLFW_PRESS) return;
+        // A replay takes no input: Escape leaves it at once, as closing the window would.
+        if (Input(w)->replaying)
+            glfwSetWindowShouldClose(w, GLFW_TRUE);
+        else
+            Input(w)->back = true;
     });
     glfwSetWindowIconifyCallback(handle, [](GLFWwindow* w, int iconified) {
         Input(w)->app->NotifyFocus(iconified == 0);
@@ -184,6 +190,10 @@ int RunWindow(const DesktopOptions& o) {
         const auto now = Clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (input.back) {
+            input.back = false;
+            game.Back();  // closes the topmost popup, or asks "Quit the game?"
+        }
         game.engine().Step(real);
         present();
     }

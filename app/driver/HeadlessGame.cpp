@@ -26,11 +26,13 @@
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
+#include "ui/BackKey.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/ParkingPopup.h"
 #include "ui/PlayScreen.h"
+#include "ui/QuitPopup.h"
 #include "ui/RateGame.h"
 #include "ui/ReplayPopup.h"
 #include "ui/SettingPopup.h"
@@ -206,6 +208,10 @@ std::vector<std::string> HeadlessGame::PressableButtons() {
     return out;
 }
 
+void HeadlessGame::Back() {
+    if (BackKey::Instance) BackKey::Instance->Press();
+}
+
 std::vector<std::string> HeadlessGame::TakeToasts() {
     std::vector<std::string> out;
     out.swap(toasts_);
@@ -315,6 +321,9 @@ std::string HeadlessGame::StateJson() {
           objectOf(screen->vipSlotPopup), objectOf(screen->parkingPopup),
           objectOf(screen->settingPopup), screen->popupRate})
         if (p && p->activeSelf()) popups.push_back(p->name());
+    if (BackKey::Instance && BackKey::Instance->quitPopup &&
+        BackKey::Instance->quitPopup->gameObject()->activeSelf())
+        popups.push_back("QuitPopup");
     s["popups"] = popups;
     json rating;
     const RateGame* rate =
@@ -347,6 +356,7 @@ std::string HeadlessGame::StateJson() {
                     {"paying", w->isPaying()},
                     {"coinsInFlight", w->moneyClaimFx ? w->moneyClaimFx->coinsInFlight() : 0}};
     }
+    s["quitRequested"] = engine_->app().quitRequested;
 
     if (!events_) events_.emplace();
     s["events"] = events_->Take();

@@ -60,6 +60,9 @@ class HeadlessGame {
     engine::Result<void> TapCar(int index);
     /// Taps the ads slot of that rank.
     engine::Result<void> TapSlot(int rank);
+    /// The back key (Escape on the desktop): closes the topmost popup through its close
+    /// button, else asks "Quit the game?". Call it between frames.
+    void Back();
     /// Clicks the active button at that object path through the pointer.
     engine::Result<void> Press(const std::string& path);
 

@@ -97,6 +97,10 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
         if (w.size() != 2) return Bad("press takes an object path");
         auto r = game.Press(w[1]);
         if (!r.ok()) return Bad(r.error());
+    } else if (cmd == "back") {
+        if (w.size() != 1) return Bad("back takes no argument");
+        game.Back();
+        game.engine().Frame(game.engine().config().frameDelta);
     } else if (cmd == "pref") {
         if (w.size() != 3) return Bad("pref takes KEY VALUE");
         const std::string& v = w[2];

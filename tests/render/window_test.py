@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Starts the real game window under a virtual X server, clicks a free car of
 level 1 with the mouse and checks from the game's state file that it left
-the board; then replays a script in the window and checks that it ends in
-the state the headless driver reaches. Exit 77 (skipped) when xvfb-run or
+the board; presses Escape and checks that it asks before quitting; then
+replays a script in the window and checks that it ends in the state the
+headless driver reaches. Exit 77 (skipped) when xvfb-run or
 xdotool are missing, or 1 under CI=true, where everything is installed first."""
 import json
 import os
@@ -33,6 +34,9 @@ read x y < <(python3 -c 'import json,sys; c=json.load(open(sys.argv[1]))["cars"]
 xdotool mousemove --window "$win" --sync "$x" "$y" click 1
 sleep 3
 cp "$DATA/state.json" "$DATA/after.json"
+xdotool key --window "$win" Escape
+sleep 1.5
+cp "$DATA/state.json" "$DATA/escape.json"
 '''
 
 with tempfile.TemporaryDirectory() as data:
@@ -49,6 +53,12 @@ with tempfile.TemporaryDirectory() as data:
         print("car 0 did not leave the board after the click: %s" % car, file=sys.stderr)
         sys.exit(1)
     print("car 0 left the board: %s" % car["pos"])
+    # Escape with no popup open asks before quitting; the window stays.
+    asked = json.load(open(os.path.join(data, "escape.json")))
+    if "QuitPopup" not in asked["popups"] or asked["quitRequested"]:
+        print("Escape did not ask 'Quit the game?': %s" % asked["popups"], file=sys.stderr)
+        sys.exit(1)
+    print("Escape asked 'Quit the game?'")
 
 # A replay watched in the window plays the driver's frames: the same game as headless.
 SCRIPT = "advance 4\ntap car 0\nadvance 2\nstate\n"
