@@ -202,6 +202,9 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     camObj->transform().LookAt(L.cameraLookAt);
     g.camera = camObj->AddComponent<engine::Camera>();
     g.camera->fieldOfView = L.fieldOfView;
+    // The bars beside the picture (a wide window, a phone on its side) continue its
+    // grass, as lit, instead of framing the board in black.
+    g.camera->backgroundColor = Vec3(0.70f, 0.93f, 0.63f);
     camObj->AddComponent<CameraScale>()->targetSize = L.targetSize;
     camObj->SetActive(true);
 

@@ -12,8 +12,12 @@
 #include "ui/CameraScale.h"
 
 namespace {
-const engine::Vec3 kBarColour(0.09f, 0.11f, 0.16f);
+// The bars beside the fitted picture: what the game's camera asks for.
+engine::Vec3 BarColour(HeadlessGame& game) {
+    const engine::Camera* cam = game.scene().camera;
+    return cam ? cam->backgroundColor : engine::Vec3(0.09f, 0.11f, 0.16f);
 }
+}  // namespace
 
 engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi api, int samples) {
     engine::render::RendererConfig config;
@@ -27,7 +31,7 @@ engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi
 }
 
 engine::render::RenderStats GameView::Draw(HeadlessGame& game, int w, int h) {
-    renderer_->BeginFrame(w, h, kBarColour);
+    renderer_->BeginFrame(w, h, BarColour(game));
     engine::render::RenderStats stats = renderer_->Render(game.engine());
     stats.Add(renderer_->RenderUi(game.engine()));
     renderer_->EndFrame();
@@ -36,7 +40,7 @@ engine::render::RenderStats GameView::Draw(HeadlessGame& game, int w, int h) {
 }
 
 bool GameView::DrawIfChanged(HeadlessGame& game, int w, int h, bool force) {
-    if (!renderer_->CollectFrame(game.engine(), w, h, kBarColour) && !force) return false;
+    if (!renderer_->CollectFrame(game.engine(), w, h, BarColour(game)) && !force) return false;
     renderer_->DrawCollected();
     ++framesDrawn_;
     return true;

@@ -21,8 +21,10 @@
 #include "app/desktop/GameView.h"
 #include "app/desktop/RenderScale.h"
 #include "app/driver/HeadlessGame.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
+#include "engine/openal/OpenALAudioBackend.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -94,8 +96,9 @@ struct Page {
     std::unique_ptr<engine::render::GlfwWindow> window;
     std::unique_ptr<GameView> view;
     std::unique_ptr<HeadlessGame> game;
-    int width = 0, height = 0;  // drawing buffer, device pixels
-    double left = 0, top = 0;   // canvas box, CSS pixels
+    engine::DeferredAudioBackend* audio = nullptr;  // owned by the game's engine
+    int width = 0, height = 0;                      // drawing buffer, device pixels
+    double left = 0, top = 0;                       // canvas box, CSS pixels
     double toPixelX = 1, toPixelY = 1;
     double dpr = 0;
     bool refit = true;
@@ -146,6 +149,13 @@ bool StillDown(const EmscriptenTouchEvent* e, long id) {
     return false;
 }
 
+// Inside a gesture: the audio context is made here, so the browser lets it run
+// at once (one made earlier starts suspended, with a console warning).
+void OpenAudio() {
+    if (g_page->audio) g_page->audio->Open();
+    carpark_resume_audio();  // a context the browser suspended since (a phone call)
+}
+
 // Lets go of the followed touch far off the picture, so it clicks nothing.
 void DropTouch() {
     if (g_page->touch < 0) return;
@@ -177,7 +187,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
             DropTouch();
         }
     }
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND) carpark_resume_audio();  // touchend counts as a gesture
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) OpenAudio();  // touchend counts as a gesture
     return EM_TRUE;  // no scrolling, zooming or emulated mouse events
 }
 
@@ -189,7 +199,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     }
     if (e->button != 0) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        carpark_resume_audio();
+        OpenAudio();
         Pointer().Press(at);
     } else {
         Pointer().Release(at);
@@ -294,7 +304,15 @@ int main() {
     options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
-        UseDeviceAudio(e);
+        auto audio = std::make_unique<engine::DeferredAudioBackend>(
+            []() -> std::unique_ptr<engine::AudioBackend> {
+                auto device = engine::OpenOpenALAudio();
+                if (device.ok()) return std::move(device.value());
+                engine::log::Warn("audio: " + device.error() + "; playing silently");
+                return nullptr;
+            });
+        g_page->audio = audio.get();
+        e.SetAudio(std::move(audio));
     };
     auto game = HeadlessGame::Create(options);
     if (!game.ok()) return Fail(game.error());

@@ -26,6 +26,8 @@ class Camera : public Component {
     float nearClip = 0.3f;
     float farClip = 1000;
     Rect viewport{0, 0, 1, 1};
+    /// What fills the screen outside the viewport (the bars beside a fitted picture).
+    Vec3 backgroundColor{0.09f, 0.11f, 0.16f};
 
     /// The current engine's first camera that is enabled on an active object
     /// (the oldest such), or null. Each engine keeps its own cameras.

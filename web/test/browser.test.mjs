@@ -1,8 +1,12 @@
 // The web build in a phone-sized headless Chromium (Debian's, WebGL 2 through
 // SwiftShader), served from 127.0.0.1: level 1 starts, a tapped car drives off
 // the board to a slot, the picture is not blank, progress survives a reload
-// and the canvas follows a turn to landscape; a lost touchend blocks nothing.
+// and the canvas follows a turn to landscape (bars of grass, the hint to turn
+// upright); a lost touchend blocks nothing; the page is an installable app
+// whose downloads come precompressed and whose loading bar counts their bytes.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -18,12 +22,12 @@ const PHONE = { width: 390, height: 844 };
 const DPR = 2;  // 3 is closer to phones but SwiftShader then draws ~5 frames a second
 
 let site, browser;
+const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+              '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
 
 before(async () => {
   site = await serve(SITE);
-  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-                '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({ executablePath: CHROMIUM, args, headless: true });
 });
 
@@ -36,7 +40,8 @@ async function openGame(context, errors) {
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
   page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+    // An audio context made before a gesture is a warning, and the page must not make one.
+    if (m.type() === 'error' || /AudioContext/.test(m.text())) errors.push(`console: ${m.text()}`);
   });
   await page.goto(site.url);
   await page.waitForFunction(() => {
@@ -118,9 +123,97 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
   const side = await page.evaluate(() => window.carparkScreenPoint(1));
   const column = PHONE.width * 9 / 16;
   assert.ok(Math.abs(side.x - PHONE.height / 2) < column / 2, `a car stays in the centred 9:16 column: ${side.x}`);
+  // The bars continue the game's grass, and a touch screen on its side asks to be turned.
+  const bar = await pixelAt(page, await page.screenshot(), 8, PHONE.width / 2);
+  assert.ok(bar[1] > 180 && bar[1] > bar[0] && bar[1] > bar[2], `the bars are grass, not black: ${bar}`);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'flex');
+  assert.equal(await page.evaluate(() => document.getElementById('turn').textContent), 'Turn your phone upright');
+  await page.setViewportSize(PHONE);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none', null, { timeout: 10_000 });
 
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// The colour of one CSS pixel of a screenshot.
+async function pixelAt(page, png, x, y) {
+  return page.evaluate(async ({ b64, x, y }) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const s = img.width / window.innerWidth;
+    return Array.from(g.getImageData(Math.round(x * s), Math.round(y * s), 1, 1).data.slice(0, 3));
+  }, { b64: png.toString('base64'), x, y });
+}
+
+test('the page installs as a phone app, downloads precompressed, and its bar counts the module', { timeout: 120_000 }, async () => {
+  // Chromium offers no install from an incognito context: this one keeps a profile.
+  const profile = mkdtempSync(join(tmpdir(), 'carpark-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM, args, headless: true, viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+  });
+  // The bar's widths as drawn, sampled every animation frame from the start.
+  await context.addInitScript(() => {
+    window.carparkBar = [];
+    const sample = () => {
+      const fill = document.getElementById('fill');
+      if (fill) window.carparkBar.push(parseFloat(fill.style.width) || 0);
+      if (!document.getElementById('loading')?.classList.contains('done')) requestAnimationFrame(sample);
+    };
+    requestAnimationFrame(sample);
+  });
+  const page = await context.newPage();
+  const encodings = {};
+  page.on('response', (r) => {
+    const name = new URL(r.url()).pathname.replace(/^\//, '');
+    encodings[name.replace(/\.[0-9a-f]{10}\./, '.')] = { encoding: r.headers()['content-encoding'] ?? '', url: name };
+  });
+  // A slow line (about 3G), so the bar is seen between its steps.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 20, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024,
+  });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  await page.goto(site.url);
+  await page.waitForFunction(() => document.getElementById('loading').classList.contains('done'), null, { timeout: 90_000 });
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
+  // Every download but the page carries its content's hash and comes compressed.
+  for (const name of ['carpark.js', 'carpark.wasm', 'carpark.data']) {
+    assert.ok(encodings[name], `${name} was fetched: ${JSON.stringify(encodings)}`);
+    assert.match(encodings[name].url, /^carpark\.[0-9a-f]{10}\.(js|wasm|data)$/);
+    assert.equal(encodings[name].encoding, 'br', `${name} came as its .br copy`);
+  }
+  // While the module downloads the bar keeps moving instead of waiting at one step.
+  const bar = await page.evaluate(() => window.carparkBar);
+  const between = new Set(bar.filter((w) => w > 10 && w < 90).map((w) => Math.round(w / 10)));
+  assert.ok(between.size >= 4, `the bar passes through its middle: ${[...between].sort()}`);
+
+  // Chromium's own installability check, through the DevTools protocol.
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const { errors: manifestErrors, data } = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifestErrors, []);
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.name, 'carpark');
+  assert.equal(manifest.orientation, 'portrait');
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512' && i.purpose === 'maskable'));
+  const links = await page.evaluate(() => ['apple-touch-icon', 'icon'].map((rel) => document.querySelector(`link[rel="${rel}"]`)?.href));
+  for (const href of links) {
+    const r = await page.request.get(href);
+    assert.equal(r.status(), 200, href);
+    assert.ok((await r.body()).length > 1000, `${href} is a real picture`);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+  rmSync(profile, { recursive: true, force: true });
 });
 
 test('a touch whose end never came does not block the next tap', { timeout: 120_000 }, async () => {

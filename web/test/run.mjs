@@ -19,7 +19,7 @@ function skip(why) {
   console.log(`web_browser_test skipped: ${why}`);
   process.exit(77);
 }
-if (!existsSync(join(site, 'carpark.wasm'))) skip(`no web build in ${site} (cmake --preset web && cmake --build --preset web)`);
+if (!existsSync(join(site, 'index.html'))) skip(`no web build in ${site} (cmake --preset web && cmake --build --preset web)`);
 try {
   createRequire(import.meta.url).resolve('playwright-core');
 } catch {

@@ -1,5 +1,7 @@
 // A static file server for the built site, on 127.0.0.1 only. The test gives
 // it a free port; by hand: node web/test/serve.mjs build/web/site [PORT].
+// It serves the precompressed .br or .gz copy beside a file when the browser
+// accepts it, as docs/serving.md asks of a real server.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, sep } from 'node:path';
@@ -10,7 +12,19 @@ const TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', // lets the browser compile while it downloads
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
 };
+
+function sizeOf(file) {
+  try {
+    const st = statSync(file);
+    return st.isFile() ? st.size : -1;
+  } catch {
+    return -1;
+  }
+}
 
 export async function serve(root, port = 0) {
   const base = normalize(root + sep);
@@ -28,12 +42,25 @@ export async function serve(root, port = 0) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
-    res.writeHead(200, {
+    const headers = {
       'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-      'Content-Length': size,
       'Cache-Control': 'no-store',
-    });
-    createReadStream(file).pipe(res);
+      'Vary': 'Accept-Encoding',
+    };
+    const accepts = String(req.headers['accept-encoding'] ?? '');
+    let body = file;
+    for (const [encoding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+      const packed = sizeOf(file + ext);
+      if (packed >= 0 && new RegExp(`\\b${encoding}\\b`).test(accepts)) {
+        headers['Content-Encoding'] = encoding;
+        body = file + ext;
+        size = packed;
+        break;
+      }
+    }
+    headers['Content-Length'] = size;
+    res.writeHead(200, headers);
+    createReadStream(body).pipe(res);
   });
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   return {
