@@ -6,6 +6,7 @@
 #include "cars/ConveyorBeltController.h"
 #include "cars/Road.h"
 #include "cars/RoadManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/TweenSystem.h"
 #include "engine/platform/Haptics.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/Random.h"
 #include "game/CarMaterialData.h"
 #include "game/GameManager.h"
+#include "game/PrefKeys.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -23,6 +25,7 @@
 #include "ui/TutManager.h"
 
 using engine::Vec3;
+constexpr engine::Ease Linear = engine::Ease::Linear;
 
 namespace {
 void Shot(const engine::AudioClip* AudioAssistan::*clip) {
@@ -269,13 +272,14 @@ void Car::Shake(engine::Transform* otherCar) {
     _currentAnim = " ";
 }
 
-void Car::MoveFoward(engine::Transform* trans, float distance, float time,
-                     engine::Callback callback) {
+engine::TweenRef Car::MoveFoward(engine::Transform* trans, float distance, float time,
+                                 engine::Callback callback) {
     ChangeAnim("None");
     Vec3 target = transform()->position() + transform()->forward() * distance;
     auto t = engine::Tweens::Move(trans, target, time);
     t.SetCurve(&curve);
     if (callback) t.OnComplete(std::move(callback));
+    return t;
 }
 
 // ---- driving to a slot ----
@@ -286,15 +290,19 @@ void Car::RevealCarsBehind() {
 
 engine::Routine Car::MoveToSlot() {
     SlotManager* slots = SlotManager::Instance;
+    // 1-2. Claim the first free slot; without one the car stays, still tappable.
     if (!slots || !slots->HasSlot()) co_return;
-    engine::Transform* target = slots->GetSlot(this);
-    if (!target) co_return;
+    engine::Transform* entry = slots->GetSlot(this);
+    if (!entry) co_return;
+    // 3-9. Leave the board.
     RevealCarsBehind();
     if (conveyorBeltController) conveyorBeltController->Stop();
-    if (engine::Prefs::GetInt("sound") == 1 && audioSource) audioSource->Play();
+    if (engine::Prefs::GetInt(PrefKeys::sound) == 1 && audioSource) audioSource->Play();
     LeaveBoard();
 
+    // 10-13. Straight ahead onto the road.
     const float s = moveToSlotSpeed;
+    const float into = slots->distanceFromRoadToSlot;
     float d = DistanceToMove(roadLayer);
     RoadType side;
     if (_road) {
@@ -311,39 +319,45 @@ engine::Routine Car::MoveToSlot() {
     MoveFoward(transform(), d, d / s, nullptr);
     if (smokeMove) smokeMove->Play();
     co_await engine::Wait(d / s);
+
+    // 14. Follow the road of the side it reached; its legs run on the road manager.
     if (RoadManager::Instance)
-        RoadManager::Instance->MovePath(side, s, transform(), [this] { OnRoadDone(); });
+        RoadManager::Instance->MovePath(side, s, transform(), [this] { StartOnRoadDone(); });
     else
-        OnRoadDone();
-    float D = engine::Distance(transform()->position(), target->position());
-    co_await engine::Wait(D / s + slots->distanceFromRoadToSlot / s + 0.7f);
-    if (engine::Prefs::GetInt("sound") == 1 && audioSource) audioSource->Stop();
+        StartOnRoadDone();
+    // 15-16. The motor runs for as long as a straight drive from the road's
+    // edge into the slot would take, plus 0.7 s, whatever the road makes of it.
+    float D = engine::Distance(transform()->position(), entry->position());
+    co_await engine::Wait(D / s + into / s + 0.7f);
+    if (engine::Prefs::GetInt(PrefKeys::sound) == 1 && audioSource) audioSource->Stop();
 }
 
-void Car::OnRoadDone() {
+void Car::StartOnRoadDone() {
     // A leg that outlived its car (back in the pool) must not drive it.
-    if (!slot || !gameObject()->activeInHierarchy()) return;
+    if (slot && gameObject()->activeInHierarchy()) StartSequence(OnRoadDone(slot->transform()));
+}
+
+engine::Routine Car::OnRoadDone(engine::Transform* entry) {
+    // 1-2. Face the slot's entry and drive to it.
     const float s = moveToSlotSpeed;
-    // The chain keeps its own entry: Init clears `slot` if the car is reused.
-    engine::Transform* entry = slot->transform();
     transform()->LookAt(entry->position());
     float d = engine::Distance(transform()->position(), entry->position());
-    engine::Tweens::Move(transform(), entry->position(), d / s)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete([this, entry] {
-            if (conveyorBeltController) conveyorBeltController->Resume();
-            engine::Tweens::Rotate(transform(), entry->rotation(), rotationTime)
-                .SetEase(engine::Ease::Linear)
-                .OnComplete([this] {
-                    float into =
-                        SlotManager::Instance ? SlotManager::Instance->distanceFromRoadToSlot : 0;
-                    MoveFoward(transform(), into, into / moveToSlotSpeed, [this] {
-                        GetInSlot();
-                        if (smokeMove) smokeMove->Stop();
-                        SlotMessages();
-                    });
-                });
-        });
+    bool atEntry =
+        co_await engine::Tweens::Move(transform(), entry->position(), d / s).SetEase(Linear);
+    if (!atEntry) co_return;
+    // 3. The belt it rode runs again; turn to the slot's heading.
+    if (conveyorBeltController) conveyorBeltController->Resume();
+    bool turned = co_await engine::Tweens::Rotate(transform(), entry->rotation(), rotationTime)
+                      .SetEase(Linear);
+    if (!turned) co_return;
+    // 4. Roll in.
+    float into = SlotManager::Instance ? SlotManager::Instance->distanceFromRoadToSlot : 0;
+    bool in = co_await MoveFoward(transform(), into, into / s);
+    if (!in) co_return;
+    // 5. Parked.
+    GetInSlot();
+    if (smokeMove) smokeMove->Stop();
+    SlotMessages();
 }
 
 void Car::SlotMessages() {
@@ -417,7 +431,7 @@ void Car::AddPassenger(Passenger* passenger, engine::Transform* firstPoint) {
     currentPassenger += 1;
     if (currentPassenger == passengerAmount) {
         GoOut();
-        Invoke(passenger->moveToCarTime + 0.15f, [this] { MoveOut(); });
+        Invoke(passenger->moveToCarTime + 0.15f, [this] { StartSequence(MoveOut()); });
     }
 }
 
@@ -438,10 +452,41 @@ void Car::PassengerGetIn() {
     });
 }
 
-void Car::MoveOut() {
+engine::Routine Car::MoveOut() {
     SlotManager* slots = SlotManager::Instance;
-    if (!slot || !slots) return;
+    if (!slot || !slots) co_return;
+    // 1. From here another car may claim the slot while this one leaves it.
     slots->RemoveCarFromSlot(this);
+    // 2-5. The coins.
+    PayCoins();
+    // 6. Turn about.
+    const float s = moveToSlotSpeed;
+    const float heading = transform()->heading();
+    bool turned = co_await engine::Tweens::Rotate(transform(), engine::Euler(0, heading + 180, 0),
+                                                  rotationTime)
+                      .SetEase(Linear);
+    if (!turned) co_return;
+    // 7. Back out to the slot's road-side entry.
+    if (smokeMove) smokeMove->Play();
+    const Vec3 entry = slot->transform()->position();
+    bool out = co_await engine::Tweens::Move(transform(), entry, slots->distanceFromRoadToSlot / s)
+                   .SetEase(Linear);
+    if (!out) co_return;
+    // 8. Face world +x.
+    HideEmoji();
+    bool facing = co_await engine::Tweens::Rotate(transform(), engine::Euler(0, 90, 0), 0.05f)
+                      .SetEase(Linear);
+    if (!facing) co_return;
+    // 9. Away off screen.
+    const Vec3 away = transform()->position() + transform()->forward() * 20.0f;
+    bool gone = co_await engine::Tweens::Move(transform(), away, 20.0f / (2 * s)).SetCurve(&curve);
+    if (!gone) co_return;
+    // 10. Back into the pool.
+    engine::Pool::Despawn(gameObject());
+    if (smokeMove) smokeMove->Stop();
+}
+
+void Car::PayCoins() {
     Vec3 coinAt = (slot->slotModel ? slot->slotModel->position() : slot->transform()->position()) +
                   Vec3(0, 1, 0);
     _coin = engine::Pool::Spawn(coinPrefab, coinAt, engine::Identity());
@@ -457,29 +502,6 @@ void Car::MoveOut() {
     }
     if (GameManager::Instance) GameManager::Instance->AddCoin(carCoin);
     Shot(&AudioAssistan::coin);
-    float heading = transform()->heading();
-    engine::Tweens::Rotate(transform(), engine::Euler(0, heading + 180, 0), rotationTime)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete([this] {
-            if (smokeMove) smokeMove->Play();
-            float back = SlotManager::Instance ? SlotManager::Instance->distanceFromRoadToSlot : 0;
-            engine::Tweens::Move(transform(), slot->transform()->position(), back / moveToSlotSpeed)
-                .SetEase(engine::Ease::Linear)
-                .OnComplete([this] {
-                    HideEmoji();
-                    engine::Tweens::Rotate(transform(), engine::Euler(0, 90, 0), 0.05f)
-                        .SetEase(engine::Ease::Linear)
-                        .OnComplete([this] {
-                            Vec3 to = transform()->position() + transform()->forward() * 20.0f;
-                            engine::Tweens::Move(transform(), to, 20.0f / (2 * moveToSlotSpeed))
-                                .SetCurve(&curve)
-                                .OnComplete([this] {
-                                    engine::Pool::Despawn(gameObject());
-                                    if (smokeMove) smokeMove->Stop();
-                                });
-                        });
-                });
-        });
 }
 
 engine::Routine Car::RandomEmoji() {

@@ -13,6 +13,7 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/ParticleEffect.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TweenSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Enums.h"
 
@@ -105,8 +106,10 @@ class Car : public engine::Component {
     engine::Routine CheckCarFoward();
     engine::Routine StuckMove(float distance);
     void Shake(engine::Transform* otherCar);
-    void MoveFoward(engine::Transform* trans, float distance, float time,
-                    engine::Callback callback);
+    /// Moves `trans` `distance` along the car's forward direction over `time`
+    /// with `curve`; the tween can be awaited.
+    engine::TweenRef MoveFoward(engine::Transform* trans, float distance, float time,
+                                engine::Callback callback = nullptr);
 
     // Driving to a slot.
     engine::Routine MoveToSlot();
@@ -120,7 +123,7 @@ class Car : public engine::Component {
     void AddPassenger(Passenger* passenger, engine::Transform* firstPoint);
     void PassengerGetIn();
     void GoOut();
-    void MoveOut();
+    engine::Routine MoveOut();
     engine::Routine RandomEmoji();
     void ShowEmoji(engine::Transform* passenger);
     engine::Routine DespawnEmoji();
@@ -128,13 +131,18 @@ class Car : public engine::Component {
     engine::Routine Shuffle(ColorType color);
 
   private:
-    void OnRoadDone();
     void RevealCarsBehind();
     /// Casts one forward ray; false when it meets nothing on `layer`.
     bool CastForward(engine::Transform* origin, engine::LayerMask layer, engine::RaycastHit* hit);
     /// Steps 1-3 of the probe: picks the nearer of the two rays. False if neither met anything.
     bool ProbeForward(engine::LayerMask layer, engine::RaycastHit* hit, bool* right);
+    /// Step 14's callback: the arrival, unless the car went back to the pool meanwhile.
+    void StartOnRoadDone();
+    /// From the road's end into the slot whose entry is `entry`.
+    engine::Routine OnRoadDone(engine::Transform* entry);
     void HideEmoji();
+    /// MoveOut's coin: spawned above the slot, returned 2.5 s later, paid now.
+    void PayCoins();
     /// What every claim does once it has its slot: the garage looks again, taps
     /// stop, the body settles, and the car leaves the car layer.
     void LeaveBoard();

@@ -14,10 +14,12 @@ class Plane : public engine::Component {
     engine::AudioSource* audioSource = nullptr;
 
     void OnEnable() override;
-    /// Calls `callback` once, when the car is set down.
+    /// Shows the plane and flies the whole rescue; calls `callback` once, when
+    /// the car is set down. Hiding the plane (a reset) ends the flight.
     void RescueCar(engine::Transform* car, engine::Callback callback);
 
   private:
-    engine::Callback callback_;
-    engine::Transform* car_ = nullptr;
+    engine::Routine Rescue(engine::Transform* car, engine::Callback callback);
+    /// The plane turns to the slot heading, then the car it carries.
+    engine::Routine TurnToSlot(engine::Transform* car, engine::Quat slotHeading);
 };

@@ -14,6 +14,7 @@
 #include "engine/platform/Random.h"
 #include "game/Counters.h"
 #include "game/Level.h"
+#include "game/PrefKeys.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
@@ -46,13 +47,7 @@ void GameManager::Start() {
 }
 
 void GameManager::LoadDataPref() {
-    if (!engine::Prefs::HasKey("coin")) {
-        SetInt("coin", 0);
-        SetInt("level", 1);
-        SetInt("levelIndex", 1);
-        SetInt("sound", 1);
-        SetInt("haptic", 1);
-    }
+    PrefKeys::WriteFirstRunDefaults();
     // An edited or damaged store must not start the game on a negative
     // balance or a number that overflows at the next win.
     currentLevel = counters::Read("level", 1, INT_MAX);
@@ -61,8 +56,8 @@ void GameManager::LoadDataPref() {
         PlayScreen::Instance->SetLevelText(_levelIndex);
         PlayScreen::Instance->SetCoinText(counters::Read("coin", 0, INT_MAX));
     }
-    canPlayMusic = GetInt("sound") == 1;
-    canHaptic = GetInt("haptic") == 1;
+    canPlayMusic = GetInt(PrefKeys::sound) == 1;
+    canHaptic = GetInt(PrefKeys::haptic) == 1;
     PlayMusic(canPlayMusic);
 }
 
@@ -74,13 +69,13 @@ void GameManager::SpendCoin(int spendCoin, engine::Callback callback) {
     }
     if (callback) callback();
     const int left = b - (spendCoin > 0 ? spendCoin : 0);  // 0 <= price <= b: no overflow
-    SetInt("coin", left);
+    SetInt(PrefKeys::coin, left);
     if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(left);
 }
 
 void GameManager::AddCoin(int addCoin) {
     const int c = counters::Add(counters::Read("coin", 0, INT_MAX), addCoin);
-    SetInt("coin", c);
+    SetInt(PrefKeys::coin, c);
     if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(c);
 }
 
@@ -124,7 +119,8 @@ int GameManager::NextLevel(int level, int count) {
 std::uint32_t GameManager::LevelSeed(std::uint32_t runSeed, int levelIndex) {
     // splitmix64's finaliser over both numbers: neighbouring levels get
     // unrelated streams.
-    std::uint64_t z = (std::uint64_t(runSeed) << 32 | std::uint32_t(levelIndex)) + 0x9E3779B97F4A7C15ull;
+    std::uint64_t z =
+        (std::uint64_t(runSeed) << 32 | std::uint32_t(levelIndex)) + 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return std::uint32_t((z ^ (z >> 31)) >> 32);
@@ -138,9 +134,9 @@ void GameManager::ReseedForLevel() {
 
 void GameManager::LevelUpData() {
     currentLevel = NextLevel(currentLevel, int(jsonDatas.size()));
-    SetInt("level", currentLevel);
+    SetInt(PrefKeys::level, currentLevel);
     _levelIndex = counters::Add(_levelIndex, 1, 1, INT_MAX);
-    SetInt("levelIndex", _levelIndex);
+    SetInt(PrefKeys::levelIndex, _levelIndex);
 }
 
 void GameManager::SpawnLevel() {
@@ -174,8 +170,8 @@ void GameManager::SpawnLevel() {
     if (levelManager) levelManager->SpawnLevel(data, scales.x, scales.z);
     if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
     const std::string t = ConvertLevelText(_levelIndex);
-    if (GetInt("START_LEVEL_" + t) == 0) {
-        SetInt("START_LEVEL_" + t, 1);
+    if (GetInt(PrefKeys::StartLevel(t)) == 0) {
+        SetInt(PrefKeys::StartLevel(t), 1);
         Analytics::LogEvent("START_LEVEL_" + t);
     }
     Analytics::LogEvent("PLAY_LEVEL_" + t);
@@ -302,7 +298,7 @@ std::string GameManager::ConvertLevelText(int level) {
 
 void GameManager::HackLevel() {
     LevelUpData();
-    SetInt("level", currentLevel);
+    SetInt(PrefKeys::level, currentLevel);
     LevelUp();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "game/CarMaterialData.h"
+#include "game/PrefKeys.h"
 #include "parking/PassengerManager.h"
 #include "ui/AudioAssistan.h"
 
@@ -51,30 +52,35 @@ void Passenger::MoveToCar(Car* car, engine::Transform* target, engine::Transform
     const float walk = engine::Distance(firstPoint->position(), target->position()) / moveSpeed;
     moveToCarTime = walk + kBoardingMargin;
     walking_ = true;
+    StartSequence(WalkToCar(car, target, firstPoint, walk));
+}
+
+engine::Routine Passenger::WalkToCar(Car* car, engine::Transform* target,
+                                     engine::Transform* firstPoint, float walk) {
     // A move up the queue still running would pull the passenger back.
     engine::Tweens::Kill(transform());
     ChangeAnim("run");
+    // Out of the queue: a step to the first point, turning to face away.
     engine::Tweens::Rotate(transform(), engine::Euler(0, 180, 0), kTurnToQueueExit)
         .SetEase(engine::Ease::Linear);
-    engine::Tweens::Move(transform(), firstPoint->position(), kStepToFirstPoint)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete([this, car, target, walk] {
-            engine::Vec3 door = target->position();
-            // Face the door upright, whatever its height.
-            transform()->LookAt(engine::Vec3(door.x, transform()->position().y, door.z));
-            engine::Tweens::Move(transform(), door, walk)
-                .SetEase(engine::Ease::Linear)
-                .OnComplete([this, car] {
-                    walking_ = false;
-                    if (AudioAssistan::Instance)
-                        AudioAssistan::Instance->Shot(AudioAssistan::Instance->humanGetIn, 1);
-                    engine::Pool::Despawn(gameObject());
-                    if (PassengerManager::Instance)
-                        PassengerManager::Instance->RemovePassengerQueue(this);
-                    if (car) car->PassengerGetIn();
-                    if (engine::Prefs::GetInt("haptic") == 1) engine::Haptics::Heavy();
-                });
-        });
+    bool stepped =
+        co_await engine::Tweens::Move(transform(), firstPoint->position(), kStepToFirstPoint)
+            .SetEase(engine::Ease::Linear);
+    if (!stepped) co_return;
+    // Up to the door, upright whatever its height.
+    engine::Vec3 door = target->position();
+    transform()->LookAt(engine::Vec3(door.x, transform()->position().y, door.z));
+    bool arrived =
+        co_await engine::Tweens::Move(transform(), door, walk).SetEase(engine::Ease::Linear);
+    if (!arrived) co_return;
+    // In: the passenger is gone and the car shows a seated figure.
+    walking_ = false;
+    if (AudioAssistan::Instance)
+        AudioAssistan::Instance->Shot(AudioAssistan::Instance->humanGetIn, 1);
+    engine::Pool::Despawn(gameObject());
+    if (PassengerManager::Instance) PassengerManager::Instance->RemovePassengerQueue(this);
+    if (car) car->PassengerGetIn();
+    if (engine::Prefs::GetInt(PrefKeys::haptic) == 1) engine::Haptics::Heavy();
 }
 
 void Passenger::ChangeAnim(const char* animName) {

@@ -32,5 +32,8 @@ class Passenger : public engine::Component {
     bool walking() const { return walking_; }
 
   private:
+    /// MoveToCar's walk: a step out of the queue, the walk to the door, boarding.
+    engine::Routine WalkToCar(Car* car, engine::Transform* target, engine::Transform* firstPoint,
+                              float walk);
     bool walking_ = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/platform/Random.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
+#include "game/PrefKeys.h"
 #include "parking/Passenger.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
@@ -123,25 +124,29 @@ void PassengerManager::MovePassengerStartHorizontal(int index) {
         MovePassengerStartVertical(index, kQueueYaw);
         return;
     }
+    // The walk is the passenger's: it ends when the passenger is despawned or
+    // its tweens are killed (a move up the queue), as it always has.
+    passengers[size_t(index)]->StartSequence(RunInHorizontal(index));
+}
+
+engine::Routine PassengerManager::RunInHorizontal(int index) {
     Passenger* p = passengers[size_t(index)];
     engine::Transform* place = passengerPosition[size_t(index)];
     engine::Transform* corner = passengerPosition[size_t(horizontalIndex)];
     engine::Vec3 start = spawnPos ? spawnPos->position() : p->transform()->position();
+    // To the corner, then along the first leg to its place.
     float toCorner = engine::Distance(start, corner->position()) / passengerSpeed;
-    engine::Tweens::Move(p->transform(), corner->position(), toCorner)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete([this, p, place, corner, index] {
-            FaceFlat(p->transform(), place->position());
-            float toPlace =
-                engine::Distance(place->position(), corner->position()) / passengerSpeed;
-            engine::Tweens::Move(p->transform(), place->position(), toPlace)
-                .SetEase(engine::Ease::Linear)
-                .OnComplete([this, p, index] {
-                    p->ChangeAnim("idle");
-                    p->transform()->SetRotation(engine::Euler(0, kQueueYaw, 0));
-                    OnRunInArrived(index);
-                });
-        });
+    bool atCorner = co_await engine::Tweens::Move(p->transform(), corner->position(), toCorner)
+                        .SetEase(engine::Ease::Linear);
+    if (!atCorner) co_return;
+    FaceFlat(p->transform(), place->position());
+    float toPlace = engine::Distance(place->position(), corner->position()) / passengerSpeed;
+    bool arrived = co_await engine::Tweens::Move(p->transform(), place->position(), toPlace)
+                       .SetEase(engine::Ease::Linear);
+    if (!arrived) co_return;
+    p->ChangeAnim("idle");
+    p->transform()->SetRotation(engine::Euler(0, kQueueYaw, 0));
+    OnRunInArrived(index);
 }
 
 void PassengerManager::MovePassengerStartVertical(int index, float yaw) {
@@ -166,7 +171,7 @@ void PassengerManager::OnRunInArrived(int index) {
     // longest run, is still on its way.
     if (passsengerInPos || index != runInCount_ - 1) return;
     passsengerInPos = true;
-    if (engine::Prefs::GetInt("levelIndex") == 1 && TutManager::Instance)
+    if (engine::Prefs::GetInt(PrefKeys::levelIndex) == 1 && TutManager::Instance)
         TutManager::Instance->StartTut();
 }
 

@@ -66,6 +66,7 @@ class PassengerManager : public engine::Component {
   private:
     engine::Routine FirstMove();
     void MovePassengerStartHorizontal(int index);
+    engine::Routine RunInHorizontal(int index);
     void MovePassengerStartVertical(int index, float yaw);
     /// Passenger `index` has reached its place (-1: the queue is empty).
     void OnRunInArrived(int index);

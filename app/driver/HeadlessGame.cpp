@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/Level.h"
+#include "game/PrefKeys.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -90,13 +91,9 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
 #endif
     if (options.startLevel > 0) {
         // As if the player had saved progress at that level.
-        if (!engine::Prefs::HasKey("coin")) {
-            engine::Prefs::SetInt("coin", 0);
-            engine::Prefs::SetInt("sound", 1);
-            engine::Prefs::SetInt("haptic", 1);
-        }
-        engine::Prefs::SetInt("level", options.startLevel);
-        engine::Prefs::SetInt("levelIndex", options.startLevel);
+        PrefKeys::WriteFirstRunDefaults();
+        engine::Prefs::SetInt(PrefKeys::level, options.startLevel);
+        engine::Prefs::SetInt(PrefKeys::levelIndex, options.startLevel);
     }
     g->sounds_ = std::make_unique<SoundBank>(g->engine_->audio().CanPlay());
     auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
@@ -239,7 +236,7 @@ std::string HeadlessGame::StateJson() {
     s["t"] = std::round(engine_->time().time * 1000.0) / 1000.0;
     s["currentLevel"] = gm->currentLevel;
     s["levelIndex"] = gm->_levelIndex;
-    s["coin"] = engine::Prefs::GetInt("coin");
+    s["coin"] = engine::Prefs::GetInt(PrefKeys::coin);
     s["timeScale"] = engine_->time().timeScale;
     s["framesDrawn"] = framesDrawn;
 

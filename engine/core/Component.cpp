@@ -32,6 +32,11 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::Current().routines().Start(this, std::move(routine));
 }
 
+RoutineHandle Component::StartSequence(Routine routine) {
+    return Engine::Current().routines().Start(this, std::move(routine),
+                                              RoutineScheduler::Table::Sequence);
+}
+
 void Component::StopAllRoutines() {
     Engine::Current().routines().StopAll(this);
 }

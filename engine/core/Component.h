@@ -65,6 +65,10 @@ class Component {
     /// object that is not active in the hierarchy nothing starts (a warning
     /// line, an invalid handle); that holds for Invoke too.
     RoutineHandle StartRoutine(Routine routine);
+    /// Starts a routine that plays a chain of tweens (`co_await` on each), on
+    /// the same terms as StartRoutine. Sequences keep their own table: however
+    /// many run, the timed routines resume in the order they would without them.
+    RoutineHandle StartSequence(Routine routine);
     /// Stops every routine and delayed call of this component. Safe from inside
     /// one of them: the calling routine is ended at its next co_await.
     void StopAllRoutines();

@@ -18,11 +18,7 @@ class ReadOnly {
 
     constexpr operator const T&() const { return value_; }
     constexpr const T& get() const { return value_; }
-    constexpr T operator->() const
-        requires std::is_pointer_v<T>
-    {
-        return value_;
-    }
+    constexpr T operator->() const requires std::is_pointer_v<T> { return value_; }
 
   private:
     friend Owner;

@@ -44,16 +44,30 @@ bool WakeAwaiter::await_resume() const noexcept {
 }
 
 RoutineScheduler::RoutineScheduler() {
-    entries_.reserve(512);
-    free_.reserve(512);
+    for (Slots& t : tables_) {
+        t.entries.reserve(512);
+        t.free.reserve(512);
+    }
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& e : entries_)
-        if (e.used && e.handle) e.handle.destroy();
+    for (Slots& t : tables_)
+        for (auto& e : t.entries)
+            if (e.used && e.handle) e.handle.destroy();
 }
 
-RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+RoutineScheduler::Entry* RoutineScheduler::Find(std::int32_t slot) {
+    return const_cast<Entry*>(static_cast<const RoutineScheduler*>(this)->Find(slot));
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::Find(std::int32_t slot) const {
+    if (slot < 0) return nullptr;
+    const Slots& t = tables_[slot >= kSequenceBase ? 1 : 0];
+    const size_t i = static_cast<size_t>(slot >= kSequenceBase ? slot - kSequenceBase : slot);
+    return i < t.entries.size() ? &t.entries[i] : nullptr;
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, Table table) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     // Deactivation stops routines, so one started on an inactive object would never be stopped.
@@ -64,15 +78,17 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         h.destroy();
         return {};
     }
+    Slots& t = tables_[table == Table::Sequence ? 1 : 0];
+    const std::int32_t base = table == Table::Sequence ? kSequenceBase : 0;
     std::int32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
+    if (!t.free.empty()) {
+        slot = t.free.back();
+        t.free.pop_back();
     } else {
-        slot = static_cast<std::int32_t>(entries_.size());
-        entries_.emplace_back();
+        slot = base + static_cast<std::int32_t>(t.entries.size());
+        t.entries.emplace_back();
     }
-    Entry& e = entries_[static_cast<size_t>(slot)];
+    Entry& e = At(slot);
     e.handle = h;
     e.owner = owner;
     e.used = true;
@@ -92,7 +108,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
 void RoutineScheduler::Suspend(std::int32_t slot, Clock clock, float seconds) {
     assert(slot >= 0 &&
            "co_await Wait() used outside a started Routine: start it with StartRoutine");
-    Entry& e = entries_[static_cast<size_t>(slot)];
+    Entry& e = At(slot);
     e.clock = clock;
     e.waitingWake = false;
     e.suspendFrame = frame_;
@@ -102,7 +118,7 @@ void RoutineScheduler::Suspend(std::int32_t slot, Clock clock, float seconds) {
 
 bool RoutineScheduler::SuspendUntilWoken(std::int32_t slot, bool takePending) {
     assert(slot >= 0 && "co_await on a tween or a wake outside a started Routine");
-    Entry& e = entries_[static_cast<size_t>(slot)];
+    Entry& e = At(slot);
     if (e.pendingWake) {
         e.pendingWake = false;
         if (takePending) return false;
@@ -114,12 +130,13 @@ bool RoutineScheduler::SuspendUntilWoken(std::int32_t slot, bool takePending) {
 }
 
 bool RoutineScheduler::WakeResult(std::int32_t slot) const {
-    return slot >= 0 && entries_[static_cast<size_t>(slot)].wakeResult;
+    const Entry* e = Find(slot);
+    return e && e->wakeResult;
 }
 
 RoutineHandle RoutineScheduler::HandleOf(std::int32_t slot) const {
-    if (slot < 0 || static_cast<size_t>(slot) >= entries_.size()) return {};
-    return {slot, entries_[static_cast<size_t>(slot)].generation};
+    const Entry* e = Find(slot);
+    return e ? RoutineHandle{slot, e->generation} : RoutineHandle{};
 }
 
 RoutineHandle RoutineScheduler::Current() const {
@@ -128,7 +145,7 @@ RoutineHandle RoutineScheduler::Current() const {
 
 void RoutineScheduler::Wake(RoutineHandle h, bool result, bool now) {
     if (!IsRunning(h)) return;
-    Entry& e = entries_[static_cast<size_t>(h.slot)];
+    Entry& e = At(h.slot);
     e.wakeResult = result;
     if (e.running) {
         e.pendingWake = true;
@@ -144,21 +161,21 @@ void RoutineScheduler::Wake(RoutineHandle h, bool result, bool now) {
 }
 
 void RoutineScheduler::Resume(std::int32_t slot) {
-    entries_[static_cast<size_t>(slot)].running = true;
-    Routine::Handle h = entries_[static_cast<size_t>(slot)].handle;
+    At(slot).running = true;
+    Routine::Handle h = At(slot).handle;
     // A tween completing inside a routine may resume another one: nest.
     const std::int32_t outer = current_;
     current_ = slot;
     h.resume();
     current_ = outer;
-    // entries_ may have grown while the routine ran: index again.
-    Entry& e = entries_[static_cast<size_t>(slot)];
+    // The tables may have grown while the routine ran: look it up again.
+    Entry& e = At(slot);
     e.running = false;
     if (e.killed || h.done()) Free(slot);
 }
 
 void RoutineScheduler::Free(std::int32_t slot) {
-    Entry& e = entries_[static_cast<size_t>(slot)];
+    Entry& e = At(slot);
     Routine::Handle h = e.handle;
     e.handle = nullptr;
     e.used = false;
@@ -166,13 +183,13 @@ void RoutineScheduler::Free(std::int32_t slot) {
     e.killed = false;
     ++e.generation;
     --active_;
-    free_.push_back(slot);
+    tables_[slot >= kSequenceBase ? 1 : 0].free.push_back(slot);
     if (h) h.destroy();  // destroying may run destructors that start or stop routines
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
     if (!IsRunning(h)) return;
-    Entry& e = entries_[static_cast<size_t>(h.slot)];
+    Entry& e = At(h.slot);
     if (e.running)
         e.killed = true;  // ended when it next suspends
     else
@@ -181,20 +198,24 @@ void RoutineScheduler::Stop(RoutineHandle h) {
 
 void RoutineScheduler::StopAll(const Component* owner) {
     if (!owner) return;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
+    StopAll(tables_[0], 0, owner);
+    StopAll(tables_[1], kSequenceBase, owner);
+}
+
+void RoutineScheduler::StopAll(Slots& table, std::int32_t base, const Component* owner) {
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        Entry& e = table.entries[i];
         if (!e.used || e.owner != owner || e.killed) continue;
         if (e.running)
             e.killed = true;
         else
-            Free(static_cast<std::int32_t>(i));
+            Free(base + static_cast<std::int32_t>(i));
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle h) const {
-    if (h.slot < 0 || static_cast<size_t>(h.slot) >= entries_.size()) return false;
-    const Entry& e = entries_[static_cast<size_t>(h.slot)];
-    return e.used && !e.killed && e.generation == h.generation;
+    const Entry* e = Find(h.slot);
+    return e && e->used && !e->killed && e->generation == h.generation;
 }
 
 void RoutineScheduler::SetClock(std::uint64_t frame, double gameTime, double unscaledTime,
@@ -206,19 +227,25 @@ void RoutineScheduler::SetClock(std::uint64_t frame, double gameTime, double uns
 }
 
 void RoutineScheduler::Tick() {
-    const std::uint64_t frame = frame_;
-    size_t count = entries_.size();  // routines started during the pass wait for the next frame
+    Tick(tables_[0], 0, frame_);
+    Tick(tables_[1], kSequenceBase, frame_);
+}
+
+void RoutineScheduler::Tick(Slots& table, std::int32_t base, std::uint64_t frame) {
+    size_t count =
+        table.entries.size();  // routines started during the pass wait for the next frame
     for (size_t i = 0; i < count; ++i) {
-        Entry& e = entries_[i];
+        Entry& e = table.entries[i];
         if (!e.used || e.running || e.killed || e.suspendFrame >= frame) continue;
+        const std::int32_t slot = base + static_cast<std::int32_t>(i);
         if (e.waitingWake) {
             if (!e.woken) continue;
             e.waitingWake = e.woken = false;
-            Resume(static_cast<std::int32_t>(i));
+            Resume(slot);
             continue;
         }
         bool due = e.clock == Clock::NextFrame || now_[static_cast<int>(e.clock)] + 1e-9 >= e.wake;
-        if (due) Resume(static_cast<std::int32_t>(i));
+        if (due) Resume(slot);
     }
 }
 

@@ -106,9 +106,15 @@ class RoutineScheduler {
     RoutineScheduler();
     ~RoutineScheduler();
 
+    /// Which table a routine lives in. Routines of each table resume in the
+    /// order of their slots, timed routines first. Sequences (routines that
+    /// play a chain of tweens) have their own table, so starting or ending one
+    /// never changes the order in which the timed routines resume.
+    enum class Table : std::uint8_t { Timed, Sequence };
+
     /// Runs the routine up to its first co_await. An owner that is not active
     /// in the hierarchy gets nothing started (one warning line, invalid handle).
-    RoutineHandle Start(Component* owner, Routine routine);
+    RoutineHandle Start(Component* owner, Routine routine, Table table = Table::Timed);
     void Stop(RoutineHandle h);
     void StopAll(const Component* owner);
     /// Sets the clocks that new waits are measured from. Called by the engine
@@ -152,11 +158,21 @@ class RoutineScheduler {
         bool pendingWake = false;  // Wake came while running
         bool wakeResult = false;
     };
+    struct Slots {
+        std::vector<Entry> entries;
+        std::vector<std::int32_t> free;
+    };
+    // Slots of the sequence table are numbered from kSequenceBase.
+    static constexpr std::int32_t kSequenceBase = 1 << 24;
+    Entry* Find(std::int32_t slot);
+    const Entry* Find(std::int32_t slot) const;
+    Entry& At(std::int32_t slot) { return *Find(slot); }
     void Resume(std::int32_t slot);
     void Free(std::int32_t slot);
+    void StopAll(Slots& table, std::int32_t base, const Component* owner);
+    void Tick(Slots& table, std::int32_t base, std::uint64_t frame);
 
-    std::vector<Entry> entries_;
-    std::vector<std::int32_t> free_;
+    Slots tables_[2];
     std::size_t active_ = 0;
     std::int32_t current_ = -1;
     std::uint64_t frame_ = 0;

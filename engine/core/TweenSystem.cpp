@@ -202,7 +202,7 @@ void TweenSystem::Finish(std::int32_t slot) {
         deferredFree_.push_back(slot);
     else
         Release(slot);
-    if (done) done();  // may start or kill tweens: tweens_ may grow
+    if (done) done();                                  // may start or kill tweens: tweens_ may grow
     if (routines) routines->Wake(waiter, true, true);  // so may the routine
 }
 

@@ -158,3 +158,32 @@ TEST(Routines, StartedInsideUpdateNeverResumesInTheSameFrame) {
     ASSERT_GE(c->startedIn, 0);
     EXPECT_EQ(c->resumedIn, c->startedIn + 1);
 }
+
+namespace {
+struct Order : Component {
+    std::vector<int>* log = nullptr;
+    Routine Stamp(int id) {
+        co_await Wait(0.1f);
+        log->push_back(id);
+    }
+    Routine Slide() { co_await Tweens::MoveX(transform(), 1, 5); }
+};
+}  // namespace
+
+// A freed slot goes to the next timed routine whether or not a sequence
+// started in between: sequences never shift the order of timed routines.
+TEST(AwaitTween, SequencesLeaveTheOrderOfTimedRoutinesAlone) {
+    for (bool withSequence : {false, true}) {
+        Engine engine;
+        std::vector<int> log;
+        Order* o = engine.scene().CreateObject("order")->AddComponent<Order>();
+        o->log = &log;
+        RoutineHandle first = o->StartRoutine(o->Stamp(1));
+        o->StartRoutine(o->Stamp(2));
+        o->StopRoutine(first);
+        if (withSequence) o->StartSequence(o->Slide());
+        o->StartRoutine(o->Stamp(3));  // takes the first one's slot: it goes first
+        engine.Advance(0.2f);
+        EXPECT_EQ(log, (std::vector<int>{3, 2})) << withSequence;
+    }
+}
