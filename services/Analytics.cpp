@@ -18,7 +18,8 @@ int g_nextId = 1;
 }  // namespace
 
 void Analytics::LogEvent(std::string_view name) {
-    engine::log::Debug("analytics: " + std::string(name));
+    if (engine::log::Wanted(engine::log::Level::Debug))
+        engine::log::Debug("analytics: " + std::string(name));
     // Index loop: a sink may add or remove sinks.
     for (size_t i = 0; i < Sinks().size(); ++i) Sinks()[i].sink(name);
 }

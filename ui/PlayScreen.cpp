@@ -58,7 +58,7 @@ void PlayScreen::Start() {
     if (notiText) notiText->SetAlpha(0);
 }
 
-void PlayScreen::ShowNoti(const std::string& noti) {
+void PlayScreen::ShowNoti(std::string_view noti) {
     if (toastSink) toastSink(noti);
     if (!notiGO || !notiImg || !notiText) return;
     engine::Tweens::Kill(notiImg);
@@ -66,7 +66,7 @@ void PlayScreen::ShowNoti(const std::string& noti) {
     notiImg->SetAlpha(0);
     notiText->SetAlpha(0);
     notiGO->SetActive(true);
-    notiText->text = noti;
+    notiText->text.assign(noti);  // the text's buffer is reused: a toast builds no string
     engine::Image* img = notiImg;
     engine::Text* txt = notiText;
     engine::SceneObject* go = notiGO;

@@ -4,6 +4,7 @@
 // game tells the player something. It opens every popup of the play scene.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -63,7 +64,7 @@ class PlayScreen : public engine::Component {
 
     /// Posts a toast: 0.2 s in to alpha 0.7, 0.5 s held, 0.5 s out, on
     /// unscaled time. A second toast restarts the whole run from alpha 0.
-    void ShowNoti(const std::string& noti);
+    void ShowNoti(std::string_view noti);
     /// The lose popup by plain activation (the clock runs), then "LOSE_LEVEL_<level>".
     void ShowLose();
     /// The extra-slot offer for the slot that `callback` unlocks.
@@ -85,5 +86,5 @@ class PlayScreen : public engine::Component {
 
     /// Told of every toast posted (the headless driver reports them); the
     /// screen itself keeps none.
-    std::function<void(const std::string&)> toastSink;
+    std::function<void(std::string_view)> toastSink;
 };

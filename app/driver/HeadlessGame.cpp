@@ -104,9 +104,17 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         g->scene_.tut->_isDoneTuttor = true;
     }
     HeadlessGame* self = g.get();
-    g->scene_.screen->toastSink = [self](const std::string& toast) {
-        if (self->toasts_.size() >= kKeptToasts) self->toasts_.erase(self->toasts_.begin());
-        self->toasts_.push_back(toast);
+    g->keepToasts_ = options.recordEvents;
+    g->scene_.screen->toastSink = [self](std::string_view toast) {
+        // Kept, like the events, only once someone reads them: a live game nobody
+        // reads builds no strings. The oldest string's buffer takes the newest.
+        if (!self->keepToasts_) return;
+        if (self->toasts_.size() >= kKeptToasts) {
+            std::rotate(self->toasts_.begin(), self->toasts_.begin() + 1, self->toasts_.end());
+            self->toasts_.back().assign(toast);
+        } else {
+            self->toasts_.emplace_back(toast);
+        }
     };
     // The music rests while the window is minimised or the page hidden.
     g->engine_->app().focusListeners.push_back(
@@ -210,6 +218,7 @@ void HeadlessGame::Back() {
 }
 
 std::vector<std::string> HeadlessGame::TakeToasts() {
+    keepToasts_ = true;
     std::vector<std::string> out;
     out.swap(toasts_);
     return out;

@@ -70,7 +70,8 @@ class HeadlessGame {
     /// those since the previous call (events: since the start with recordEvents).
     std::string StateJson();
     /// The toasts shown since the previous take or state, oldest first. At
-    /// most the last kKeptToasts are kept, so a game nobody reads stays small.
+    /// most the last kKeptToasts are kept, so a game nobody reads stays small;
+    /// without recordEvents, only from the first take or state on.
     std::vector<std::string> TakeToasts();
     static constexpr std::size_t kKeptToasts = 64;
 
@@ -98,4 +99,5 @@ class HeadlessGame {
     std::optional<Analytics::Recorder> events_;
     std::size_t soundsSeen_ = 0;
     std::vector<std::string> toasts_;
+    bool keepToasts_ = true;
 };

@@ -100,6 +100,12 @@ std::string Format(const char* fmt, ...) {
     return out;
 }
 
+bool Wanted(Level level) {
+    if (level >= g_minimum.load(std::memory_order_relaxed)) return true;
+    std::lock_guard lock(g_captureMutex);
+    return g_topCapture != nullptr;
+}
+
 void SetMinimumLevel(Level level) {
     g_minimum.store(level, std::memory_order_relaxed);
 }

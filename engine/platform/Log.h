@@ -29,6 +29,9 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 /// Silences stderr output below `level` (the headless driver keeps stdout clean).
 void SetMinimumLevel(Level level);
+/// Whether a line at `level` goes anywhere (the minimum level, or a Capture):
+/// a caller that builds its message checks first, so a silenced line costs nothing.
+bool Wanted(Level level);
 
 /// While alive, every line written is also appended to `lines` (nestable).
 class Capture {

@@ -9,8 +9,6 @@
 #include <set>
 #include <sstream>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/levelkit/Session.h"
 #include "tools/levelkit/Solver.h"
 
@@ -495,33 +493,6 @@ std::string LevelJson(const std::vector<Placed>& cars, const std::vector<int>& c
     }
     o << "    ]\n  }\n}\n";
     return o.str();
-}
-
-void AddGeneratorOptions(CLI::App& app, GeneratorSettings& s) {
-    app.add_option("--seed", s.seed, "random seed");
-    app.add_option("--cars", s.cars, "number of cars");
-    app.add_option("--size-weights", s.sizeWeights, "relative share of size keys 0, 1, 2")
-        ->expected(3);
-    app.add_option("--directions", s.directions, "direction keys to use");
-    app.add_option("--colours", s.colours, "number of colours");
-    app.add_option("--mystery", s.mystery, "number of mystery cars");
-    app.add_option("--window", s.window, "cars the planned win keeps parked at most");
-    app.add_option("--run", s.run,
-                   "chance that the queue goes on boarding after each passenger (0..1)");
-    app.add_flag("--symmetric", s.symmetric, "mirror the layout about the middle of the board");
-    app.add_flag("--packed", s.packed, "pack the cars close together, lined up");
-    app.add_option("--outward", s.outward, "how strongly cars face the nearest edge of the board");
-    app.add_option("--grid", s.grid, "placement grid in level units");
-    app.add_option("--candidates", s.candidates, "candidates to try");
-    app.add_option("--want-parked", s.wantParked,
-                   "keep only levels that need this many cars parked at once");
-    app.add_option("--min-random-win", s.minRandomWin,
-                   "keep levels a random player wins at least this often");
-    app.add_option("--max-random-win", s.maxRandomWin, "... and at most this often");
-    app.add_option("--min-lookahead-win", s.minLookaheadWin,
-                   "keep levels a player who reads the queue wins at least this often");
-    app.add_option("--max-lookahead-win", s.maxLookaheadWin, "... and at most this often");
-    app.add_option("--layout", s.layout, "take the cars' places from this level file");
 }
 
 int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s,

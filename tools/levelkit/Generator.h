@@ -12,10 +12,6 @@
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Puzzle.h"
 
-namespace CLI {
-class App;
-}
-
 namespace levelkit {
 
 struct GeneratorSettings {
@@ -55,8 +51,6 @@ Puzzle PlanePuzzle(const std::vector<Placed>& cars, const AssetCatalog& catalog)
 /// The level text, written the way the shipped levels are.
 std::string LevelJson(const std::vector<Placed>& cars, const std::vector<int>& colours,
                       const std::vector<int>& queue);
-
-void AddGeneratorOptions(CLI::App& app, GeneratorSettings& s);
 
 /// Writes the best candidate to `out`; 0 on success, 2 when no candidate fits.
 int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s, const std::string& out);

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/Script.h"
 #include "cars/Car.h"
@@ -289,14 +287,6 @@ int Replay(const std::string& assetsDir, const SoakSettings& s) {
 }
 
 }  // namespace
-
-void AddSoakOptions(CLI::App& c, SoakSettings& s) {
-    c.add_option("--seed", s.seed, "the run's seed (each game draws its own from it)");
-    c.add_option("--taps", s.taps, "stop after this many taps");
-    c.add_option("--replay", s.replay, "play this script instead and check it the same way");
-    c.add_option("--level", s.level, "with --replay: the level the script plays");
-    c.add_option("--level-seed", s.levelSeed, "with --replay: the game's seed");
-}
 
 int RunSoak(const std::string& assetsDir, const SoakSettings& s) {
     if (!s.replay.empty()) return Replay(assetsDir, s);

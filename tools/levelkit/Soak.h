@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <string>
 
-namespace CLI {
-class App;
-}
-
 namespace levelkit {
 
 struct SoakSettings {
@@ -20,8 +16,6 @@ struct SoakSettings {
     int level = 0;
     std::uint32_t levelSeed = 1;
 };
-
-void AddSoakOptions(CLI::App& command, SoakSettings& settings);
 
 /// 0 when every level ended in a win or a loss with no violation; 1 on a
 /// violation; 2 on bad input (assets that do not load).
