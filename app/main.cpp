@@ -4,6 +4,8 @@
 //   carpark --screenshot FILE.png      render offscreen (no display needed)
 //   carpark --headless --script FILE   run a script without a window
 //   carpark --check-assets             check every asset and level text
+//   carpark --analytics [--data DIR]   summarise the profile's analytics
+//   carpark --notifications [--data DIR]  list the profile's notification schedule
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/driver/HeadlessGame.h"
+#include "app/driver/ProfileReports.h"
 #include "app/driver/Script.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
@@ -25,7 +28,9 @@
 
 int main(int argc, char** argv) {
     CLI::App cli{"carpark: a car-park puzzle"};
-    bool headless = false, checkAssets = false, quitAfterScript = false;
+    bool headless = false, checkAssets = false, quitAfterScript = false, analytics = false,
+         notifications = false;
+    std::string platform = "other";
     std::string script, levels, data, assets = CARPARK_ASSETS_DIR, screenshot, size = "720x1280",
                                       stateFile;
     unsigned seed = 1;
@@ -48,6 +53,13 @@ int main(int argc, char** argv) {
                  "order)");
     cli.add_flag("--check-assets", checkAssets,
                  "check the shipped assets and every level text, then exit");
+    cli.add_flag("--analytics", analytics,
+                 "summarise analytics.jsonl of the profile (--data DIR, else the player's)");
+    cli.add_flag("--notifications", notifications,
+                 "list the notification schedule of the profile (--data DIR, else the player's)");
+    cli.add_option("--platform", platform,
+                   "follow a phone platform's consent conventions: android, ios or other")
+        ->check(CLI::IsMember({"android", "ios", "other"}));
     cli.add_option("--screenshot", screenshot,
                    "render offscreen and write the last frame as a PNG");
     cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
@@ -69,9 +81,31 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (analytics || notifications) {
+        std::string dir = data;
+        if (dir.empty()) {
+            auto user = engine::UserDataDirectory();
+            if (!user.ok()) {
+                std::fprintf(stderr, "carpark: %s\n", user.error().c_str());
+                return 2;
+            }
+            dir = user.value();
+        }
+        auto report = analytics ? AnalyticsReport(dir) : NotificationsReport(dir);
+        if (!report.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", report.error().c_str());
+            return 2;
+        }
+        std::fputs(report.value().c_str(), stdout);
+        return 0;
+    }
+
     HeadlessOptions options{assets, levels, data, seed};
     options.startLevel = startLevel;
     options.noTutorial = noTutorial;
+    options.platform = platform == "android" ? engine::AppServices::Platform::Android
+                       : platform == "ios"   ? engine::AppServices::Platform::IOS
+                                             : engine::AppServices::Platform::Other;
     if (headless) {
         engine::log::SetMinimumLevel(engine::log::Level::Warn);
         auto game = HeadlessGame::Create(options);

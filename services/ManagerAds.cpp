@@ -2,14 +2,109 @@
 
 #include <utility>
 
+#include "engine/core/Engine.h"
+#include "engine/platform/App.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/Prefs.h"
+#include "services/Analytics.h"
 #include "ui/PlayScreen.h"
+
+using engine::log::Format;
 
 ManagerAds* ManagerAds::ins = nullptr;
 
-// No ad network is attached yet, so no video is ever ready: every request
-// takes the "nothing ready" path.
-void ManagerAds::ShowRewarded(RewardCallback) {
+namespace {
+constexpr const char* kConsentStringKey = "IABTCF_AddtlConsent";
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
+}  // namespace
+
+void ManagerAds::Awake() {
+    // One engine scene holds the whole run (start-up and play), so the
+    // instance lives until the process ends.
+    ins = this;
+    services_ = &engine::Engine::Current().services();
+    engine::Engine::Current().app().focusListeners.push_back([self = this](bool shown) {
+        if (ins == self) self->OnApplicationPause(!shown);
+    });
+}
+
+void ManagerAds::OnDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void ManagerAds::Start() {
+    appKey = appKeyAndroid;
+    StartConsent();
+    StartAnalytics();
+    StartSocial();
+}
+
+void ManagerAds::InitAds() {
+    engine::AdNetwork& ads = *services_->ads;
+    ads.SetClientSideCallbacks(true);
+    ads.ValidateIntegration();
+    ads.Init(appKey);
+    ads.SetTrackNetworkState(true);
+    ads.events.initCompleted = [] { engine::log::Info("ads: initialisation completed"); };
+    ads.events.impressionData = [this](const engine::AdImpression* d) {
+        ImpressionDataReadyEvent(d);
+    };
+    ads.events.rewardedReady = [this] { RewardedVideoOnAdReadyEvent(); };
+    ads.events.rewardedLoadFailed = [this](const engine::AdError& e) {
+        RewardedVideoOnAdLoadFailedEvent(e);
+    };
+    ads.events.rewardedOpened = [this] { RewardedVideoOnAdOpenedEvent(); };
+    ads.events.rewardedClosed = [this] { RewardedVideoOnAdClosedEvent(); };
+    ads.events.rewardedRewarded = [this] { RewardedVideoOnAdRewardedEvent(); };
+    ads.events.rewardedShowFailed = [this](const engine::AdError& e) {
+        RewardedVideoOnAdShowFailedEvent(e);
+    };
+    ads.events.rewardedClicked = [this] { RewardedVideoOnAdClickedEvent(); };
+    LoadRewardedAd();
+}
+
+void ManagerAds::StartAnalytics() {
+    engine::AnalyticsService* analytics = services_->analytics.get();
+    // The check may finish on another thread: it only switches collection on
+    // and writes to the log.
+    analytics->CheckAndFixDependencies(
+        [analytics](engine::AnalyticsService::DependencyStatus status) {
+            analytics->SetCollectionEnabled(true);
+            if (status != engine::AnalyticsService::DependencyStatus::Available)
+                engine::log::Error(std::string("analytics: could not resolve all dependencies: ") +
+                                   engine::AnalyticsService::StatusName(status));
+        });
+}
+
+void ManagerAds::StartSocial() {
+    engine::SocialService* social = services_->social.get();
+    if (social->IsInitialized()) {
+        social->ActivateApp();
+        return;
+    }
+    social->Init(
+        [social] {
+            if (social->IsInitialized())
+                social->ActivateApp();
+            else
+                engine::log::Info("social: failed to initialise");
+        },
+        // While the service covers the game, the game stands still.
+        [](bool gameShown) { engine::Engine::Current().time().timeScale = gameShown ? 1.f : 0.f; });
+}
+
+void ManagerAds::ShowRewarded(RewardCallback callback) {
+    engine::AdNetwork& ads = *services_->ads;
+    if (ads.IsRewardedVideoAvailable()) {
+        ads.ShowRewardedVideo();
+        OnCompleteRewardMethod = std::move(callback);
+        receivedRewardComplete = false;
+        Analytics::LogEvent("SHOW_REWARDED");
+        return;
+    }
     LoadRewardedAd();
     if (PlayScreen* screen = PlayScreen::Instance) screen->ShowNoti(screen->noAds);
 }
@@ -22,7 +117,172 @@ void ManagerAds::CompleteRewardedVideo(bool canAction) {
 }
 
 void ManagerAds::LoadRewardedAd() {
-    engine::log::Info("ads: rewarded video requested");
+    ++loadsRequested;
+    ++loadsSinceConsent;
+    services_->ads->LoadRewardedVideo();
 }
 
-void ManagerAds::ResetConsent() { engine::log::Info("ads: consent reset requested"); }
+void ManagerAds::OnApplicationPause(bool paused) {
+    services_->ads->OnApplicationPause(paused);
+}
+
+void ManagerAds::RewardedVideoOnAdLoadFailedEvent(const engine::AdError& error) {
+    engine::log::Info(
+        Format("ads: rewarded video load failed (%d %s)", error.code, error.description.c_str()));
+    // At most 11 automatic reloads in a run.
+    if (countLoadRewardVideo <= 10) {
+        ++countLoadRewardVideo;
+        LoadRewardedAd();
+    }
+}
+
+void ManagerAds::RewardedVideoOnAdRewardedEvent() {
+    receivedRewardComplete = true;
+    CompleteRewardedVideo(true);
+    LoadRewardedAd();
+}
+
+void ManagerAds::RewardedVideoOnAdShowFailedEvent(const engine::AdError& error) {
+    engine::log::Info(Format("ads: rewarded video failed to show (%d %s)", error.code,
+                             error.description.c_str()));
+    LoadRewardedAd();
+}
+
+// --- Consent ---------------------------------------------------------------
+
+bool ManagerAds::isCMPConsent() {
+    std::string stored;
+    switch (engine::Engine::Current().app().platform) {
+        case engine::AppServices::Platform::IOS:
+            stored = engine::Prefs::GetString(kConsentStringKey, "");
+            break;
+        case engine::AppServices::Platform::Android:
+            stored = services_->consent->ReadNativeString(kConsentStringKey);
+            break;
+        case engine::AppServices::Platform::Other:
+            return true;
+    }
+    engine::log::Error("CMPString: " + stored);
+    return stored.find("2878") != std::string::npos || stored.size() > 3;
+}
+
+void ManagerAds::StartConsent() {
+    engine::log::Error(std::string("CMP: START :isCMPConsent: ") + TrueFalse(isCMPConsent()));
+    InitAds();
+    if (isCMPConsent()) {
+        PassConsent(true);
+        LoadRewardedAd();
+    } else {
+        ResetConsent();
+    }
+}
+
+void ManagerAds::ResetConsent() {
+    engine::ConsentService& consent = *services_->consent;
+    consent.Reset();
+    consent.RequestInfoUpdate(false, [self = this](const std::optional<std::string>& error) {
+        self->OnConsentInfoUpdated(error);
+    });
+}
+
+void ManagerAds::OnConsentInfoUpdated(const std::optional<std::string>& error) {
+    if (error) {
+        PassConsent(true);
+        LoadRewardedAd();
+        engine::log::Error("CMP: consent information update failed: " + *error);
+        return;
+    }
+    // The form may open over a modal popup (the settings' "Privacy"), which has
+    // already stopped the clock: give back what was there, not always 1.
+    timeScaleBeforeForm_ = engine::Engine::Current().time().timeScale;
+    SetTimeScale(0);
+    services_->consent->LoadAndShowFormIfRequired([self = this](
+                                                      const std::optional<std::string>& formError) {
+        if (formError) {
+            self->SetTimeScale(self->timeScaleBeforeForm_);
+            self->PassConsent(true);
+            self->LoadRewardedAd();
+            engine::log::Error("CMP: consent form failed: " + *formError);
+            return;
+        }
+        bool consent = false;
+        if (self->services_->consent->CanRequestAds()) {
+            engine::log::Error(std::string("CMP: START 03 : ") + TrueFalse(self->isCMPConsent()));
+            consent = self->isCMPConsent();
+        }
+        self->PassConsent(consent);
+        self->LoadRewardedAd();
+        self->SetTimeScale(self->timeScaleBeforeForm_);
+    });
+}
+
+void ManagerAds::PassConsent(bool consent) {
+    consentPassed.push_back(consent);
+    loadsSinceConsent = 0;
+    services_->ads->SetConsent(consent);
+}
+
+void ManagerAds::SetTimeScale(float scale) {
+    engine::Engine::Current().time().timeScale = scale;
+}
+
+// --- Revenue ---------------------------------------------------------------
+
+void ManagerAds::ImpressionDataReadyEvent(const engine::AdImpression* data) {
+    ReportImpressionToAttribution(data);
+    ReportImpressionToAnalytics(data);
+    engine::log::Info("ads: ImpressionDataReadyEvent impressionData = " +
+                      (data ? data->ToString() : std::string("null")));
+    engine::log::Info("ads: ImpressionDataReadyEvent raw = " +
+                      (data ? data->Raw() : std::string("null")));
+}
+
+void ManagerAds::ReportImpressionToAttribution(const engine::AdImpression* data) {
+    if (!data) return;
+    engine::AdRevenueRecord r;
+    r.source = mediationSourceName;
+    r.revenue = data->revenue.value_or(0);
+    r.currency = "USD";
+    r.adNetwork = data->adNetwork;
+    r.adUnit = data->adUnit;
+    r.placement = data->placement;
+    services_->attribution->TrackAdRevenue(r);
+}
+
+void ManagerAds::ReportImpressionToAnalytics(const engine::AdImpression* data) {
+    engine::log::Info("ads: impression " + (data ? data->ToString() : std::string("null")));
+    if (!data) return;
+    const float value = float(data->revenue.value_or(0));
+    Analytics::LogEvent("ad_impression", {{"ad_platform", mediationPlatformName},
+                                          {"ad_source", data->adNetwork},
+                                          {"ad_unit_name", data->adUnit},
+                                          {"ad_format", data->instanceName},
+                                          {"currency", std::string("USD")},
+                                          {"value", double(value)}});
+}
+
+void ManagerAds::ReportSecondSourcePaidEvent(std::int64_t valueMicros,
+                                             const std::string& currency) {
+    ReportPaidEventToAttribution(valueMicros, currency);
+    ReportPaidEventToAnalytics(valueMicros);
+}
+
+void ManagerAds::ReportPaidEventToAttribution(std::int64_t valueMicros,
+                                              const std::string& currency) {
+    const float revenue = float(valueMicros) / 1000000.0f;
+    engine::log::Error(Format("ads: paid event value %lld micros", (long long)valueMicros));
+    engine::log::Error(
+        Format("ads: paid event revenue %.6f %s", double(revenue), currency.c_str()));
+    engine::AdRevenueRecord r;
+    r.source = secondAdSourceName;
+    r.revenue = double(revenue);
+    r.currency = currency;
+    services_->attribution->TrackAdRevenue(r);
+}
+
+void ManagerAds::ReportPaidEventToAnalytics(std::int64_t valueMicros) {
+    Analytics::LogEvent("ad_impression", {{"ad_platform", secondAdServiceName},
+                                          {"ad_source", secondAdServiceName},
+                                          {"value", double(valueMicros) / 1000000.0},
+                                          {"currency", std::string("USD")}});
+}

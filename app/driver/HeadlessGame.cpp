@@ -1,8 +1,12 @@
 #include "app/driver/HeadlessGame.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#if !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +19,12 @@
 #include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/App.h"
+#include "engine/platform/FileRecordStore.h"
+#include "engine/platform/LocalAdNetwork.h"
+#include "engine/platform/LocalAnalytics.h"
+#include "engine/platform/LocalAttribution.h"
+#include "engine/platform/LocalConsentService.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -31,6 +41,9 @@
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/MoneyClaimFx.h"
+#include "services/ConsentForm.h"
+#include "services/ManagerAds.h"
+#include "services/RewardedVideoOverlay.h"
 #include "ui/ParkingPopup.h"
 #include "ui/PlayScreen.h"
 #include "ui/QuitPopup.h"
@@ -55,10 +68,21 @@ engine::Result<std::string> ReadText(const std::string& path) {
 }
 }  // namespace
 
+std::string AnalyticsFile(const std::string& dataDir) {
+    return dataDir + "/analytics.jsonl";
+}
+std::string AttributionFile(const std::string& dataDir) {
+    return dataDir + "/attribution.jsonl";
+}
+
 engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
-                                           const std::string& levelsDir, SceneLayout* layout) {
+                                           const std::string& levelsDir, SceneLayout* layout,
+                                           ServicesConfig* services) {
     auto catalog = LoadAssetCatalog(assetsDir, levelsDir);
     if (!catalog.ok()) return engine::Fail(catalog.error());
+    auto servicesConfig = LoadServicesConfig(assetsDir);
+    if (!servicesConfig.ok()) return engine::Fail(servicesConfig.error());
+    if (services) *services = std::move(servicesConfig.value());
     const std::string layoutPath = assetsDir + "/config/layout.json";
     auto text = ReadText(layoutPath);
     if (!text.ok()) return engine::Fail(text.error());
@@ -68,10 +92,33 @@ engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
     return std::move(catalog.value());
 }
 
+#if !defined(__EMSCRIPTEN__)
+namespace {
+// Analytics and attribution records go to JSON-lines files beside prefs.db.
+void UseDataFolderRecords(engine::Engine& e, const HeadlessOptions& options) {
+    engine::LocalAnalytics::Options o;
+    o.asyncCheck = options.asyncAnalyticsCheck;
+    const std::string dir = options.dataDir;
+    o.check = [dir] {
+        std::error_code ec;
+        const bool writable =
+            std::filesystem::is_directory(dir, ec) && access(dir.c_str(), W_OK) == 0;
+        return writable ? engine::AnalyticsService::DependencyStatus::Available
+                        : engine::AnalyticsService::DependencyStatus::UnavailableOther;
+    };
+    e.services().analytics = std::make_unique<engine::LocalAnalytics>(
+        std::make_unique<engine::FileRecordStore>(AnalyticsFile(dir)), o);
+    e.services().attribution = std::make_unique<engine::LocalAttribution>(
+        std::make_unique<engine::FileRecordStore>(AttributionFile(dir)));
+}
+}  // namespace
+#endif
+
 engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const HeadlessOptions& options) {
     std::unique_ptr<HeadlessGame> g(new HeadlessGame());
     if (options.recordEvents) g->events_.emplace();
-    auto assets = LoadAllAssets(options.assetsDir, options.levelsDir, &g->layout_);
+    auto assets =
+        LoadAllAssets(options.assetsDir, options.levelsDir, &g->layout_, &g->servicesConfig_);
     if (!assets.ok()) return engine::Fail(assets.error());
     g->assets_ = std::move(assets.value());
     if (g->assets_.levels.empty()) return engine::Fail("no level texts to play");
@@ -87,8 +134,14 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         auto prefs = engine::OpenSqlitePrefs(options.dataDir + "/prefs.db");
         if (!prefs.ok()) return engine::Fail(prefs.error());
         g->engine_->SetPrefs(std::move(prefs.value()));
+        UseDataFolderRecords(*g->engine_, options);
     }
 #endif
+    g->engine_->app().platform = options.platform;
+    g->engine_->services().ads =
+        std::make_unique<engine::LocalAdNetwork>(g->servicesConfig_.rewardedVideo, options.seed);
+    // Before any scene: these objects live for the whole run.
+    g->services_ = BuildServices(*g->engine_, g->servicesConfig_);
     if (options.startLevel > 0) {
         // As if the player had saved progress at that level.
         PrefKeys::WriteFirstRunDefaults();
@@ -236,6 +289,37 @@ int IndexOf(const std::vector<Car*>& cars, const Car* c) {
 }
 }  // namespace
 
+void HeadlessGame::AddServicesState(json& s) const {
+    engine::PlatformServices& platform = engine_->services();
+    auto* network = dynamic_cast<engine::LocalAdNetwork*>(platform.ads.get());
+    if (const ManagerAds* ads = services_.ads) {
+        s["ads"] = {
+            {"available", platform.ads->IsRewardedVideoAvailable()},
+            {"showing", network && network->showing()},
+            {"loading", network && network->loading()},
+            {"secondsLeft", network ? std::ceil(double(network->secondsLeft())) : 0.0},
+            {"confirmShown", services_.videoOverlay && services_.videoOverlay->confirming()},
+            {"callbackStored", bool(ads->OnCompleteRewardMethod)},
+            {"countLoadRewardVideo", ads->countLoadRewardVideo},
+            {"receivedRewardComplete", ads->receivedRewardComplete},
+            {"loadsRequested", ads->loadsRequested},
+            {"isNoAds", ads->isNoAds}};
+        auto* consent = dynamic_cast<engine::LocalConsentService*>(platform.consent.get());
+        s["consent"] = {{"flagsPassed", ads->consentPassed},
+                        {"loadsSinceFlag", ads->loadsSinceConsent},
+                        {"formShown", services_.consentForm && services_.consentForm->shown()},
+                        {"formsShown", consent ? consent->formsShown : 0}};
+    }
+    json schedule = json::array();
+    for (const engine::ScheduledNotification& n : platform.notifications->Scheduled())
+        schedule.push_back({{"title", n.title},
+                            {"body", n.text},
+                            {"fireTime", engine::FormatDateTime(n.fireTime)},
+                            {"repeatDays", n.repeatDays}});
+    s["notifications"] = schedule;
+    s["analyticsEnabled"] = platform.analytics->collectionEnabled();
+}
+
 std::string HeadlessGame::StateJson() {
     GameManager* gm = scene_.game;
     Level* level = scene_.level;
@@ -365,7 +449,24 @@ std::string HeadlessGame::StateJson() {
     s["quitRequested"] = engine_->app().quitRequested;
 
     if (!events_) events_.emplace();
-    s["events"] = events_->Take();
+    json names = json::array();
+    json params = json::array();
+    for (Analytics::Recorder::Logged& e : events_->TakeLogged()) {
+        if (!e.params.empty()) {
+            json list = json::array();
+            for (const engine::AnalyticsParam& p : e.params)
+                std::visit(
+                    [&](const auto& v) {
+                        list.push_back(json::array({p.name, v}));
+                    },
+                    p.value);
+            params.push_back({{"event", names.size()}, {"name", e.name}, {"params", list}});
+        }
+        names.push_back(std::move(e.name));
+    }
+    s["events"] = names;
+    s["params"] = params;
+    AddServicesState(s);
     s["toasts"] = TakeToasts();
     json sounds = json::array();
     if (auto* null = dynamic_cast<engine::NullAudioBackend*>(&engine_->audio())) {

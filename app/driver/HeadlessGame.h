@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
+#include "engine/platform/App.h"
 #include "game/AssetCatalog.h"
 #include "game/GamePlayScene.h"
 #include "game/SceneLayout.h"
 #include "game/SoundBank.h"
 #include "services/Analytics.h"
+#include "services/ServicesConfig.h"
+#include "services/ServicesScene.h"
 
 class Car;
 
@@ -37,11 +42,21 @@ struct HeadlessOptions {
     /// The first level's tutorial counts as done, as with a saved level above 1: for tests
     /// and tools that play fixture levels in any order.
     bool noTutorial = false;
+    /// Whose phone conventions the consent step follows (the desktop and the page: Other).
+    engine::AppServices::Platform platform = engine::AppServices::Platform::Other;
+    /// The analytics prerequisite check answers on a worker thread (the window).
+    bool asyncAnalyticsCheck = false;
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.
+/// `services`, when given, receives the services' settings (checked either way).
 engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
-                                           const std::string& levelsDir, SceneLayout* layout);
+                                           const std::string& levelsDir, SceneLayout* layout,
+                                           ServicesConfig* services = nullptr);
+
+/// The analytics and attribution files of a data folder.
+std::string AnalyticsFile(const std::string& dataDir);
+std::string AttributionFile(const std::string& dataDir);
 
 class HeadlessGame {
   public:
@@ -50,6 +65,8 @@ class HeadlessGame {
 
     engine::Engine& engine() { return *engine_; }
     GamePlay& scene() { return scene_; }
+    /// The run-long objects: the ad service, notifications, the video and consent screens.
+    const ServicesObjects& services() const { return services_; }
     const AssetCatalog& assets() const { return assets_; }
 
     /// Runs `seconds` of fixed frames.
@@ -89,6 +106,7 @@ class HeadlessGame {
 
   private:
     HeadlessGame() = default;
+    void AddServicesState(nlohmann::json& s) const;
     /// The screen point of an object's collider centre (its position without one).
     engine::Vec2 ScreenPointOf(const engine::SceneObject& object) const;
     std::unique_ptr<engine::Engine> engine_;
@@ -96,6 +114,8 @@ class HeadlessGame {
     SceneLayout layout_;
     std::unique_ptr<SoundBank> sounds_;
     GamePlay scene_;
+    ServicesConfig servicesConfig_;
+    ServicesObjects services_;
     std::optional<Analytics::Recorder> events_;
     std::size_t soundsSeen_ = 0;
     std::vector<std::string> toasts_;

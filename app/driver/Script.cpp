@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "app/driver/HeadlessGame.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/App.h"
+#include "engine/platform/LocalAdNetwork.h"
+#include "engine/platform/LocalClock.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
@@ -123,6 +128,31 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
         gm->VipSlot();
     } else if (cmd == "continue") {
         gm->ContinueGranted();
+    } else if (cmd == "ad") {
+        auto* net = dynamic_cast<engine::LocalAdNetwork*>(game.engine().services().ads.get());
+        if (!net) return Bad("ad: the ad network is not the local one");
+        using O = engine::LocalAdNetwork::Outcome;
+        if (w.size() == 3 && w[1] == "fill" && (w[2] == "on" || w[2] == "off"))
+            net->forcedFill = w[2] == "on";
+        else if (w.size() == 2 && w[1] == "loadfail")
+            net->failNextLoad = true;
+        else if (w.size() == 2 && w[1] == "showfail")
+            net->failNextShow = true;
+        else if (w.size() == 2 && w[1] == "reward")
+            net->Resolve(O::Reward);
+        else if (w.size() == 2 && w[1] == "close")
+            net->Resolve(O::Close);
+        else
+            return Bad("ad takes 'fill on|off', 'loadfail', 'showfail', 'reward' or 'close'");
+    } else if (cmd == "focus") {
+        if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained"))
+            return Bad("focus takes 'lost' or 'gained'");
+        game.engine().app().NotifyFocus(w[1] == "gained");
+    } else if (cmd == "clock") {
+        engine::DateTime t;
+        if (w.size() != 3 || !engine::ParseDateTime(w[1] + " " + w[2], &t))
+            return Bad("clock takes a local date and time, YYYY-MM-DD HH:MM");
+        game.engine().clock().Set(t);
     } else if (cmd == "quit") {
         return ScriptStep::Quit;
     } else {

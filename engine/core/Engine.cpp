@@ -16,6 +16,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Reachability.h"
@@ -53,6 +54,7 @@ Engine::Engine(EngineConfig config) : config_(config), screen_(config.screen) {
     clock_ = std::make_unique<LocalClock>();
     reachability_ = std::make_unique<Reachability>();
     app_ = std::make_unique<AppServices>();
+    services_ = PlatformServices::MakeLocal(config.seed);
     prefs_ = MakeMemoryPrefs();
     audio_ = std::make_unique<NullAudioBackend>();
     haptics_ = std::make_unique<HapticsBackend>();
@@ -65,6 +67,7 @@ Engine::~Engine() {
     g_current = this;  // teardown hooks may reach the engine
     scene_.reset();
     pool_.reset();
+    services_.reset();  // after the scene: its components may still log
     auto& live = Live();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // Another engine that was current stays so; else the newest one left.
@@ -116,6 +119,7 @@ void Engine::Frame(float dt, double realDt) {
     pointer_->ProcessEvents();
     scene_->RunStarts();
     scene_->RunUpdates();
+    services_->Poll(time_.realtime);  // ad timers, held analytics, record batches
     routines_.Tick();
     tweens_->Update(time_.deltaTime, dt);
     fixedAccumulator_ += time_.deltaTime;

@@ -33,6 +33,7 @@ class Random;
 class LocalClock;
 class Reachability;
 class Camera;
+struct PlatformServices;
 
 struct Screen {
     int width = 1080;
@@ -93,6 +94,8 @@ class Engine {
     void SetHaptics(std::unique_ptr<HapticsBackend> haptics);
     void SetReachability(std::unique_ptr<Reachability> reachability);
     void SetApp(std::unique_ptr<AppServices> app);
+    /// Ads, consent, analytics, attribution, social, notifications (local, in memory, by default).
+    PlatformServices& services() { return *services_; }
 
     /// This engine's enabled cameras, oldest first; Camera keeps the list and
     /// Camera::main() reads the current engine's.
@@ -120,6 +123,7 @@ class Engine {
     std::unique_ptr<LocalClock> clock_;
     std::unique_ptr<Reachability> reachability_;
     std::unique_ptr<AppServices> app_;
+    std::unique_ptr<PlatformServices> services_;
     std::unique_ptr<PrefsBackend> prefs_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<HapticsBackend> haptics_;

@@ -9,7 +9,11 @@ namespace engine {
 
 class AppServices {
   public:
+    /// Which phone platform's conventions apply (the desktop and the page are Other).
+    enum class Platform { Android, IOS, Other };
+
     virtual ~AppServices() = default;
+    Platform platform = Platform::Other;
     std::string version = CARPARK_VERSION;
     std::string identifier = CARPARK_APP_ID;
     /// Frames per second the window and the page keep to (0: as fast as the
@@ -30,6 +34,13 @@ class AppServices {
         for (size_t i = 0; i < focusListeners.size(); ++i) focusListeners[i](focused);
     }
     std::vector<std::function<void(bool)>> focusListeners;
+
+    /// The window lost (false) or regained the keyboard focus while staying on
+    /// screen; minimising and hiding go through NotifyFocus.
+    void NotifyInputFocus(bool focused) {
+        for (size_t i = 0; i < inputFocusListeners.size(); ++i) inputFocusListeners[i](focused);
+    }
+    std::vector<std::function<void(bool)>> inputFocusListeners;
 };
 
 /// Runs `argv` (argv[0] looked up on PATH) without a shell and without waiting.

@@ -1,6 +1,7 @@
 #pragma once
-// Local date and time of the device. Tests fix it with Set().
+// Local date and time of the device. Tests and the driver fix it with Set().
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -21,5 +22,17 @@ class LocalClock {
     bool fixed_ = false;
     DateTime value_{};
 };
+
+/// Days since 1970-01-01 of a calendar date (proleptic Gregorian).
+std::int64_t DaysFromCivil(int year, int month, int day);
+/// `t` moved by whole days, with its weekday recomputed.
+DateTime AddDays(DateTime t, int days);
+/// The weekday of the date, 0 = Sunday.
+int WeekdayOf(int year, int month, int day);
+/// "YYYY-MM-DD HH:MM" (seconds when not 0: ":SS").
+std::string FormatDateTime(const DateTime& t);
+/// Reads "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS"; the date must exist. The
+/// weekday is computed.
+bool ParseDateTime(const std::string& text, DateTime* out);
 
 }  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// A JSON-lines file in the player's data folder (desktop). Lines are appended
+// in batches: a Flush writes them and flushes the file, and an Append flushes
+// by itself once `batch` lines wait. When the file has grown past
+// `rotateBytes` it becomes <name>.1<ext> (replacing an older one) and a fresh
+// file starts, so the folder holds at most two files of a few megabytes.
+#if !defined(__EMSCRIPTEN__)
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/platform/RecordStore.h"
+
+namespace engine {
+
+class FileRecordStore final : public RecordStore {
+  public:
+    explicit FileRecordStore(std::string path, std::size_t batch = 32,
+                             std::size_t rotateBytes = 4u << 20);
+    ~FileRecordStore() override;
+    FileRecordStore(const FileRecordStore&) = delete;
+    FileRecordStore& operator=(const FileRecordStore&) = delete;
+
+    void Append(std::string line) override;
+    void Flush() override;
+
+    const std::string& path() const { return path_; }
+    /// The rotated file's path ("analytics.1.jsonl" for "analytics.jsonl").
+    static std::string RotatedPath(const std::string& path);
+
+  private:
+    std::string path_;
+    std::size_t batch_;
+    std::size_t rotateBytes_;
+    std::vector<std::string> pending_;
+    bool failed_ = false;  // one log line, not one per batch
+};
+
+}  // namespace engine
+#endif

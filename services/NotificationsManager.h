@@ -1,0 +1,31 @@
+#pragma once
+// The reminders: two a day, at 11:00 and 20:00 local time, for the coming
+// seven days, each repeating weekly, their texts rotating through ten
+// messages. The whole schedule is cancelled and built again from the clock
+// every time the game loses focus (the window unfocused or minimised, the
+// page hidden). Created once before the play scene, kept for the run.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class AndroidNotifications;
+
+class NotificationsManager : public engine::Component {
+  public:
+    static NotificationsManager* Instance;
+
+    AndroidNotifications* androidNotifications = nullptr;
+    /// Title and body split at the "|"; the spaces around it belong to them.
+    std::vector<std::string> notiDataBuilder;
+    int length = 10;
+
+    NotificationsManager();
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void OnApplicationFocus(bool hasFocus);
+    /// Cancels every notification and schedules the fourteen of the week ahead.
+    void ScheduleWeek();
+};
