@@ -74,6 +74,7 @@ int RunWindow(const DesktopOptions& o) {
     }
 
     HeadlessOptions go = o.game;
+    go.asyncAnalyticsCheck = true;  // the window's check answers from a worker thread
     go.screen = {win.width(), win.height()};
     go.configureEngine = [](engine::Engine& e) {
         UseDeviceAudio(e);
@@ -115,6 +116,9 @@ int RunWindow(const DesktopOptions& o) {
         Input(w)->redraw = true;
     });
     glfwSetWindowRefreshCallback(handle, [](GLFWwindow* w) { Input(w)->redraw = true; });
+    // An unfocused window still shows the game; the reminders are rebuilt all the same.
+    glfwSetWindowFocusCallback(
+        handle, [](GLFWwindow* w, int focused) { Input(w)->app->NotifyInputFocus(focused != 0); });
 
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point t) {

@@ -4,8 +4,12 @@
 #include <emscripten.h>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/LocalAnalytics.h"
+#include "engine/platform/LocalAttribution.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/web/LocalStorageRecordStore.h"
 
 // Strings cross into JS as pointers and are read with UTF8ToString: no text
 // is ever pasted into JS source.
@@ -66,6 +70,12 @@ void UseWebPlatform(Engine& engine) {
     engine.SetHaptics(std::make_unique<WebHaptics>());
     engine.SetReachability(std::make_unique<WebReachability>());
     engine.SetApp(std::make_unique<WebAppServices>());
+    // Analytics and attribution records stay in the page (carparkRecords("analytics")).
+    PlatformServices& services = engine.services();
+    services.analytics = std::make_unique<LocalAnalytics>(
+        std::make_unique<LocalStorageRecordStore>("analytics"), LocalAnalytics::Options{});
+    services.attribution = std::make_unique<LocalAttribution>(
+        std::make_unique<LocalStorageRecordStore>("attribution"));
 }
 
 }  // namespace engine

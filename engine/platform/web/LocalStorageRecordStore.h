@@ -1,0 +1,30 @@
+#pragma once
+// Records in the page's localStorage: a ring of the newest `capacity` JSON
+// lines under one key (a JSON array of the records), written once per batch.
+// The page's script reads them with window.carparkRecords(name), e.g.
+// carparkRecords("analytics").
+#if defined(__EMSCRIPTEN__)
+#include <string>
+#include <vector>
+
+#include "engine/platform/RecordStore.h"
+
+namespace engine {
+
+class LocalStorageRecordStore final : public RecordStore {
+  public:
+    /// `name` picks the key: "com.carpark.game/records/<name>".
+    explicit LocalStorageRecordStore(std::string name, int capacity = 3000, std::size_t batch = 16);
+    ~LocalStorageRecordStore() override;
+    void Append(std::string line) override;
+    void Flush() override;
+
+  private:
+    std::string key_;
+    int capacity_;
+    std::size_t batch_;
+    std::vector<std::string> pending_;
+};
+
+}  // namespace engine
+#endif
