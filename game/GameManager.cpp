@@ -19,6 +19,7 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 #include "ui/ContinuePopup.h"
 #include "ui/PlayScreen.h"
 
@@ -172,9 +173,9 @@ void GameManager::SpawnLevel() {
     const std::string t = ConvertLevelText(_levelIndex);
     if (GetInt(PrefKeys::StartLevel(t)) == 0) {
         SetInt(PrefKeys::StartLevel(t), 1);
-        Analytics::LogEvent("START_LEVEL_" + t);
+        Analytics::LogEvent(StringData::START_LEVEL_ + t);
     }
-    Analytics::LogEvent("PLAY_LEVEL_" + t);
+    Analytics::LogEvent(StringData::PLAY_LEVEL_ + t);
 }
 
 void GameManager::Replay() {
@@ -194,7 +195,7 @@ void GameManager::Replay() {
     isLose = false;
     if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(true);
     ActiveBlur(false);
-    Analytics::LogEvent("PLAY_LEVEL_" + ConvertLevelText(_levelIndex));
+    Analytics::LogEvent(StringData::PLAY_LEVEL_ + ConvertLevelText(_levelIndex));
 }
 
 void GameManager::Revival() {

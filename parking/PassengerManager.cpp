@@ -15,6 +15,7 @@
 #include "parking/Passenger.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 #include "ui/AudioAssistan.h"
 #include "ui/PlayScreen.h"
 #include "ui/TutManager.h"
@@ -300,6 +301,6 @@ engine::Routine PassengerManager::OnWin() {
     co_await engine::Wait(kWinScreenDelay);
     if (PlayScreen::Instance) PlayScreen::Instance->ShowWin();
     if (GameManager::Instance)
-        Analytics::LogEvent("WIN_LEVEL_" +
+        Analytics::LogEvent(StringData::WIN_LEVEL_ +
                             GameManager::ConvertLevelText(GameManager::Instance->currentLevel - 1));
 }

@@ -3,13 +3,14 @@
 #include "game/GameManager.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 #include "ui/PlayScreen.h"
 
 void Slot::OnPointerClick(const engine::PointerEvent&) {
     // Only a locked ads slot reacts; the others are plain parking places.
     if (!openByAds || hasOpen) return;
     if (GameManager::Instance && GameManager::Instance->IsPointerOverUIObject()) return;
-    Analytics::LogEvent("BUTTON_PARKING_OPEN");
+    Analytics::LogEvent(StringData::BUTTON_PARKING_OPEN);
     if (PlayScreen::Instance) PlayScreen::Instance->ShowParking([this] { OpenParking(); });
 }
 

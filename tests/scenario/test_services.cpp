@@ -1,10 +1,15 @@
 // The rewarded-video service, consent, revenue reports and reminders, on the
 // real game headless.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "ScenarioFixture.h"
+#include "app/driver/ProfileReports.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/LocalAttribution.h"
@@ -322,6 +327,96 @@ TEST(Driver, ServiceCommandsRejectBadArguments) {
         std::ostringstream out, err;
         EXPECT_EQ(RunScript(*s.game, in, out, err), 2) << bad;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct DataDir {
+    std::string path;
+    DataDir() {
+        path = (std::filesystem::temp_directory_path() /
+                ("carpark_services_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                   .string();
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~DataDir() { std::filesystem::remove_all(path); }
+};
+
+// Ordered: the file keeps the parameters in the order they were logged.
+std::vector<nlohmann::ordered_json> JsonLines(const std::string& file) {
+    std::ifstream f(file);
+    std::vector<nlohmann::ordered_json> out;
+    for (std::string l; std::getline(f, l);) out.push_back(nlohmann::ordered_json::parse(l));
+    return out;
+}
+
+TEST(AnalyticsFile, EveryEventIsOneNumberedLineOfTheSessionAndTheReportReadsThem) {
+    DataDir dir;
+    {
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.dataDir = dir.path;
+        auto g = HeadlessGame::Create(o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        std::istringstream in("ad fill on\nadvance 1.5\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunScript(*g.value(), in, out, err), 0);
+        ManagerAds::ins->ShowRewarded([](bool) {});
+        std::istringstream in2("ad reward\nadvance 0.5\npress PlayScreen/sortButton\n");
+        ASSERT_EQ(RunScript(*g.value(), in2, out, err), 0) << err.str();
+    }  // the run ends: the last batch is written
+    const auto lines = JsonLines(AnalyticsFile(dir.path));
+    std::vector<std::string> names;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        names.push_back(lines[i]["name"]);
+        EXPECT_EQ(lines[i]["seq"], i + 1);
+        EXPECT_EQ(lines[i]["session"], lines[0]["session"]);
+        EXPECT_TRUE(lines[i]["time"].is_number_integer());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"START_LEVEL_001", "PLAY_LEVEL_001", "SHOW_REWARDED",
+                                               "ad_impression", "BUTTON_SORT_OPEN"}));
+    EXPECT_EQ(
+        lines[3]["params"].dump(),
+        R"({"ad_platform":"LocalMediation","ad_source":"house","ad_unit_name":"rewarded_video",)"
+        R"("ad_format":"house_rewarded","currency":"USD","value":)" +
+            json(double(0.012f)).dump() + "}");
+    const auto paid = JsonLines(AttributionFile(dir.path));
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0]["source"], "local_mediation");
+
+    auto report = AnalyticsReport(dir.path);
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_NE(report.value().find("5 events in 1 sessions"), std::string::npos) << report.value();
+    EXPECT_NE(report.value().find("    1       1      1     0       0"), std::string::npos)
+        << report.value();
+    EXPECT_NE(report.value().find("SORT_OPEN"), std::string::npos);
+    EXPECT_NE(report.value().find("videos shown: 1"), std::string::npos);
+}
+
+TEST(NotificationsFile, TheScheduleIsKeptInTheProfileAndListed) {
+    DataDir dir;
+    {
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.dataDir = dir.path;
+        auto g = HeadlessGame::Create(o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        std::istringstream in("clock 2026-12-30 10:00\nfocus lost\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunScript(*g.value(), in, out, err), 0);
+    }
+    auto report = NotificationsReport(dir.path);
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_NE(report.value().find("14 notifications scheduled"), std::string::npos);
+    EXPECT_NE(report.value().find("2026-12-31 11:00  every 7 days  [default_channel, icon_1/icon_0]"
+                                  "  \"New update! 🚒🚛\" / \" More amazing experience.\""),
+              std::string::npos)
+        << report.value();
+    EXPECT_FALSE(NotificationsReport(dir.path + "/none").ok());
 }
 
 }  // namespace
