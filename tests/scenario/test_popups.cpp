@@ -235,6 +235,7 @@ TEST(RewardedOffers, WithNoVideoReadyTheToastShowsAndThePopupStays) {
     };
     Scenario s(Scenario::Fixture("queue/resume"));
     ASSERT_TRUE(s.game);
+    s.Run("ad fill off\n");  // no load ever fills
     Formed(s);
     engine::Scene& scene = s.game->engine().scene();
     for (const Case& c : cases) {

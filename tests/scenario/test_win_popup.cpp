@@ -45,9 +45,12 @@ void HoldArrow(Scenario& s, float degrees) {
     Popup(s)->arrow->SetLocalRotation(engine::Euler(0, 0, degrees));
 }
 
+// The run's ad service, with no video ever ready: the tests hand the grant over themselves.
 ManagerAds* AddAds(Scenario& s, bool noAds) {
-    auto* ads = Eng(s).scene().CreateObject("ManagerAds")->AddComponent<ManagerAds>();
+    ManagerAds* ads = ManagerAds::ins;
+    if (!ads) ads = Eng(s).scene().CreateObject("ManagerAds")->AddComponent<ManagerAds>();
     ads->isNoAds = noAds;
+    s.Run("ad fill off\n");
     return ads;
 }
 
