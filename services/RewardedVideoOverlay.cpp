@@ -77,7 +77,7 @@ void RewardedVideoOverlay::Animate() {
         [car](float t) {
             const float wait = 0.3f;
             const float u = t < wait ? 0 : (t - wait) / (1 - wait);
-            car->anchoredPosition = engine::Vec2(0, 150 - 700 * u * u);
+            car->anchoredPosition = engine::Vec2(0, 150 - 560 * u * u);
         },
         car, gameObject())
         .SetEase(engine::Ease::Linear)

@@ -45,7 +45,7 @@ RewardedVideoOverlay* BuildRewardedVideoOverlay(engine::Transform* canvas) {
     engine::Button* play = uikit::Button("playButton", r, {0.5f, 1}, {0, -240}, {520, 140},
                                          uikit::kGreen, "PLAY NOW", 54);
     engine::Button* close = uikit::Button("closeButton", r, {1, 0}, {-90, 90}, {110, 110},
-                                          {0.3f, 0.32f, 0.42f}, "✕", 64);
+                                          {0.3f, 0.32f, 0.42f}, "X", 60);
 
     engine::Transform* card = nullptr;
     engine::SceneObject* confirm = uikit::Popup("confirm", r, "LOSE THE REWARD?", "", &card);
