@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot,
                    "render offscreen and write the last frame as a PNG");
     cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
+    int msaa = 4;
+    cli.add_option("--msaa", msaa,
+                   "screenshot: MSAA samples (default 4; 0 draws as the window does on a "
+                   "software GL)");
     cli.add_option("--state-file", stateFile, "window: write the state JSON here once a second");
     cli.add_option("--quit-after", quitAfter, "window: quit after this many seconds");
     cli.add_flag("--quit-after-script", quitAfterScript,
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
     }
     d.script = script;
     d.screenshot = screenshot;
+    d.screenshotSamples = msaa;
     d.stateFile = stateFile;
     d.quitAfter = quitAfter;
     d.quitAfterScript = quitAfterScript;

@@ -7,7 +7,7 @@
 
 The first frame counts as shown when the state file appears: the window
 writes it right after presenting its first frame. The idle board is level 1
-after its queue has run in, nothing touched. Needs a display (DISPLAY, e.g.
+(or the --level given) after its queue has run in, nothing touched. Needs a display (DISPLAY, e.g.
 an Xvfb server); extra arguments after CARPARK go to the game."""
 import json
 import os
@@ -27,8 +27,9 @@ def cpu_seconds(pid):
 
 def launch(carpark, data, extra, quit_after):
     state = os.path.join(data, "state.json")
-    cmd = [carpark, "--size", "720x1280", "--level", "1", "--state-file", state,
-           "--quit-after", str(quit_after)] + extra
+    level = [] if "--level" in extra else ["--level", "1"]
+    cmd = [carpark, "--size", "720x1280", "--state-file", state,
+           "--quit-after", str(quit_after)] + level + extra
     env = dict(os.environ, GALLIUM_DRIVER=os.environ.get("GALLIUM_DRIVER", "llvmpipe"))
     return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), state
 

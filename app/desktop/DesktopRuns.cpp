@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -208,12 +209,13 @@ int RunScreenshot(const DesktopOptions& o) {
     engine::render::OffscreenConfig oc;
     oc.width = o.width;
     oc.height = o.height;
+    oc.samples = std::max(1, o.screenshotSamples);
     auto ctx = engine::render::EglOffscreen::Create(oc);
     if (!ctx.ok()) {
         std::fprintf(stderr, "carpark: cannot render offscreen: %s\n", ctx.error().c_str());
         return 2;
     }
-    auto view = GameView::Create(ctx.value()->api());
+    auto view = GameView::Create(ctx.value()->api(), o.screenshotSamples > 1 ? -1 : 0);
     if (!view.ok()) {
         std::fprintf(stderr, "carpark: %s\n", view.error().c_str());
         return 2;

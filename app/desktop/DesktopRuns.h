@@ -8,8 +8,9 @@
 struct DesktopOptions {
     HeadlessOptions game;
     int width = 720, height = 1280;
-    std::string script;      // driver commands to run first ("-" = standard input)
-    std::string screenshot;  // the PNG to write
+    std::string script;         // driver commands to run first ("-" = standard input)
+    std::string screenshot;     // the PNG to write
+    int screenshotSamples = 4;  // MSAA of the screenshot (0: none, as a software GL's window)
     /// Windowed runs: write the state JSON here once a second (window tests).
     std::string stateFile;
     /// Windowed runs: quit after this many seconds (0 = never).

@@ -1,8 +1,10 @@
 #include "engine/render/FontAtlas.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -186,6 +188,131 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
             face.other[p.cp] = p.glyph;
     }
     return atlas;
+}
+
+namespace {
+// A flat little-endian dump: what one machine wrote, the same machine reads.
+struct Writer {
+    std::FILE* f;
+    bool ok = true;
+    void Raw(const void* p, size_t n) { ok = ok && std::fwrite(p, 1, n, f) == n; }
+    template <typename T>
+    void Put(const T& v) {
+        Raw(&v, sizeof v);
+    }
+};
+struct Reader {
+    std::FILE* f;
+    bool ok = true;
+    void Raw(void* p, size_t n) { ok = ok && std::fread(p, 1, n, f) == n; }
+    template <typename T>
+    T Get() {
+        T v{};
+        Raw(&v, sizeof v);
+        return v;
+    }
+};
+void PutGlyph(Writer& w, const Glyph& g) {
+    w.Put(g.advance);
+    w.Put(g.quad);
+    w.Put(g.uv);
+    w.Put(std::uint8_t(g.visible));
+}
+Glyph GetGlyph(Reader& r) {
+    Glyph g;
+    g.advance = r.Get<float>();
+    g.quad = r.Get<Vec4>();
+    g.uv = r.Get<Vec4>();
+    g.visible = r.Get<std::uint8_t>() != 0;
+    return g;
+}
+}  // namespace
+
+std::string FontAtlas::CacheKey(const std::vector<std::string>& files, const FontAtlasConfig& cfg) {
+    std::string key = "carpark-font-atlas-1";
+    for (const std::string& f : files) {
+        struct stat st {};
+        if (stat(f.c_str(), &st) != 0) return "";
+        key += "|" + f + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtime);
+    }
+    key += "|" + std::to_string(cfg.bakePixels) + ":" + std::to_string(cfg.spread) + ":" +
+           std::to_string(cfg.atlasWidth);
+    return key;
+}
+
+Result<void> FontAtlas::Save(const std::string& path, const std::string& key) const {
+    const std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return Fail("font: cannot write " + tmp);
+    Writer w{f};
+    w.Put(std::uint32_t(key.size()));
+    w.Raw(key.data(), key.size());
+    w.Put(std::int32_t(width_));
+    w.Put(std::int32_t(height_));
+    w.Put(spreadEm_);
+    w.Raw(pixels_.data(), pixels_.size());
+    w.Put(std::uint32_t(fonts_.size()));
+    for (const Face& face : fonts_) {
+        w.Put(face.metrics);
+        for (const Glyph& g : face.ascii) PutGlyph(w, g);
+        w.Put(std::uint32_t(face.other.size()));
+        for (const auto& [cp, g] : face.other) {
+            w.Put(cp);
+            PutGlyph(w, g);
+        }
+        w.Put(std::uint32_t(face.kerning.size()));
+        for (const auto& [pair, k] : face.kerning) {
+            w.Put(pair);
+            w.Put(k);
+        }
+    }
+    const bool closed = std::fclose(f) == 0;
+    if (!w.ok || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return Fail("font: cannot write " + path);
+    }
+    return {};
+}
+
+Result<FontAtlas> FontAtlas::Load(const std::string& path, const std::string& key) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Fail("font: no baked atlas at " + path);
+    Reader r{f};
+    FontAtlas a;
+    const auto keySize = r.Get<std::uint32_t>();
+    std::string stored(keySize < 4096 ? keySize : 0, '\0');
+    r.Raw(stored.data(), stored.size());
+    a.width_ = r.Get<std::int32_t>();
+    a.height_ = r.Get<std::int32_t>();
+    a.spreadEm_ = r.Get<float>();
+    const bool sane = r.ok && stored == key && a.width_ > 0 && a.height_ > 0 && a.width_ <= 8192 &&
+                      a.height_ <= 8192;
+    if (sane) {
+        a.pixels_.resize(size_t(a.width_) * size_t(a.height_));
+        r.Raw(a.pixels_.data(), a.pixels_.size());
+        const auto faces = r.Get<std::uint32_t>();
+        for (std::uint32_t i = 0; i < faces && i < 16 && r.ok; ++i) {
+            Face face;
+            face.metrics = r.Get<FontMetrics>();
+            face.ascii.resize(95);
+            for (Glyph& g : face.ascii) g = GetGlyph(r);
+            const auto others = r.Get<std::uint32_t>();
+            for (std::uint32_t k = 0; k < others && r.ok; ++k) {
+                const auto cp = r.Get<std::uint32_t>();
+                face.other[cp] = GetGlyph(r);
+            }
+            const auto kerns = r.Get<std::uint32_t>();
+            for (std::uint32_t k = 0; k < kerns && r.ok; ++k) {
+                const auto pair = r.Get<std::uint32_t>();
+                face.kerning[pair] = r.Get<float>();
+            }
+            a.fonts_.push_back(std::move(face));
+        }
+    }
+    std::fclose(f);
+    if (!sane || !r.ok || a.fonts_.empty())
+        return Fail("font: the baked atlas at " + path + " is stale or damaged");
+    return a;
 }
 
 const Glyph& FontAtlas::Get(int font, std::uint32_t cp) const {

@@ -42,6 +42,14 @@ class FontAtlas {
     /// Bakes every font file (one face each) into one atlas.
     static Result<FontAtlas> Bake(const std::vector<std::string>& fontFiles,
                                   const FontAtlasConfig& config = {});
+    /// Baking costs more than the rest of a start put together, so a baked atlas is
+    /// kept in a file. `key` names what it was baked from (Load refuses another).
+    Result<void> Save(const std::string& path, const std::string& key) const;
+    static Result<FontAtlas> Load(const std::string& path, const std::string& key);
+    /// What an atlas of these files and settings is keyed by: the files' paths,
+    /// sizes and modification times, the settings and the format's version.
+    static std::string CacheKey(const std::vector<std::string>& fontFiles,
+                                const FontAtlasConfig& config = {});
 
     int fontCount() const { return int(fonts_.size()); }
     /// The glyph of a code point; a missing one gives '?'. Font indices are clamped.

@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -30,6 +32,37 @@ namespace {
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Where a baked font atlas is kept between runs: the user's cache folder.
+std::string AtlasCacheFile() {
+#if defined(__EMSCRIPTEN__)
+    return "";  // the page has no lasting files; it bakes its small subset each time
+#else
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string dir = xdg && xdg[0] == '/'   ? std::string(xdg)
+                      : home && home[0] != 0 ? std::string(home) + "/.cache"
+                                             : std::string();
+    if (dir.empty()) return "";
+    ::mkdir(dir.c_str(), 0700);
+    dir += "/carpark";
+    ::mkdir(dir.c_str(), 0700);
+    return dir + "/font-atlas.bin";
+#endif
+}
+
+// The atlas from the cache when it was baked from these very files, else baked
+// now and kept for the next start.
+Result<FontAtlas> CachedAtlas(const std::vector<std::string>& files) {
+    const std::string file = AtlasCacheFile(), key = FontAtlas::CacheKey(files);
+    if (!file.empty() && !key.empty())
+        if (auto kept = FontAtlas::Load(file, key); kept.ok()) return kept;
+    auto baked = FontAtlas::Bake(files);
+    if (baked.ok() && !file.empty() && !key.empty())
+        if (auto saved = baked.value().Save(file, key); !saved.ok())
+            log::Debug("render: " + saved.error());
+    return baked;
 }
 
 bool IsSoftwareRenderer(const char* name) {
@@ -67,7 +100,7 @@ Result<void> Renderer::Init() {
     }
     if (files.empty()) {
         log::Warn("render: DejaVu fonts not found (set CARPARK_FONT_DIR); text is not drawn");
-    } else if (auto atlas = FontAtlas::Bake(files); !atlas) {
+    } else if (auto atlas = CachedAtlas(files); !atlas) {
         log::Warn("render: " + atlas.error() + "; text is not drawn");
     } else {
         font_ = std::make_unique<FontAtlas>(std::move(atlas.value()));
@@ -454,7 +487,8 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
         if (c.kind == UiDrawList::Kind::Rect) {
             const UiRect& r = list.rect(c.index);
             run(0, uiRectStaging_.size() / kUiRectVec4s);
-            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)), r.rotation);
+            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
+                        r.rotation);
             uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
             uiRuns_.back() += 1;
         } else if (font_) {

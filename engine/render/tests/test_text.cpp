@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "engine/render/FontAtlas.h"
@@ -161,5 +162,43 @@ TEST(TextLayout, BreaksLinesAndMeasures) {
     EXPECT_EQ(LayoutText(a, "", st, none), 0);
 }
 
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+// A kept atlas reads back as baked, and only for the files it was baked from:
+// a start loads it instead of baking, and never a stale or damaged one.
+TEST(FontAtlasCache, RoundTripsAndRefusesAStaleOrDamagedFile) {
+    REQUIRE_FONT();
+    const FontAtlas& baked = *Atlas();
+    const std::string path = ::testing::TempDir() + "carpark-atlas-test.bin";
+    ASSERT_TRUE(baked.Save(path, "key-1").ok());
+    auto loaded = FontAtlas::Load(path, "key-1");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const FontAtlas& a = loaded.value();
+    EXPECT_EQ(a.pixels(), baked.pixels());
+    EXPECT_EQ(a.width(), baked.width());
+    EXPECT_EQ(a.fontCount(), baked.fontCount());
+    for (int font = 0; font < baked.fontCount(); ++font) {
+        for (std::uint32_t cp : {std::uint32_t('A'), std::uint32_t('g'), 0x2605u}) {
+            EXPECT_EQ(a.Get(font, cp).uv, baked.Get(font, cp).uv) << cp;
+            EXPECT_EQ(a.Get(font, cp).advance, baked.Get(font, cp).advance) << cp;
+        }
+        EXPECT_EQ(a.Kerning(font, 'A', 'V'), baked.Kerning(font, 'A', 'V'));
+        EXPECT_EQ(a.metrics(font).ascent, baked.metrics(font).ascent);
+    }
+    EXPECT_FALSE(FontAtlas::Load(path, "key-2").ok()) << "baked from other files";
+    // Cut short, as a full disk would leave it.
+    std::FILE* cut = std::fopen(path.c_str(), "rb");
+    std::vector<char> head(4096);
+    head.resize(std::fread(head.data(), 1, head.size(), cut));
+    std::fclose(cut);
+    cut = std::fopen(path.c_str(), "wb");
+    std::fwrite(head.data(), 1, head.size(), cut);
+    std::fclose(cut);
+    EXPECT_FALSE(FontAtlas::Load(path, "key-1").ok()) << "a damaged file";
+    std::remove(path.c_str());
+}
 }  // namespace
 }  // namespace engine::render
