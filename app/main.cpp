@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     cli.add_option("--level", startLevel,
                    "start on this level instead of the saved one (window: on a throwaway "
                    "profile unless --data is given)");
-    bool noTutorial = false;
+    bool noTutorial = false, startup = false;
+    cli.add_flag("--startup", startup,
+                 "open on the start-up scene (the loading bar) before the play scene; the "
+                 "window does unless it replays a script");
     cli.add_flag("--no-tutorial", noTutorial,
                  "the first level's tutorial counts as done (for fixture levels played in any "
                  "order)");
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     options.platform = platform == "android" ? engine::AppServices::Platform::Android
                        : platform == "ios"   ? engine::AppServices::Platform::IOS
                                              : engine::AppServices::Platform::Other;
+    options.startup = startup;
     if (headless) {
         engine::log::SetMinimumLevel(engine::log::Level::Warn);
         auto game = HeadlessGame::Create(options);
@@ -136,6 +140,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     d.script = script;
+    // The window opens on the start-up scene, but a replay's times are those
+    // of the play scene, as headless; a screenshot shows it only when asked.
+    if (screenshot.empty()) d.game.startup = startup || script.empty();
     d.screenshot = screenshot;
     d.screenshotSamples = msaa;
     d.stateFile = stateFile;

@@ -17,6 +17,7 @@
 #include "app/driver/Script.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Reachability.h"
 #include "engine/render/EglOffscreen.h"
 #include "engine/render/GlfwWindow.h"
 
@@ -80,6 +81,7 @@ int RunWindow(const DesktopOptions& o) {
     go.configureEngine = [](engine::Engine& e) {
         UseDeviceAudio(e);
         e.SetApp(std::make_unique<DesktopAppServices>());
+        e.SetReachability(std::make_unique<engine::InterfaceReachability>());
     };
     go.recordEvents = !o.stateFile.empty() || script;  // only these read them
     auto created = HeadlessGame::Create(go);

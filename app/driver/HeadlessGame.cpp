@@ -15,6 +15,7 @@
 #include "cars/ConveyorBeltController.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoad.h"
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/Level.h"
 #include "game/PrefKeys.h"
+#include "game/StartupScene.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -46,6 +48,7 @@
 #include "services/RewardedVideoOverlay.h"
 #include "ui/ParkingPopup.h"
 #include "ui/PlayScreen.h"
+#include "ui/PopupCheckInternet.h"
 #include "ui/QuitPopup.h"
 #include "ui/RateGame.h"
 #include "ui/ReplayPopup.h"
@@ -149,7 +152,18 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         engine::Prefs::SetInt(PrefKeys::levelIndex, options.startLevel);
     }
     g->sounds_ = std::make_unique<SoundBank>(g->engine_->audio().CanPlay());
+    engine::Scene& world = g->engine_->scene();
+    // The watch comes first and outlives the start-up scene.
+    g->watch_ = BuildConnectivityWatch(world);
+    if (options.startup) {
+        // "GamePlay" is built now, before the bar starts, and only woken when
+        // the bar is full: its build never holds up a frame of the bar.
+        g->load_ = std::make_unique<engine::SceneLoad>("GamePlay");
+        g->startup_ = BuildStartupScene(world, g->load_.get(), g->engine_->app().version);
+        world.BeginHeldActivation();
+    }
     auto scene = BuildGamePlayScene(*g->engine_, g->assets_, g->layout_, *g->sounds_);
+    if (options.startup) world.EndHeldActivation();
     if (!scene.ok()) return engine::Fail(scene.error());
     g->scene_ = scene.value();
     if (options.noTutorial && g->scene_.tut) {
@@ -172,9 +186,21 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
     // The music rests while the window is minimised or the page hidden.
     g->engine_->app().focusListeners.push_back(
         [gm = g->scene_.game](bool shown) { gm->PlayMusic(shown && gm->canPlayMusic); });
+    if (options.startup) {
+        g->load_->Finish([self] {
+            self->startup_->SetActive(false);
+            self->engine_->scene().ActivateHeld();
+        });
+        g->engine_->Frame(g->engine_->config().frameDelta);  // Start: the bar starts filling
+        return g;
+    }
     g->engine_->Frame(g->engine_->config().frameDelta);  // Start: the controller builds the level
     if (!g->scene_.game->buildError().empty()) return engine::Fail(g->scene_.game->buildError());
     return g;
+}
+
+std::string_view HeadlessGame::sceneName() const {
+    return startup_ && startup_->activeSelf() ? "startup" : "GamePlay";
 }
 
 HeadlessGame::~HeadlessGame() = default;
@@ -425,6 +451,8 @@ std::string HeadlessGame::StateJson() {
                                                                                   : json(nullptr);
     s["rating"] = rating;
     s["buttons"] = PressableButtons();
+    s["scene"] = std::string(sceneName());
+    s["offlinePopup"] = watch_ && watch_->popupShown();
     if (const TutManager* tut = scene_.tut) {
         json taps = json::array();
         for (size_t i = 0; i < level->carsSpawn.size(); ++i) {

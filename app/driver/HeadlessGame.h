@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +24,10 @@
 #include "services/ServicesScene.h"
 
 class Car;
+class PopupCheckInternet;
+namespace engine {
+class SceneLoad;
+}
 
 struct HeadlessOptions {
     std::string assetsDir;  // holds config/ and levels/
@@ -46,6 +51,9 @@ struct HeadlessOptions {
     engine::AppServices::Platform platform = engine::AppServices::Platform::Other;
     /// The analytics prerequisite check answers on a worker thread (the window).
     bool asyncAnalyticsCheck = false;
+    /// Open on the start-up scene (the loading bar, 5 s) with "GamePlay" built behind it, as
+    /// the window and the page do; off, the play scene starts at once (scripts, tools, tests).
+    bool startup = false;
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.
@@ -99,6 +107,9 @@ class HeadlessGame {
     /// Frames of the picture actually drawn since start, set by the window or the
     /// page (an unchanged frame is not drawn again); 0 headless. In the state.
     std::uint64_t framesDrawn = 0;
+    /// "startup" while the start-up scene shows, then "GamePlay".
+    std::string_view sceneName() const;
+    PopupCheckInternet* connectivityWatch() const { return watch_; }
 
     Car* car(int index) const;
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
@@ -120,4 +131,7 @@ class HeadlessGame {
     std::size_t soundsSeen_ = 0;
     std::vector<std::string> toasts_;
     bool keepToasts_ = true;
+    PopupCheckInternet* watch_ = nullptr;
+    std::unique_ptr<engine::SceneLoad> load_;
+    engine::SceneObject* startup_ = nullptr;
 };

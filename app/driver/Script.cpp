@@ -15,6 +15,7 @@
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Reachability.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
 
@@ -153,6 +154,10 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
         if (w.size() != 3 || !engine::ParseDateTime(w[1] + " " + w[2], &t))
             return Bad("clock takes a local date and time, YYYY-MM-DD HH:MM");
         game.engine().clock().Set(t);
+    } else if (cmd == "network") {
+        if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+            return Bad("network takes 'on' or 'off'");
+        game.engine().reachability().SetOnline(w[1] == "on");
     } else if (cmd == "quit") {
         return ScriptStep::Quit;
     } else {
@@ -174,6 +179,8 @@ int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostr
             return 2;
         }
         if (r.value() == ScriptStep::Quit) break;
+        // The game quit itself (the no-connection popup's button).
+        if (game.engine().app().quitRequested) break;
     }
     return 0;
 }

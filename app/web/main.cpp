@@ -242,6 +242,12 @@ void Frame() {
         p.scale.FrameDrawn(now - p.lastDrawnMs, p.game->engine().app().targetFrameRate))
         p.refit = true;
     p.lastDrawnMs = drew ? now : -1;
+    if (p.game->engine().app().quitRequested) {
+        // A page cannot close its tab: the game stops and says so.
+        emscripten_cancel_main_loop();
+        carpark_page_event("carparkQuit", "");
+        return;
+    }
     if (!p.shownFrame) {
         p.shownFrame = true;
         carpark_page_event("carparkFirstFrame", "");
@@ -302,6 +308,7 @@ int main() {
     options.assetsDir = "/assets";
     options.screen = {p.width, p.height};
     options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
+    options.startup = true;        // the loading bar, with "GamePlay" built behind it
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
         auto audio = std::make_unique<engine::DeferredAudioBackend>(

@@ -24,9 +24,41 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent, bool activ
     objects_.push_back(std::make_unique<SceneObject>(this, std::move(name)));
     SceneObject* o = objects_.back().get();
     o->activeSelf_ = active;
-    o->activeInHierarchy_ = active && (!parent || parent->gameObject()->activeInHierarchy());
+    if (holding_) {
+        o->held_ = true;
+        o->heldInitial_ = active;
+        o->activeInHierarchy_ = false;
+        held_.push_back(o);
+        if (active && !parent) heldActivations_.push_back({o, true});
+    } else {
+        o->activeInHierarchy_ = active && (!parent || parent->gameObject()->activeInHierarchy());
+    }
     if (parent) o->transform().SetParent(parent, false);
     return o;
+}
+
+void Scene::BeginHeldActivation() {
+    holding_ = true;
+}
+
+void Scene::EndHeldActivation() {
+    holding_ = false;
+}
+
+void Scene::ActivateHeld() {
+    holding_ = false;
+    std::vector<SceneObject*> objects;
+    objects.swap(held_);
+    std::vector<HeldActivation> activations;
+    activations.swap(heldActivations_);
+    for (SceneObject* o : objects) {
+        o->held_ = false;
+        o->activeSelf_ = o->heldInitial_;
+    }
+    for (const HeldActivation& a : activations) {
+        a.object->activeSelf_ = a.active;
+        a.object->RefreshActive();
+    }
 }
 
 SceneObject* Scene::Find(std::string_view name) const {

@@ -34,6 +34,16 @@ class Scene {
 
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
 
+    /// Held activation, for a scene built while another one shows (a loading
+    /// screen): between BeginHeldActivation and EndHeldActivation, objects
+    /// created here wake nothing (no Awake, OnEnable or Start) and every
+    /// activation among them is recorded instead of run. ActivateHeld later
+    /// replays those activations in their order, as if the build ran then.
+    void BeginHeldActivation();
+    void EndHeldActivation();
+    void ActivateHeld();
+    bool holdsActivation() const { return holding_ || !held_.empty(); }
+
     // Lifecycle, driven by the engine.
     void RunStarts();
     void RunUpdates();
@@ -50,6 +60,15 @@ class Scene {
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     bool tearingDown_ = false;
+
+    friend class SceneObject;
+    struct HeldActivation {
+        SceneObject* object;
+        bool active;
+    };
+    bool holding_ = false;
+    std::vector<SceneObject*> held_;               // built while holding
+    std::vector<HeldActivation> heldActivations_;  // in the order they were asked for
 };
 
 }  // namespace engine

@@ -28,12 +28,20 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void SceneObject::SetActive(bool active) {
+    if (held_) {
+        // Recorded for the scene's ActivateHeld, even when it changes nothing
+        // now: the replay starts from the object's state when it was built.
+        activeSelf_ = active;
+        scene_->heldActivations_.push_back({this, active});
+        return;
+    }
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     RefreshActive();
 }
 
 void SceneObject::RefreshActive() {
+    if (held_) return;  // woken by the scene's ActivateHeld
     Transform* p = transform_.parent();
     bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
     if (now == activeInHierarchy_) return;

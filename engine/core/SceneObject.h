@@ -102,6 +102,8 @@ class SceneObject {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool inPool_ = false;
+    bool held_ = false;  // built while its scene holds activation
+    bool heldInitial_ = false;
 };
 
 }  // namespace engine

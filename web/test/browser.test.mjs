@@ -74,6 +74,15 @@ async function colourStats(page, png) {
   }, png.toString('base64'));
 }
 
+// The page opens on the start-up scene (a 5 s loading bar); cars take taps
+// once the play scene has taken over and its queue has run in.
+async function playing(page) {
+  await page.waitForFunction(() => {
+    const s = window.carparkState();
+    return s && s.scene === 'GamePlay' && s.passsengerInPos;
+  }, null, { timeout: 60_000 });
+}
+
 test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async () => {
   const context = await browser.newContext({
     viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,
@@ -87,8 +96,9 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
             Math.abs(buffer[0] / buffer[1] - PHONE.width / PHONE.height) < 0.01,
             `the canvas draws in device pixels: ${buffer}`);
 
-  // Cars take taps once the queue has run in.
-  await page.waitForFunction(() => window.carparkState().t >= 4, null, { timeout: 60_000 });
+  const opening = await page.evaluate(() => window.carparkState());
+  assert.equal(opening.scene, 'startup', 'the page opens on the loading bar');
+  await playing(page);
   const start = await page.evaluate(() => window.carparkState());
   assert.equal(start.currentLevel, 1);
   const car = start.cars.find((c) => c.active && c.canMove && !c.hasSlot);
@@ -220,7 +230,7 @@ test('a touch whose end never came does not block the next tap', { timeout: 120_
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   const errors = [];
   const page = await openGame(context, errors);
-  await page.waitForFunction(() => window.carparkState().t >= 4, null, { timeout: 60_000 });
+  await playing(page);
   const car = (await page.evaluate(() => window.carparkState())).cars.find((c) => c.active && c.canMove && !c.hasSlot);
   assert.ok(car, 'level 1 has a free car');
   const at = await page.evaluate((i) => window.carparkScreenPoint(i), car.i);
@@ -255,6 +265,25 @@ test('a damaged stored value is set aside and the game still starts', { timeout:
                                           localStorage.getItem('com.carpark.game/coin')]);
   assert.equal(kept[0], 'not a number');
   assert.notEqual(kept[1], 'not a number');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('offline, the game is blocked and quitting leaves a tab to close', { timeout: 120_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const errors = [];
+  const page = await openGame(context, errors);
+  await context.setOffline(true);
+  await page.waitForFunction(() => window.carparkState().offlinePopup, null, { timeout: 10_000 });
+  // Back online, the popup stays until the player quits.
+  await context.setOffline(false);
+  await page.waitForTimeout(2500);
+  assert.equal(await page.evaluate(() => window.carparkState().offlinePopup), true);
+  // The QUIT button: reference point (540, 1160) of the 9:16 picture, centred on the page.
+  const w = Math.min(PHONE.width, PHONE.height * 9 / 16), h = w * 16 / 9;
+  await page.touchscreen.tap((PHONE.width - w) / 2 + w / 2, (PHONE.height - h) / 2 + h * 1160 / 1920);
+  await page.waitForSelector('#closed', { timeout: 10_000 });
+  assert.equal(await page.textContent('#closed'), 'You can close this tab');
   assert.deepEqual(errors, []);
   await context.close();
 });
