@@ -120,6 +120,7 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
   const coins = await page.evaluate(() => window.carparkState().coin);
   await page.reload();
   await page.waitForFunction(() => document.getElementById('loading').classList.contains('done'), null, { timeout: 60_000 });
+  await playing(page);
   const again = await page.evaluate(() => window.carparkState());
   assert.ok(again.coin >= coins, `coins kept over a reload: ${coins} before, ${again.coin} after`);
 

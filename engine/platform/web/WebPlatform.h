@@ -24,11 +24,12 @@ class WebReachability final : public Reachability {
     bool IsOnline() const override;
 };
 
-/// Opens http(s), mailto and market URLs in a new tab; a page cannot quit.
+/// Opens http(s), mailto and market URLs in a new tab. A page cannot close
+/// its tab: Quit only asks, and the page's loop stops the game on a plain
+/// "You can close this tab" screen.
 class WebAppServices final : public AppServices {
   public:
     void OpenURL(const std::string& url) override;
-    void Quit() override {}
 };
 
 /// Puts all of the above and the localStorage preferences into `engine`.
