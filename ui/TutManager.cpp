@@ -4,12 +4,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Prefs.h"
+#include "game/PrefKeys.h"
 
 TutManager* TutManager::Instance = nullptr;
 
 void TutManager::Awake() {
     Instance = this;
-    _isDoneTuttor = tutorialOff || engine::Prefs::GetInt("level") > 1;
+    _isDoneTuttor = tutorialOff || engine::Prefs::GetInt(PrefKeys::level) > 1;
 }
 
 void TutManager::StartTut() {
