@@ -23,6 +23,7 @@
 
 #include "engine/platform/Log.h"
 #include "game/AssetCatalog.h"
+#include "tools/levelkit/Curve.h"
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Generator.h"
 #include "tools/levelkit/LevelCars.h"
@@ -38,6 +39,8 @@ namespace fs = std::filesystem;
 using namespace levelkit;
 
 namespace {
+
+constexpr int kUnknown = 3;  // exit status: a search stopped at its limit
 
 void AddSoakOptions(CLI::App& c, SoakSettings& s) {
     c.add_option("--seed", s.seed, "the run's seed (each game draws its own from it)");
@@ -82,6 +85,8 @@ struct Options {
     bool all = false;
     bool record = false;
     long stateLimit = 4'000'000;
+    long positionLimit = 3'000'000;  // stats and curve: the whole game tree
+    std::string curveOut;
 };
 
 bool ReadText(const std::string& path, std::string* out) {
@@ -123,7 +128,7 @@ enum class Outcome { Failed, Loaded, Skipped };
 
 // Reports everything wrong with a level that the game would not notice:
 // each line names the file and key.
-Outcome Load(const Options& o, const AssetCatalog& tables, const std::string& file, Need need,
+Outcome Load(const Options& o, const AssetCatalog& tables, const std::string& file, Need,
              Loaded* out) {
     std::string text;
     if (!ReadText(file, &text)) {
@@ -143,11 +148,6 @@ Outcome Load(const Options& o, const AssetCatalog& tables, const std::string& fi
         return Outcome::Failed;
     }
     const LevelDataAtrribute& d = out->data.LevelData;
-    const bool boardOnly = d.GarageInfo.empty() && d.ConveyorBeltInfo.empty();
-    if (!boardOnly && need == Need::Puzzle) {
-        std::printf("%s: skipped: garages and belts are beyond the solver\n", file.c_str());
-        return Outcome::Skipped;
-    }
     for (const std::string& p : LayoutProblems(d, tables)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), p.c_str());
         ok = false;
@@ -157,7 +157,6 @@ Outcome Load(const Options& o, const AssetCatalog& tables, const std::string& fi
         ok = false;
     }
     if (!ok) return Outcome::Failed;
-    if (!boardOnly) return Outcome::Loaded;
     auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
     if (!session.ok()) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
@@ -215,7 +214,7 @@ std::string Taps(const std::vector<int>& taps) {
 // status 2 when any level fails or none is named.
 template <typename Each>
 int ForEachLevel(const Options& o, const char* verb, Need need, Each each,
-                 const std::string& header = "") {
+                 const std::string& header = "", int* failedOut = nullptr) {
     AssetCatalog tables;
     if (!LoadTables(o, &tables)) return 2;
     std::vector<std::string> files = LevelFiles(o);
@@ -232,59 +231,69 @@ int ForEachLevel(const Options& o, const char* verb, Need need, Each each,
             ++failed;
     }
     if (failed) std::fprintf(stderr, "%d of %zu levels failed\n", failed, files.size());
+    if (failedOut) *failedOut = failed;
     return failed ? 2 : 0;
 }
 
 int SolveLevels(const Options& o) {
-    return ForEachLevel(o, "solve", Need::Puzzle, [&o](const std::string& file, Loaded& level) {
-        SolveOptions so;
-        so.stateLimit = o.stateLimit;
-        SolveResult r = Solve(level.puzzle, so);
-        if (r.status != SolveResult::Status::Solved) {
-            std::fprintf(stderr, "%s: UNSOLVABLE: %s after %ld positions\n", file.c_str(),
-                         r.status == SolveResult::Status::GaveUp
-                             ? "no winning order found (search limit reached)"
-                             : "no tap order wins",
-                         r.states);
-            return false;
-        }
-        // Prove the order in the real game, then prove the recording replays.
-        auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
-        if (!session.ok()) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
-            return false;
-        }
-        const std::string name = fs::path(file).stem().string();
-        auto rec = RecordWin(*session.value(), level.puzzle, r.taps,
-                             name + ": " + std::to_string(r.taps.size()) + " taps, " +
-                                 std::to_string(level.puzzle.queue.size()) + " passengers");
-        if (!rec.ok()) {
-            std::fprintf(stderr, "%s: the game does not follow the found order (%s): %s\n",
-                         file.c_str(), Taps(r.taps).c_str(), rec.error().c_str());
-            return false;
-        }
-        std::string why;
-        if (!Replays(o, file, rec.value().script, &why)) {
-            std::fprintf(stderr, "%s: the recorded script does not replay to the win: %s\n",
-                         file.c_str(), why.c_str());
-            return false;
-        }
-        std::printf("%s: won in %zu taps (%s), %.1f s of play\n", file.c_str(), r.taps.size(),
-                    Taps(r.taps).c_str(), rec.value().seconds);
-        if (o.record) {
-            const std::string out = SolutionPath(o, file);
-            std::error_code ec;
-            fs::create_directories(fs::path(out).parent_path(), ec);
-            std::ofstream f(out, std::ios::binary);
-            f << rec.value().script;
-            if (!f) {
-                std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+    int unknown = 0, failed = 0;
+    int status = ForEachLevel(
+        o, "solve", Need::Puzzle,
+        [&](const std::string& file, Loaded& level) {
+            SolveOptions so;
+            so.stateLimit = o.stateLimit;
+            SolveResult r = Solve(level.puzzle, so);
+            if (r.status == SolveResult::Status::GaveUp) {
+                std::fprintf(stderr, "%s: unknown (limit reached): no win found in %ld positions\n",
+                             file.c_str(), r.states);
+                ++unknown;
                 return false;
             }
-            std::printf("  recorded %s\n", out.c_str());
-        }
-        return true;
-    });
+            if (r.status == SolveResult::Status::Unsolvable) {
+                std::fprintf(stderr,
+                             "%s: UNSOLVABLE: no tap order wins (%ld positions, all of them)\n",
+                             file.c_str(), r.states);
+                return false;
+            }
+            auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
+            if (!session.ok()) {
+                std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
+                return false;
+            }
+            const std::string name = fs::path(file).stem().string();
+            auto rec = RecordWin(*session.value(), level.puzzle, r.taps,
+                                 name + ": " + std::to_string(r.taps.size()) + " taps, " +
+                                     std::to_string(level.puzzle.queue.size()) + " passengers");
+            if (!rec.ok()) {
+                std::fprintf(stderr, "%s: the game does not follow the found order (%s): %s\n",
+                             file.c_str(), Taps(r.taps).c_str(), rec.error().c_str());
+                return false;
+            }
+            std::string why;
+            if (!Replays(o, file, rec.value().script, &why)) {
+                std::fprintf(stderr, "%s: the recorded script does not replay to the win: %s\n",
+                             file.c_str(), why.c_str());
+                return false;
+            }
+            std::printf("%s: won in %zu taps (%s), %.1f s of play\n", file.c_str(), r.taps.size(),
+                        Taps(r.taps).c_str(), rec.value().seconds);
+            if (o.record) {
+                const std::string out = SolutionPath(o, file);
+                std::error_code ec;
+                fs::create_directories(fs::path(out).parent_path(), ec);
+                std::ofstream f(out, std::ios::binary);
+                f << rec.value().script;
+                if (!f) {
+                    std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+                    return false;
+                }
+                std::printf("  recorded %s\n", out.c_str());
+            }
+            return true;
+        },
+        "", &failed);
+    // Only searches cut short: neither proven nor refuted, which is its own answer.
+    return status != 0 && unknown > 0 && unknown == failed ? kUnknown : status;
 }
 
 // The cars a recorded script taps, in order.
@@ -415,32 +424,102 @@ int PlayLevel(const Options& o, const std::string& file, const std::string& scri
     return r.value().won ? 0 : 1;
 }
 
-int StatsLevels(const Options& o) {
-    auto row = [](const std::string& file, Loaded& level) {
-        const Puzzle& p = level.puzzle;
-        std::set<int> colours, sizes;
-        int mystery = 0;
-        for (const auto& c : level.data.LevelData.CarInfo) {
-            colours.insert(c.carColor);
-            sizes.insert(c.carSize);
-            mystery += c.isMysteryCar;
+// One level's figures, as `stats` prints them and `curve` draws them.
+struct Row {
+    CurvePoint point;
+    Analysis a;
+    int minParked = 0;
+};
+
+Row Measured(const Options& o, const std::string& file, const Loaded& level) {
+    Row row;
+    const LevelDataAtrribute& d = level.data.LevelData;
+    CurvePoint& pt = row.point;
+    pt.level = LevelNumberOf(file);
+    for (const CarInGarage& c : EveryCar(d)) {
+        pt.sixSeats = pt.sixSeats || c.carSize == 1;
+        pt.tenSeats = pt.tenSeats || c.carSize == 2;
+    }
+    for (const auto& c : d.CarInfo) {
+        pt.mystery = pt.mystery || c.isMysteryCar;
+        pt.diagonals = pt.diagonals || c.carDirection % 2 == 1;
+    }
+    pt.garage = !d.GarageInfo.empty();
+    pt.belt = !d.ConveyorBeltInfo.empty();
+    row.a = Analyse(level.puzzle, o.positionLimit);
+    pt.known = row.a.complete;
+    pt.randomWin = row.a.randomWin;
+    pt.readerWin = row.a.readerWin;
+    pt.doomed = row.a.positions ? double(row.a.doomed) / double(row.a.positions) : 0;
+    for (int k = 1; k <= level.puzzle.slots && row.a.winnable; ++k) {
+        SolveOptions so;
+        so.maxParked = k;
+        so.stateLimit = o.stateLimit;
+        if (Solve(level.puzzle, so).status == SolveResult::Status::Solved) {
+            row.minParked = k;
+            break;
         }
-        Difficulty d = Measure(p);
-        std::string sz;
-        for (int s : sizes) sz += std::to_string(s);
-        std::printf("%-16s %4zu %4zu %5s %4d %4zu %6d %6.1f%% %6.1f%% %6s %9ld\n",
-                    fs::path(file).stem().string().c_str(), p.cars.size(), colours.size(),
-                    sz.c_str(), mystery, p.queue.size(), d.minParked, 100 * d.randomWinRate,
-                    100 * d.lookaheadWinRate, d.greedyWins ? "wins" : "loses", d.solverStates);
-        if (d.minParked == 0)
-            std::fprintf(stderr, "%s: UNSOLVABLE: no winning order found\n", file.c_str());
-        return d.minParked != 0;
+    }
+    return row;
+}
+
+int StatsLevels(const Options& o, std::vector<Row>* rows = nullptr) {
+    int unknown = 0, failed = 0;
+    auto each = [&](const std::string& file, Loaded& level) {
+        const Puzzle& p = level.puzzle;
+        const LevelDataAtrribute& d = level.data.LevelData;
+        std::set<int> colours;
+        for (const CarInGarage& c : EveryCar(d)) colours.insert(c.carColor);
+        Row row = Measured(o, file, level);
+        const CurvePoint& pt = row.point;
+        std::string mech;
+        if (pt.diagonals) mech += "d";
+        if (pt.sixSeats) mech += "6";
+        if (pt.tenSeats) mech += "T";
+        if (pt.mystery) mech += "?";
+        if (pt.garage) mech += "G";
+        if (pt.belt) mech += "B";
+        if (mech.empty()) mech = "-";
+        const std::string name = fs::path(file).stem().string();
+        if (!row.a.complete) {
+            std::printf("%-10s %4zu %4zu %5s %4zu  unknown (limit reached: over %ld positions)\n",
+                        name.c_str(), p.cars.size(), colours.size(), mech.c_str(), p.queue.size(),
+                        o.positionLimit);
+            ++unknown;
+            return false;
+        }
+        std::printf("%-10s %4zu %4zu %5s %4zu %6d %7.1f%% %7.1f%% %7.1f%% %10ld\n", name.c_str(),
+                    p.cars.size(), colours.size(), mech.c_str(), p.queue.size(), row.minParked,
+                    100 * pt.randomWin, 100 * pt.readerWin, 100 * pt.doomed, row.a.positions);
+        if (rows) rows->push_back(row);
+        if (!row.a.winnable) {
+            std::fprintf(stderr, "%s: UNSOLVABLE: no tap order wins\n", file.c_str());
+            return false;
+        }
+        return true;
     };
-    char header[128];
-    std::snprintf(header, sizeof header, "%-16s %4s %4s %5s %4s %4s %6s %7s %7s %6s %9s", "level",
-                  "cars", "cols", "sizes", "mys", "pax", "parked", "random", "reader", "greedy",
+    char header[160];
+    std::snprintf(header, sizeof header, "%-10s %4s %4s %5s %4s %6s %8s %8s %8s %10s", "level",
+                  "cars", "cols", "mech", "pax", "parked", "random", "reader", "doomed",
                   "positions");
-    return ForEachLevel(o, "stats", Need::Puzzle, row, header);
+    int status = ForEachLevel(o, "stats", Need::Puzzle, each, header, &failed);
+    return status != 0 && unknown > 0 && unknown == failed ? kUnknown : status;
+}
+
+int DrawCurve(const Options& o) {
+    std::vector<Row> rows;
+    int status = StatsLevels(o, &rows);
+    std::vector<CurvePoint> points;
+    for (const Row& r : rows) points.push_back(r.point);
+    std::sort(points.begin(), points.end(),
+              [](const CurvePoint& a, const CurvePoint& b) { return a.level < b.level; });
+    auto wrote = WriteCurvePng(points, o.curveOut);
+    if (!wrote.ok()) {
+        std::fprintf(stderr, "%s\n", wrote.error().c_str());
+        return 2;
+    }
+    std::printf("wrote %s\n", o.curveOut.c_str());
+    return status;
 }
 
 int PrintBusiest(const Options& o) {
@@ -469,7 +548,8 @@ int main(int argc, char** argv) {
     solve->add_flag("--record", o.record, "write each winning script to the solutions folder");
     solve->add_option("--solutions", o.solutions,
                       "folder of the recorded scripts (default: <levels>/solutions)");
-    solve->add_option("--state-limit", o.stateLimit, "give up after this many positions");
+    solve->add_option("--state-limit", o.stateLimit, "give up after this many positions")
+        ->check(CLI::Range(1L, 1'000'000'000L));
 
     std::string recordTaps;
     CLI::App* record = cli.add_subcommand(
@@ -492,8 +572,23 @@ int main(int argc, char** argv) {
     play->add_option("level", playLevel, "the level file")->required();
     play->add_option("script", playScript, "the driver script")->required();
 
-    CLI::App* stats = cli.add_subcommand("stats", "how hard each level is");
+    auto addLimits = [&o](CLI::App* c) {
+        c->add_option("--position-limit", o.positionLimit,
+                      "count at most this many positions of a level's game tree")
+            ->check(CLI::Range(1L, 50'000'000L));
+        c->add_option("--state-limit", o.stateLimit,
+                      "search at most this many positions for the fewest cars parked")
+            ->check(CLI::Range(1L, 1'000'000'000L));
+    };
+    CLI::App* stats = cli.add_subcommand("stats", "how hard each level is, counted exactly");
     addLevels(stats);
+    addLimits(stats);
+
+    CLI::App* curve =
+        cli.add_subcommand("curve", "draw the difficulty curve of the levels as a PNG");
+    addLevels(curve);
+    addLimits(curve);
+    curve->add_option("--out", o.curveOut, "the picture to write")->required();
 
     CLI::App* busiest = cli.add_subcommand(
         "busiest", "print the number of the level with the most cars that the game plays");
@@ -519,6 +614,7 @@ int main(int argc, char** argv) {
     if (check->parsed()) return CheckLevels(o);
     if (play->parsed()) return PlayLevel(o, playLevel, playScript);
     if (stats->parsed()) return StatsLevels(o);
+    if (curve->parsed()) return DrawCurve(o);
     if (busiest->parsed()) return PrintBusiest(o);
     if (generate->parsed()) return GenerateLevel(o.assets, gen, genOut);
     if (soak->parsed()) return RunSoak(o.assets, soakSettings);

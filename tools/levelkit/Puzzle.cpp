@@ -17,20 +17,51 @@ Board StartBoard(const Puzzle& p) {
     return b;
 }
 
+CarSet OnBoard(const Puzzle& p, const Board& b) {
+    CarSet on = b.remaining;
+    for (size_t i = 0; i < p.cars.size(); ++i) {
+        const PuzzleCar& c = p.cars[i];
+        if (c.garage < 0 || !(on & Bit(int(i)))) continue;
+        if ((c.before >= 0 && (b.remaining & Bit(c.before))) ||
+            (p.garageExit[size_t(c.garage)] & b.remaining))
+            on &= ~Bit(int(i));  // still inside
+    }
+    return on;
+}
+
+bool IsFreeAmong(const Puzzle& p, CarSet onBoard, int car) {
+    const PuzzleCar& c = p.cars[size_t(car)];
+    if (!c.OnBelt()) return (c.blockers & onBoard) == 0;
+    for (CarSet lane : c.beltLanes)
+        if ((lane & onBoard) == 0) return true;
+    return false;
+}
+
 bool IsFree(const Puzzle& p, const Board& b, int car) {
-    return (p.cars[size_t(car)].blockers & b.remaining) == 0;
+    return IsFreeAmong(p, OnBoard(p, b), car);
 }
 
 bool IsRevealed(const Puzzle& p, const Board& b, int car) {
     const PuzzleCar& c = p.cars[size_t(car)];
-    if (!(b.remaining & Bit(car))) return false;
+    if (!(OnBoard(p, b) & Bit(car))) return false;
     return !c.mystery || (c.front >= 0 && !(b.remaining & Bit(c.front)));
 }
 
 bool CanTap(const Puzzle& p, const Board& b, int car) {
-    if (b.won || b.lost) return false;
-    if (b.Parked(p.slots) >= p.slots) return false;
-    return IsRevealed(p, b, car) && IsFree(p, b, car);
+    return (Tappable(p, b) & Bit(car)) != 0;
+}
+
+CarSet Tappable(const Puzzle& p, const Board& b) {
+    if (b.won || b.lost || b.Parked(p.slots) >= p.slots) return 0;
+    const CarSet on = OnBoard(p, b);
+    CarSet out = 0;
+    for (int i = 0; i < int(p.cars.size()); ++i) {
+        if (!(on & Bit(i))) continue;
+        const PuzzleCar& c = p.cars[size_t(i)];
+        if (c.mystery && (c.front < 0 || (b.remaining & Bit(c.front)))) continue;
+        if (IsFreeAmong(p, on, i)) out |= Bit(i);
+    }
+    return out;
 }
 
 void Tap(const Puzzle& p, Board& b, int car) {
@@ -78,8 +109,15 @@ std::vector<std::string> StructureProblems(const Puzzle& p) {
         for (int i = 0; i < n; ++i) {
             if (left & Bit(i)) continue;
             const PuzzleCar& c = p.cars[size_t(i)];
-            CarSet waitFor = c.blockers | (c.front >= 0 ? Bit(c.front) : 0);
-            if ((waitFor & ~left & all) == 0) {
+            CarSet waitFor = (c.front >= 0 ? Bit(c.front) : 0) |
+                             (c.before >= 0 ? Bit(c.before) : 0) |
+                             (c.garage >= 0 ? p.garageExit[size_t(c.garage)] : 0);
+            bool lane = (c.blockers & ~left & all) == 0;
+            if (c.OnBelt()) {
+                lane = false;
+                for (CarSet l : c.beltLanes) lane = lane || (l & ~left & all) == 0;
+            }
+            if (lane && (waitFor & ~left & all) == 0) {
                 left |= Bit(i);
                 progress = true;
             }

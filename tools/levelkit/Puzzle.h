@@ -5,6 +5,9 @@
 //
 //   - a car can be sent off when no car still on the board is in its lane
 //     and, for a mystery car, the car in front of it has left;
+//   - a garage shows its next car once the one before has left and no other
+//     car stands in its exit; a belt car can be sent off when, somewhere on
+//     its round in sight, no car stands in its lane (the player waits for it);
 //   - it takes the first free slot; with no free slot nothing happens;
 //   - then, while the head of the queue has a parked car of its colour, the
 //     head boards the first such car in slot order; a full car leaves and
@@ -32,9 +35,18 @@ struct PuzzleCar {
     bool mystery = false;
     int front = -1;       // the car a mystery car waits for; -1 when none
     CarSet blockers = 0;  // cars whose body lies in this car's lane
+    int garage = -1;      // the garage that releases it; -1 for board and belt cars
+    int before = -1;      // the car its garage releases just before it; -1 for the first
+    /// A belt car: the cars in its lane at each place of its round where it
+    /// is in sight; it can go when one of them holds no car on the board.
+    std::vector<CarSet> beltLanes;
+    bool OnBelt() const { return !beltLanes.empty(); }
 };
 
 struct Puzzle {
+    /// Board cars in file order, belt cars in belt order, then each garage's
+    /// cars in release order.
+    std::vector<CarSet> garageExit;  // per garage: other cars standing in its exit
     std::vector<PuzzleCar> cars;
     std::vector<int> queue;  // passenger colours, head first
     int slots = 4;
@@ -52,12 +64,17 @@ struct Board {
 };
 
 Board StartBoard(const Puzzle& p);
+/// The cars standing on the board: not yet gone, and out of their garage.
+CarSet OnBoard(const Puzzle& p, const Board& b);
 /// Nothing on the board stands in the car's lane.
 bool IsFree(const Puzzle& p, const Board& b, int car);
+bool IsFreeAmong(const Puzzle& p, CarSet onBoard, int car);
 /// The car is on the board and shows its colour.
 bool IsRevealed(const Puzzle& p, const Board& b, int car);
 /// A tap would send the car off: free, revealed, a slot open, the game not over.
 bool CanTap(const Puzzle& p, const Board& b, int car);
+/// The cars a tap would send off now, as a set.
+CarSet Tappable(const Puzzle& p, const Board& b);
 /// Sends the car off and runs the queue until it waits; requires CanTap.
 void Tap(const Puzzle& p, Board& b, int car);
 

@@ -1,11 +1,13 @@
 #include "tools/levelkit/Session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -13,8 +15,12 @@
 
 #include "app/driver/Script.h"
 #include "cars/Car.h"
+#include "cars/CarBox.h"
+#include "cars/ConveyorBeltController.h"
 #include "engine/core/Layers.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
@@ -55,12 +61,6 @@ engine::Result<void> WriteProgress(const std::string& dataDir, int level, int le
     return {};
 }
 
-int IndexOf(const std::vector<Car*>& cars, const Car* c) {
-    for (size_t i = 0; i < cars.size(); ++i)
-        if (cars[i] == c) return int(i);
-    return -1;
-}
-
 std::string Seconds(int steps) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", steps * double(kStep));
@@ -73,18 +73,6 @@ engine::Result<void> Command(HeadlessGame& g, const std::string& line) {
     auto r = RunScriptLine(g, line, out);
     if (!r.ok()) return engine::Fail(line + ": " + r.error());
     return {};
-}
-
-// Waits in whole steps until `done` holds; returns the steps, or -1 past the limit.
-template <typename F>
-int WaitFor(HeadlessGame& g, F done, float limitSeconds) {
-    int steps = 0;
-    while (!done()) {
-        if (steps * kStep > limitSeconds) return -1;
-        g.Advance(kStep);
-        ++steps;
-    }
-    return steps;
 }
 
 }  // namespace
@@ -136,59 +124,213 @@ LevelSession::~LevelSession() {
     }
 }
 
+namespace {
+
+std::string JoinFaults(const std::vector<std::string>& faults) {
+    std::string all;
+    for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
+    return all;
+}
+
+}  // namespace
+
 engine::Result<Puzzle> ReadPuzzle(LevelSession& session) {
     HeadlessGame& g = session.game();
     Level* level = g.scene().level;
-    if (!level->carBoxes.empty() || !level->conveyorBeltControllers.empty())
-        return engine::Fail("garages and belts are not part of the puzzle model");
+    GameManager* gm = g.scene().game;
     g.Advance(0.4f);  // mystery cars look for the car in front after 0.3 s
-    const std::vector<Car*>& cars = level->carsSpawn;
-    if (int(cars.size()) > kMaxCars) return engine::Fail("more than 64 cars");
+    const LevelDataAtrribute& data = gm->levelDataJSON.LevelData;
+    const int boardCars = int(data.CarInfo.size());
+    int beltCars = 0;
+    for (const auto& b : data.ConveyorBeltInfo) beltCars += int(b.cars.size());
+    int garageCars = 0;
+    for (const auto& gi : data.GarageInfo) garageCars += int(gi.cars.size());
+    if (boardCars + beltCars + garageCars > kMaxCars) return engine::Fail("more than 64 cars");
+    if (int(level->carsSpawn.size()) < boardCars + beltCars ||
+        int(level->carBoxes.size()) != int(data.GarageInfo.size()))
+        return engine::Fail("the game did not build every car, garage and belt of the level");
+
+    // Bodies in model order: the board's and the belts' cars as the game
+    // built them, then a stand-in for every garage car where its garage puts
+    // it, so each lane is known before the car comes out.
+    std::vector<Car*> cars(level->carsSpawn.begin(),
+                           level->carsSpawn.begin() + boardCars + beltCars);
+    std::vector<engine::SceneObject*> standIns;
+    std::vector<int> garageOf(size_t(boardCars + beltCars), -1);
+    for (size_t gi = 0; gi < data.GarageInfo.size(); ++gi) {
+        CarBox* box = level->carBoxes[gi];
+        for (const CarInGarage& q : data.GarageInfo[gi].cars) {
+            engine::Vec3 rest =
+                box->spawnPos->position() +
+                (CarBox::MouthDistance(q.carSize) + 1.5f) * box->spawnPos->forward();
+            engine::SceneObject* o = engine::Pool::Spawn(gm->GetSizePrefab(q.carSize), rest,
+                                                         box->transform()->rotation(), nullptr);
+            Car* c = o ? o->GetComponent<Car>() : nullptr;
+            if (!c) return engine::Fail("a garage car's size has no car template");
+            standIns.push_back(o);
+            cars.push_back(c);
+            garageOf.push_back(int(gi));
+        }
+    }
+    // The garages' own released cars stand where the stand-ins do.
+    std::vector<Car*> released(level->carsSpawn.begin() + boardCars + beltCars,
+                               level->carsSpawn.end());
+    const int n = int(cars.size());
+    auto isBelt = [&](int i) { return i >= boardCars && i < boardCars + beltCars; };
 
     Puzzle p;
     p.slots = int(g.scene().slots->slots.size());
     if (p.slots > kMaxSlots) return engine::Fail("more than 8 slots");
-    for (const Car* c : cars) {
+    std::vector<int> lastOf(data.GarageInfo.size(), -1);
+    for (int i = 0; i < n; ++i) {
         PuzzleCar pc;
+        const Car* c = cars[size_t(i)];
         pc.color = int(c->carColorType);
         pc.seats = c->passengerAmount;
-        pc.mystery = c->questionMark && c->questionMark->activeSelf();
+        pc.mystery = i < boardCars && c->questionMark && c->questionMark->activeSelf();
+        pc.garage = garageOf[size_t(i)];
+        if (pc.garage >= 0) {
+            pc.before = lastOf[size_t(pc.garage)];
+            lastOf[size_t(pc.garage)] = i;
+        }
         p.cars.push_back(pc);
     }
-    for (size_t d = 0; d < cars.size(); ++d)
-        for (const Car* behind : cars[d]->carsBehind) {
-            int b = IndexOf(cars, behind);
-            if (b >= 0) p.cars[size_t(b)].front = int(d);
+    // Garage cars take their colours from the level, the stand-ins have none.
+    {
+        int i = boardCars + beltCars;
+        for (const auto& gi : data.GarageInfo)
+            for (const CarInGarage& q : gi.cars) p.cars[size_t(i++)].color = q.carColor;
+    }
+    for (int d = 0; d < boardCars; ++d)
+        for (const Car* behind : cars[size_t(d)]->carsBehind) {
+            for (int b = 0; b < boardCars; ++b)
+                if (cars[size_t(b)] == behind) p.cars[size_t(b)].front = d;
         }
 
-    // Lanes pair by pair: only the probing car and one other stand on the car layer.
-    auto only = [&](int a, int b) {
-        for (size_t k = 0; k < cars.size(); ++k)
-            cars[k]->gameObject()->SetLayer(int(k) == a || int(k) == b ? engine::Layers::Car
-                                                                       : engine::Layers::Default);
+    std::vector<engine::SceneObject*> all;
+    for (Car* c : cars) all.push_back(c->gameObject());
+    for (Car* c : released) all.push_back(c->gameObject());
+    auto only = [&](std::initializer_list<int> on) {
+        for (engine::SceneObject* o : all) o->SetLayer(engine::Layers::Default);
+        for (int k : on)
+            if (k >= 0) cars[size_t(k)]->gameObject()->SetLayer(engine::Layers::Car);
+    };
+    auto restore = [&] {
+        for (engine::SceneObject* o : all) o->SetLayer(engine::Layers::Car);
+        for (engine::SceneObject* o : standIns) o->SetLayer(engine::Layers::Default);
+    };
+    auto exitHolds = [&](CarBox* box) {
+        for (engine::Transform* origin : {box->checkLeft, box->checkRight})
+            if (origin && engine::Physics::Raycast(origin->position(), origin->forward(), 4.5f,
+                                                   box->carLayer, nullptr))
+                return true;
+        return false;
+    };
+    auto siblings = [&](int a, int b) {
+        return garageOf[size_t(a)] >= 0 && garageOf[size_t(a)] == garageOf[size_t(b)];
     };
     std::vector<std::string> faults;
-    for (int c = 0; c < int(cars.size()); ++c) {
-        only(c, c);
+    // Lanes pair by pair: only the probing car and one other stand on the car layer.
+    for (int c = 0; c < n; ++c) {
+        if (isBelt(c)) continue;
+        only({c});
         if (!cars[size_t(c)]->CanGo())
             faults.push_back("car " + std::to_string(c) +
                              ": its lane is blocked by something that is no car");
-        for (int d = 0; d < int(cars.size()); ++d) {
-            if (d == c) continue;
-            only(c, d);
+        for (int d = 0; d < n; ++d) {
+            if (d == c || isBelt(d) || siblings(c, d)) continue;
+            only({c, d});
             if (!cars[size_t(c)]->CanGo()) p.cars[size_t(c)].blockers |= Bit(d);
         }
     }
-    for (Car* c : cars) c->gameObject()->SetLayer(engine::Layers::Car);
-    for (int c = 0; c < int(cars.size()); ++c)
-        if (cars[size_t(c)]->CanGo() != (p.cars[size_t(c)].blockers == 0))
+    p.garageExit.assign(data.GarageInfo.size(), 0);
+    for (size_t gi = 0; gi < data.GarageInfo.size(); ++gi)
+        for (int d = 0; d < n; ++d) {
+            if (isBelt(d) || garageOf[size_t(d)] == int(gi)) continue;
+            only({d});
+            if (exitHolds(level->carBoxes[gi])) p.garageExit[gi] |= Bit(d);
+        }
+    // Belts: follow one whole round of every belt in sight, and note at each
+    // step what stands in each shown belt car's lane. Nothing else may ever
+    // meet a belt car: a lane or a garage exit that a belt car crosses would
+    // open and close with the belt's turn.
+    if (beltCars > 0) {
+        float round = 0;
+        for (ConveyorBeltController* belt : level->conveyorBeltControllers)
+            round =
+                std::max(round, (float(belt->_carAmount) + 1) * belt->carSpace / belt->carSpeed);
+        std::vector<std::set<CarSet>> lanes = std::vector<std::set<CarSet>>(size_t(beltCars));
+        bool crossed = false;
+        for (float t = 0; t <= round + 1e-3f; t += kStep) {
+            for (int b = boardCars; b < boardCars + beltCars; ++b) {
+                engine::SceneObject* o = cars[size_t(b)]->gameObject();
+                if (!o->activeInHierarchy()) continue;
+                CarSet lane = 0;
+                for (int d = 0; d < n; ++d) {
+                    if (isBelt(d)) continue;
+                    only({b, d});
+                    if (!cars[size_t(b)]->CanGo()) lane |= Bit(d);
+                }
+                lanes[size_t(b - boardCars)].insert(lane);
+            }
+            if (!crossed) {
+                for (int c = 0; c < n && !crossed; ++c) {
+                    if (isBelt(c)) continue;
+                    only({c});
+                    for (int b = boardCars; b < boardCars + beltCars; ++b)
+                        cars[size_t(b)]->gameObject()->SetLayer(engine::Layers::Car);
+                    if (!cars[size_t(c)]->CanGo()) {
+                        crossed = true;
+                        faults.push_back("car " + std::to_string(c) + ": its lane crosses a belt");
+                    }
+                }
+                for (size_t gi = 0; gi < data.GarageInfo.size() && !crossed; ++gi) {
+                    only({});
+                    for (int b = boardCars; b < boardCars + beltCars; ++b)
+                        cars[size_t(b)]->gameObject()->SetLayer(engine::Layers::Car);
+                    if (exitHolds(level->carBoxes[gi])) {
+                        crossed = true;
+                        faults.push_back("garage " + std::to_string(gi) +
+                                         ": a belt car crosses its exit");
+                    }
+                }
+            }
+            restore();
+            g.Advance(kStep);
+        }
+        for (int b = 0; b < beltCars; ++b) {
+            auto& l = p.cars[size_t(boardCars + b)].beltLanes;
+            l.assign(lanes[size_t(b)].begin(), lanes[size_t(b)].end());
+            // A lane that holds another as a subset adds nothing.
+            std::vector<CarSet> kept;
+            for (CarSet a : l) {
+                bool wider = false;
+                for (CarSet o : l) wider = wider || (o != a && (o & a) == o);
+                if (!wider) kept.push_back(a);
+            }
+            l = kept;
+            if (l.empty())
+                faults.push_back("belt car " + std::to_string(boardCars + b) +
+                                 " never comes in sight");
+        }
+    }
+    restore();
+    for (engine::SceneObject* o : standIns) engine::Pool::Despawn(o);
+    // Lanes as a whole: with every board car on the layer each answers as its pairs do.
+    for (int c = 0; c < boardCars; ++c) {
+        for (int d = 0; d < n; ++d)
+            cars[size_t(d)]->gameObject()->SetLayer(d < boardCars ? engine::Layers::Car
+                                                                  : engine::Layers::Default);
+        for (Car* r : released) r->gameObject()->SetLayer(engine::Layers::Default);
+        const CarSet boardOnly = p.cars[size_t(c)].blockers & ((CarSet(1) << boardCars) - 1);
+        if (cars[size_t(c)]->CanGo() != (boardOnly == 0))
             faults.push_back("car " + std::to_string(c) +
                              ": its lane answers differently with every car on the board");
-    if (!faults.empty()) {
-        std::string all;
-        for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
-        return engine::Fail(all);
     }
+    for (Car* c : cars) c->gameObject()->SetLayer(engine::Layers::Car);
+    for (Car* r : released)
+        r->gameObject()->SetLayer(r->hasSlot ? engine::Layers::Default : engine::Layers::Car);
+    if (!faults.empty()) return engine::Fail(JoinFaults(faults));
 
     PassengerManager* q = g.scene().queue;
     for (const Passenger* s : q->passengers) p.queue.push_back(int(s->passengerColorType));
@@ -204,18 +346,82 @@ bool Settled(HeadlessGame& g) {
         if (!s->isEmpty && !s->carInSlot)
             return false;  // a car on its way, or a full one not yet gone
     if (!q->isFirstPassengerMoving && !q->won() && !gm->isLose) return false;
-    for (const Car* c : g.scene().level->carsSpawn) {
+    const std::vector<Car*>& cars = g.scene().level->carsSpawn;
+    for (const Car* c : cars) {
         bool onBoard = c->gameObject()->activeInHierarchy() && !c->hasSlot;
         bool mystery = c->questionMark && c->questionMark->activeSelf();
         if (onBoard && !c->_canMove && !mystery) return false;  // still lurching
+    }
+    // A garage with cars inside always has a car in its exit, unless it is
+    // about to release the next one.
+    for (const CarBox* box : g.scene().level->carBoxes) {
+        if (!box->gameObject()->activeInHierarchy() || box->carInBox.empty()) continue;
+        bool held = false;
+        for (const Car* c : cars)
+            held =
+                held || (c->carBox == box && c->gameObject()->activeInHierarchy() && !c->hasSlot);
+        if (!held) return false;
     }
     return true;
 }
 
 namespace {
 
+// Which puzzle car each entry of the game's car list is: board and belt cars
+// keep their places, a garage's cars join the list as they come out.
+class CarMap {
+  public:
+    CarMap(const Puzzle& p, int fixed) : modelOf_(), gameOf_(p.cars.size(), -1) {
+        for (int i = 0; i < fixed; ++i) {
+            modelOf_.push_back(i);
+            gameOf_[size_t(i)] = i;
+        }
+        for (int i = 0; i < int(p.cars.size()); ++i)
+            if (p.cars[size_t(i)].garage >= 0) {
+                const int gi = p.cars[size_t(i)].garage;
+                if (int(queued_.size()) <= gi) queued_.resize(size_t(gi) + 1);
+                queued_[size_t(gi)].push_back(i);
+            }
+        next_.assign(queued_.size(), 0);
+    }
+    // Picks up the cars the garages have released since the last call.
+    engine::Result<void> Sync(HeadlessGame& g) {
+        const std::vector<Car*>& cars = g.scene().level->carsSpawn;
+        const std::vector<CarBox*>& boxes = g.scene().level->carBoxes;
+        while (modelOf_.size() < cars.size()) {
+            const Car* c = cars[modelOf_.size()];
+            int gi = -1;
+            for (size_t k = 0; k < boxes.size(); ++k)
+                if (c->carBox == boxes[k]) gi = int(k);
+            if (gi < 0 || gi >= int(queued_.size()) ||
+                next_[size_t(gi)] >= int(queued_[size_t(gi)].size()))
+                return engine::Fail("car " + std::to_string(modelOf_.size()) +
+                                    " came out of no garage the puzzle knows");
+            const int model = queued_[size_t(gi)][size_t(next_[size_t(gi)]++)];
+            gameOf_[size_t(model)] = int(modelOf_.size());
+            modelOf_.push_back(model);
+        }
+        return {};
+    }
+    int GameIndex(int model) const {
+        return model >= 0 && model < int(gameOf_.size()) ? gameOf_[size_t(model)] : -1;
+    }
+    // The puzzle car a game car is now (a pooled car may have had earlier lives).
+    int ModelOf(const std::vector<Car*>& cars, const Car* c) const {
+        for (size_t i = modelOf_.size(); i-- > 0;)
+            if (cars[i] == c) return modelOf_[i];
+        return -1;
+    }
+
+  private:
+    std::vector<int> modelOf_, gameOf_;
+    std::vector<std::vector<int>> queued_;
+    std::vector<int> next_;
+};
+
 // Plays the taps, waiting after each until the game settles; with a puzzle,
-// checks after each tap that the game agrees with it.
+// checks after each tap that the game agrees with it. With a puzzle the taps
+// are puzzle cars, without one indices of the game's car list.
 engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
                                  const std::vector<int>& taps, const std::string& title) {
     HeadlessGame& g = session.game();
@@ -226,14 +432,35 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
 
     PassengerManager* q = g.scene().queue;
     const std::vector<Car*>& cars = g.scene().level->carsSpawn;
-    // Without a puzzle the game says when a car may go: a garage car must have
-    // come out and a belt car must be in sight with its lane clear.
+    const LevelDataAtrribute& data = g.scene().game->levelDataJSON.LevelData;
+    int fixed = int(data.CarInfo.size());
+    for (const auto& b : data.ConveyorBeltInfo) fixed += int(b.cars.size());
+    CarMap map(puzzle ? *puzzle : Puzzle{}, puzzle ? fixed : 0);
+    std::string mapFault;
+    auto advance = [&] {
+        g.Advance(kStep);
+        if (puzzle && mapFault.empty()) {
+            auto r = map.Sync(g);
+            if (!r.ok()) mapFault = r.error();
+        }
+    };
+    auto wait = [&](auto done, float limitSeconds) {
+        int steps = 0;
+        while (!done()) {
+            if (steps * kStep > limitSeconds || !mapFault.empty()) return -1;
+            advance();
+            ++steps;
+        }
+        return steps;
+    };
+    auto gameIndex = [&](int tap) { return puzzle ? map.GameIndex(tap) : tap; };
+    // The game says when a car may go: a garage car must have come out and a
+    // belt car must be in sight with its lane clear.
     auto waitForTap = [&](size_t n) {
-        if (puzzle || n >= taps.size()) return 0;
-        const int c = taps[n];
-        return WaitFor(
-            g,
+        if (n >= taps.size()) return 0;
+        return wait(
             [&] {
+                const int c = gameIndex(taps[n]);
                 if (c < 0 || c >= int(cars.size())) return false;
                 Car* car = cars[size_t(c)];
                 return car->gameObject()->activeInHierarchy() && !car->hasSlot && car->_canMove &&
@@ -241,84 +468,102 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
             },
             30);
     };
-    int steps = WaitFor(
-        g, [&] { return q->passsengerInPos; }, 15);
+    auto tapName = [&](size_t n) {
+        return "tap " + std::to_string(n + 1) + " (car " + std::to_string(taps[n]) + ")";
+    };
+    int steps = wait([&] { return q->passsengerInPos; }, 15);
     if (steps < 0) return engine::Fail("the queue never formed");
-    g.Advance(kStep);
+    advance();
     ++steps;
     int ready = waitForTap(0);
-    if (ready < 0) return engine::Fail("car " + std::to_string(taps[0]) + " never became free");
+    if (ready < 0)
+        return engine::Fail("car " + std::to_string(taps.empty() ? -1 : taps[0]) +
+                            " never became free" + (mapFault.empty() ? "" : ": " + mapFault));
     steps += ready;
     script << "advance " << Seconds(steps) << "\n";
     rec.seconds += steps * kStep;
 
     Board model = puzzle ? StartBoard(*puzzle) : Board{};
     for (size_t n = 0; n < taps.size(); ++n) {
-        const int c = taps[n];
-        if (puzzle && !CanTap(*puzzle, model, c))
-            return engine::Fail("tap " + std::to_string(n + 1) + " (car " + std::to_string(c) +
-                                "): the puzzle says this car cannot leave now");
+        if (puzzle && !CanTap(*puzzle, model, taps[n]))
+            return engine::Fail(tapName(n) + ": the puzzle says this car cannot leave now");
+        const int c = gameIndex(taps[n]);
         if (c < 0 || c >= int(cars.size()))
-            return engine::Fail("tap " + std::to_string(n + 1) + " (car " + std::to_string(c) +
-                                "): the game has no such car now");
+            return engine::Fail(tapName(n) + ": the game has no such car now");
         auto tapped = Command(g, "tap car " + std::to_string(c));
         if (!tapped.ok()) return engine::Fail(tapped.error());
         if (!cars[size_t(c)]->hasSlot)
-            return engine::Fail(
-                "tap " + std::to_string(n + 1) + " (car " + std::to_string(c) +
-                "): the car did not leave; the tap landed elsewhere or its lane is not clear");
-        if (puzzle) Tap(*puzzle, model, c);
-        steps = WaitFor(
-            g, [&] { return Settled(g); }, 30);
+            return engine::Fail(tapName(n) +
+                                ": the car did not leave; the tap landed elsewhere or its lane "
+                                "is not clear");
+        if (puzzle) Tap(*puzzle, model, taps[n]);
+        steps = wait([&] { return Settled(g); }, 30);
         if (steps < 0)
-            return engine::Fail("after tap " + std::to_string(n + 1) + " the game never settled");
-        g.Advance(kStep);  // one step to spare, so a replay never taps on the edge
+            return engine::Fail("after tap " + std::to_string(n + 1) + " the game never settled" +
+                                (mapFault.empty() ? "" : ": " + mapFault));
+        advance();  // one step to spare, so a replay never taps on the edge
         ++steps;
+        const std::string after = "after tap " + std::to_string(n + 1);
+        if (puzzle) {
+            // The game and the puzzle must agree on every slot, on the queue
+            // and on which cars stand on the board with their lanes clear.
+            const auto& slots = g.scene().slots->slots;
+            for (int s = 0; s < puzzle->slots && s < int(slots.size()); ++s) {
+                const Car* parked = slots[size_t(s)]->carInSlot;
+                int real = parked ? map.ModelOf(cars, parked) : -1;
+                int want = model.slotCar[size_t(s)];
+                int realFill = parked ? parked->currentPassenger : 0;
+                int wantFill = want >= 0 ? model.fill[size_t(s)] : 0;
+                if (real != want || realFill != wantFill)
+                    return engine::Fail(after + " slot " + std::to_string(s) + " holds car " +
+                                        std::to_string(real) + " with " + std::to_string(realFill) +
+                                        " passengers; the puzzle says car " + std::to_string(want) +
+                                        " with " + std::to_string(wantFill));
+            }
+            int left = int(puzzle->queue.size()) - model.next;
+            if (q->_currentPassengerAmount != left)
+                return engine::Fail(after + " the game has " +
+                                    std::to_string(q->_currentPassengerAmount) +
+                                    " passengers left; the puzzle says " + std::to_string(left));
+            if (g.scene().game->isLose != model.lost)
+                return engine::Fail(after + " the game and the puzzle disagree on the loss");
+            const CarSet on = OnBoard(*puzzle, model);
+            for (int m = 0; m < int(puzzle->cars.size()); ++m) {
+                const PuzzleCar& pc = puzzle->cars[size_t(m)];
+                const int gi = map.GameIndex(m);
+                Car* car = gi >= 0 ? cars[size_t(gi)] : nullptr;
+                // A car back from the pool for a garage is no longer this one.
+                const bool realOn = car && map.ModelOf(cars, car) == m && !car->hasSlot &&
+                                    (pc.OnBelt() || car->gameObject()->activeInHierarchy());
+                if (realOn != ((on & Bit(m)) != 0))
+                    return engine::Fail(after + " car " + std::to_string(m) +
+                                        (realOn ? " stands on the board; the puzzle has it "
+                                                : " is not on the board; the puzzle has it ") +
+                                        (realOn ? "gone or inside its garage" : "there"));
+                if (realOn && !pc.OnBelt() && !model.won &&
+                    car->CanGo() != IsFreeAmong(*puzzle, on, m))
+                    return engine::Fail(after + " car " + std::to_string(m) +
+                                        (car->CanGo()
+                                             ? " can go; the puzzle says its lane is blocked"
+                                             : " is blocked; the puzzle says its lane is clear"));
+            }
+        }
         ready = waitForTap(n + 1);
         if (ready < 0)
-            return engine::Fail("after tap " + std::to_string(n + 1) + " car " +
-                                std::to_string(taps[n + 1]) + " never became free");
+            return engine::Fail(after + " car " + std::to_string(taps[n + 1]) +
+                                " never became free" + (mapFault.empty() ? "" : ": " + mapFault));
         steps += ready;
         script << "tap car " << c << "\n"
                << "advance " << Seconds(steps) << "\n";
         rec.seconds += steps * kStep + 1.0f / 60.0f;
         ++rec.taps;
-        if (!puzzle) {
-            if (g.scene().game->isLose)
-                return engine::Fail("after tap " + std::to_string(n + 1) + " the level is lost");
-            continue;
-        }
-
-        // The game and the puzzle must agree on every slot and on the queue.
-        const auto& slots = g.scene().slots->slots;
-        for (int s = 0; s < puzzle->slots && s < int(slots.size()); ++s) {
-            int real =
-                slots[size_t(s)]->carInSlot ? IndexOf(cars, slots[size_t(s)]->carInSlot) : -1;
-            int want = model.slotCar[size_t(s)];
-            int realFill = real >= 0 ? cars[size_t(real)]->currentPassenger : 0;
-            int wantFill = want >= 0 ? model.fill[size_t(s)] : 0;
-            if (real != want || realFill != wantFill)
-                return engine::Fail("after tap " + std::to_string(n + 1) + " slot " +
-                                    std::to_string(s) + " holds car " + std::to_string(real) +
-                                    " with " + std::to_string(realFill) +
-                                    " passengers; the puzzle says car " + std::to_string(want) +
-                                    " with " + std::to_string(wantFill));
-        }
-        int left = int(puzzle->queue.size()) - model.next;
-        if (q->_currentPassengerAmount != left)
-            return engine::Fail("after tap " + std::to_string(n + 1) + " the game has " +
-                                std::to_string(q->_currentPassengerAmount) +
-                                " passengers left; the puzzle says " + std::to_string(left));
-        if (g.scene().game->isLose != model.lost)
-            return engine::Fail("after tap " + std::to_string(n + 1) +
-                                " the game and the puzzle disagree on the loss");
+        if (!puzzle && g.scene().game->isLose) return engine::Fail(after + " the level is lost");
     }
     if (puzzle && !model.won) return engine::Fail("the taps do not win the puzzle");
     // The script ends on the win screen, which follows the last boarding.
     engine::SceneObject* winPopup =
         g.scene().screen->winPopup ? g.scene().screen->winPopup->gameObject() : nullptr;
-    steps = WaitFor(
-        g, [&] { return q->won() && winPopup && winPopup->activeSelf(); }, 10);
+    steps = wait([&] { return q->won() && winPopup && winPopup->activeSelf(); }, 10);
     if (steps < 0)
         return engine::Fail(puzzle ? "the queue emptied but the game shows no win"
                                    : "the taps do not win the level");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace levelkit {
@@ -60,8 +61,9 @@ class Search {
     // head's colour restarts the queue at once.
     std::vector<int> Candidates(const Board& b) const {
         std::vector<std::pair<int, int>> scored;
+        const CarSet can = Tappable(p_, b);
         for (int c = 0; c < int(p_.cars.size()); ++c) {
-            if (!CanTap(p_, b, c)) continue;
+            if (!(can & Bit(c))) continue;
             int colour = p_.cars[size_t(c)].color;
             int when = int(p_.queue.size());
             for (int q = b.next; q < int(p_.queue.size()); ++q)
@@ -104,7 +106,86 @@ class Search {
     std::vector<int> path_;
 };
 
+class Tree {
+  public:
+    Tree(const Puzzle& p, long limit) : p_(p), limit_(limit) {}
+
+    Analysis Run() {
+        Analysis a;
+        Node root = Visit(StartBoard(p_));
+        a.complete = !over_;
+        a.positions = long(memo_.size());
+        if (!a.complete) return a;
+        for (const auto& kv : memo_) a.doomed += !kv.second.win;
+        a.winnable = root.win;
+        a.randomWin = root.random;
+        a.readerWin = root.reader;
+        return a;
+    }
+
+  private:
+    struct Node {
+        double random = 0, reader = 0;
+        bool win = false;
+    };
+
+    Node Visit(const Board& b) {
+        if (over_) return {};
+        Key k{b.remaining, b.slotCar, b.fill};
+        auto it = memo_.find(k);
+        if (it != memo_.end()) return it->second;
+        Node n;
+        if (b.won) {
+            n = {1, 1, true};
+        } else if (!b.lost) {
+            const CarSet can = Tappable(p_, b);
+            int count = 0, readers = 0, soonest = 1 << 30;
+            std::vector<std::pair<int, Node>> kids;
+            for (int c = 0; c < int(p_.cars.size()); ++c) {
+                if (!(can & Bit(c))) continue;
+                Board next = b;
+                Tap(p_, next, c);
+                Node child = Visit(next);
+                if (over_) return {};
+                int when = kVisibleQueue;
+                for (int q = b.next; q < int(p_.queue.size()) && q < b.next + kVisibleQueue; ++q)
+                    if (p_.queue[size_t(q)] == p_.cars[size_t(c)].color) {
+                        when = q - b.next;
+                        break;
+                    }
+                soonest = std::min(soonest, when);
+                kids.push_back({when, child});
+                ++count;
+                n.random += child.random;
+                n.win = n.win || child.win;
+            }
+            if (count > 0) n.random /= count;
+            for (const auto& kid : kids)
+                if (kid.first == soonest) {
+                    n.reader += kid.second.reader;
+                    ++readers;
+                }
+            if (readers > 0) n.reader /= readers;
+        }
+        if (long(memo_.size()) >= limit_) {
+            over_ = true;
+            return {};
+        }
+        memo_.emplace(k, n);
+        return n;
+    }
+
+    const Puzzle& p_;
+    long limit_;
+    bool over_ = false;
+    std::unordered_map<Key, Node, KeyHash> memo_;
+};
+
 }  // namespace
+
+Analysis Analyse(const Puzzle& p, long positionLimit) {
+    return Tree(p, positionLimit).Run();
+}
 
 SolveResult Solve(const Puzzle& p, const SolveOptions& options) {
     return Search(p, options).Run();

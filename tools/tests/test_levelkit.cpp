@@ -221,7 +221,7 @@ TEST(PlaneModel, AgreesWithTheGameOnEveryShippedLevel) {
     auto catalog = LoadAssetCatalog(kAssets);
     ASSERT_TRUE(catalog.ok()) << catalog.error();
     for (const LevelFile& level : catalog.value().levels) {
-        // The puzzle model holds board cars only.
+        // The plane model lays out board cars only.
         if (!level.data.LevelData.GarageInfo.empty() ||
             !level.data.LevelData.ConveyorBeltInfo.empty())
             continue;
@@ -283,8 +283,9 @@ TEST_F(RecordingLevel2, RefusesAnOrderTheGameDoesNotFollow) {
 // A hand-found order on a garage and belt level: the recording wins, and an
 // order that stops short or taps a car that cannot leave is refused.
 TEST(Recording, HandFoundOrderOnGaragesAndBelts) {
-    const std::string file = kAssets + "/levels/level_026.json";
-    const std::vector<int> order = {0, 10, 8, 11, 9, 6, 7, 12, 5, 4, 3, 2, 1};
+    const std::string file =
+        std::string(CARPARK_SOURCE_DIR) + "/tools/tests/fixtures/garage_won.json";
+    const std::vector<int> order = {1, 2, 3, 4, 5, 0};  // the garage's cars as they come out
     auto session = LevelSession::OpenFile(kAssets, file, 26);
     ASSERT_TRUE(session.ok()) << session.error();
     auto rec = RecordTaps(*session.value(), order, "level_026");
@@ -298,7 +299,7 @@ TEST(Recording, HandFoundOrderOnGaragesAndBelts) {
 
     std::vector<int> shortOrder(order.begin(), order.end() - 1);
     std::vector<int> blockedFirst = order;
-    std::swap(blockedFirst[0], blockedFirst[12]);
+    std::swap(blockedFirst[0], blockedFirst[4]);  // the last garage car is not out yet
     for (const auto& bad : {shortOrder, blockedFirst}) {
         auto s = LevelSession::OpenFile(kAssets, file, 26);
         ASSERT_TRUE(s.ok());

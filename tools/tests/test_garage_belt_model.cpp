@@ -1,0 +1,153 @@
+// Garages and belts in the puzzle model, the exact difficulty figures, and
+// the solver's three answers, on fixtures small enough to check by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/levelkit/Puzzle.h"
+#include "tools/levelkit/Session.h"
+#include "tools/levelkit/Solver.h"
+
+using namespace levelkit;
+
+namespace {
+
+const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
+const std::string kFixtures = std::string(CARPARK_SOURCE_DIR) + "/tools/tests/fixtures";
+
+PuzzleCar Seats(int color, int seats) {
+    PuzzleCar c;
+    c.color = color;
+    c.seats = seats;
+    return c;
+}
+
+// One slot; a garage releases red then blue, a board car (green) stands in
+// its exit at first.
+TEST(GarageModel, ReleasesInOrderOnceTheExitIsClear) {
+    Puzzle p;
+    p.slots = 1;
+    p.cars = {Seats(3, 1), Seats(1, 1), Seats(2, 1)};
+    p.cars[1].garage = p.cars[2].garage = 0;
+    p.cars[2].before = 1;
+    p.garageExit = {Bit(0)};
+    p.queue = {3, 1, 2};
+    Board b = StartBoard(p);
+    EXPECT_EQ(OnBoard(p, b), Bit(0)) << "the green car holds the exit";
+    Tap(p, b, 0);
+    EXPECT_EQ(OnBoard(p, b), Bit(1)) << "red comes out, blue waits behind it";
+    Tap(p, b, 1);
+    EXPECT_EQ(OnBoard(p, b), Bit(2));
+    Tap(p, b, 2);
+    EXPECT_TRUE(b.won);
+    // Blue asked for first: red must park and fills the only slot.
+    p.queue = {3, 2, 1};
+    EXPECT_EQ(Solve(p).status, SolveResult::Status::Unsolvable);
+}
+
+// A belt car may go when one place of its round has a clear lane.
+TEST(BeltModel, ABeltCarGoesWhereverOnItsRoundItsLaneIsClear) {
+    Puzzle p;
+    p.slots = 1;
+    p.cars = {Seats(2, 1), Seats(1, 1)};
+    p.cars[1].beltLanes = {Bit(0)};  // the board car stands before it everywhere
+    p.queue = {1, 2};
+    EXPECT_EQ(Solve(p).status, SolveResult::Status::Unsolvable);
+    p.cars[1].beltLanes = {Bit(0), 0};  // somewhere it is clear
+    SolveResult r = Solve(p);
+    ASSERT_EQ(r.status, SolveResult::Status::Solved);
+    EXPECT_EQ(r.taps, (std::vector<int>{1, 0}));
+}
+
+// One slot, two red cars and a blue one, all free, one seat each; the queue
+// red, blue, red. A random player wins when a red car goes first (2/3) and
+// then the blue one (1/2): 1/3. The queue reader always wins. Nine
+// positions: the start, two after a red car, two after a red and the blue,
+// the win, and three losses.
+TEST(Analysis, CountsTheWinChancesAndPositionsExactly) {
+    Puzzle p;
+    p.slots = 1;
+    p.cars = {Seats(1, 1), Seats(1, 1), Seats(2, 1)};
+    p.queue = {1, 2, 1};
+    Analysis a = Analyse(p);
+    ASSERT_TRUE(a.complete);
+    EXPECT_TRUE(a.winnable);
+    EXPECT_DOUBLE_EQ(a.randomWin, 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(a.readerWin, 1.0);
+    EXPECT_EQ(a.positions, 9);
+    EXPECT_EQ(a.doomed, 3);
+    // The reader breaks ties at random: blue soonest for neither car of a tie.
+    p.queue = {2, 1, 1};
+    p.cars[2].blockers = Bit(0);  // blue waits for the first red car
+    a = Analyse(p);
+    EXPECT_DOUBLE_EQ(a.readerWin, 0.0);
+    EXPECT_FALSE(Analyse(p, 2).complete);
+}
+
+TEST(Solver, AStoppedSearchIsNotARefutation) {
+    Puzzle p;
+    p.slots = 2;
+    for (int i = 0; i < 6; ++i) p.cars.push_back(Seats(1 + i % 3, 1));
+    p.queue = {3, 3, 2, 2, 1, 1};
+    SolveOptions cut;
+    cut.stateLimit = 2;
+    EXPECT_EQ(Solve(p, cut).status, SolveResult::Status::GaveUp);
+    EXPECT_EQ(Solve(p).status, SolveResult::Status::Solved);
+    p.slots = 1;
+    p.queue = {3, 2, 3, 2, 1, 1};  // the second 3 needs a slot the first 2 still holds
+    p.cars[2].seats = 2;
+    p.cars[5].seats = 0;
+    EXPECT_EQ(Solve(p).status, SolveResult::Status::Unsolvable);
+}
+
+// Small garage and belt levels in the real game: the puzzle read from the
+// game, solved or refuted, and the solution played in the game with the
+// model checked after every tap.
+TEST(GarageAndBeltLevels, SolvedOrRefutedAndPlayedInTheGame) {
+    struct Case {
+        const char* file;
+        bool winnable;
+    };
+    for (Case c : {Case{"garage_won.json", true}, Case{"garage_lost.json", false},
+                   Case{"belt_wall.json", true}}) {
+        const std::string file = kFixtures + "/" + c.file;
+        auto reading = LevelSession::OpenFile(kAssets, file, 2);
+        ASSERT_TRUE(reading.ok()) << reading.error();
+        auto p = ReadPuzzle(*reading.value());
+        ASSERT_TRUE(p.ok()) << c.file << ": " << p.error();
+        SolveResult r = Solve(p.value());
+        EXPECT_EQ(r.status,
+                  c.winnable ? SolveResult::Status::Solved : SolveResult::Status::Unsolvable)
+            << c.file;
+        if (!c.winnable) continue;
+        auto playing = LevelSession::OpenFile(kAssets, file, 2);
+        ASSERT_TRUE(playing.ok());
+        auto rec = RecordWin(*playing.value(), p.value(), r.taps, c.file);
+        ASSERT_TRUE(rec.ok()) << c.file << ": " << rec.error();
+        auto replay = LevelSession::OpenFile(kAssets, file, 2);
+        ASSERT_TRUE(replay.ok());
+        auto played = PlayScript(*replay.value(), rec.value().script);
+        ASSERT_TRUE(played.ok()) << played.error();
+        EXPECT_TRUE(played.value().won) << c.file;
+    }
+}
+
+// The belt car's lane as the game sees it: blocked all along while the whole
+// wall stands, clear once the right end car has gone; a belt of two cars
+// loops over its right part only, so the left end car never stands in its way.
+TEST(GarageAndBeltLevels, BeltLanesComeFromTheGamesRays) {
+    auto s = LevelSession::OpenFile(kAssets, kFixtures + "/belt_wall.json", 2);
+    ASSERT_TRUE(s.ok()) << s.error();
+    auto p = ReadPuzzle(*s.value());
+    ASSERT_TRUE(p.ok()) << p.error();
+    Board b = StartBoard(p.value());
+    EXPECT_FALSE(IsFree(p.value(), b, 3));
+    b.remaining &= ~Bit(2);
+    EXPECT_TRUE(IsFree(p.value(), b, 3));
+    b.remaining |= Bit(2);
+    b.remaining &= ~Bit(0);
+    EXPECT_FALSE(IsFree(p.value(), b, 3));
+}
+
+}  // namespace
