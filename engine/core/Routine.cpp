@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/Component.h"
@@ -48,6 +49,7 @@ RoutineScheduler::RoutineScheduler() {
         t.entries.reserve(512);
         t.free.reserve(512);
     }
+    due_.reserve(512);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -98,6 +100,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, Table t
     e.wake = 0;
     e.clock = Clock::Game;
     ++e.generation;
+    e.order = started_++;
     ++active_;
     h.promise().slot = slot;
     RoutineHandle handle{slot, e.generation};
@@ -234,18 +237,27 @@ void RoutineScheduler::Tick() {
 void RoutineScheduler::Tick(Slots& table, std::int32_t base, std::uint64_t frame) {
     size_t count =
         table.entries.size();  // routines started during the pass wait for the next frame
-    for (size_t i = 0; i < count; ++i) {
-        Entry& e = table.entries[i];
-        if (!e.used || e.running || e.killed || e.suspendFrame >= frame) continue;
-        const std::int32_t slot = base + static_cast<std::int32_t>(i);
-        if (e.waitingWake) {
-            if (!e.woken) continue;
-            e.waitingWake = e.woken = false;
-            Resume(slot);
-            continue;
-        }
-        bool due = e.clock == Clock::NextFrame || now_[static_cast<int>(e.clock)] + 1e-9 >= e.wake;
-        if (due) Resume(slot);
+    auto due = [&](const Entry& e) {
+        if (!e.used || e.running || e.killed || e.suspendFrame >= frame) return false;
+        if (e.waitingWake) return e.woken;
+        return e.clock == Clock::NextFrame || now_[static_cast<int>(e.clock)] + 1e-9 >= e.wake;
+    };
+    // Routines due in the same frame resume in the order they were started,
+    // not in the order of the slots they happen to reuse: a level plays the
+    // same whatever ran before it.
+    due_.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (due(table.entries[i])) due_.push_back(static_cast<std::int32_t>(i));
+    std::sort(due_.begin(), due_.end(), [&table](std::int32_t a, std::int32_t b) {
+        return table.entries[static_cast<size_t>(a)].order <
+               table.entries[static_cast<size_t>(b)].order;
+    });
+    for (size_t k = 0; k < due_.size(); ++k) {
+        const std::int32_t i = due_[k];
+        Entry& e = table.entries[static_cast<size_t>(i)];
+        if (!due(e)) continue;  // stopped, or its slot reused, by a routine resumed before it
+        if (e.waitingWake) e.waitingWake = e.woken = false;
+        Resume(base + i);
     }
 }
 

@@ -149,6 +149,7 @@ class RoutineScheduler {
         double wake = 0;
         std::uint64_t suspendFrame = 0;
         std::uint32_t generation = 0;
+        std::uint64_t order = 0;  // when it was started: routines due together resume in this order
         Clock clock = Clock::Game;
         bool used = false;
         bool running = false;
@@ -173,6 +174,8 @@ class RoutineScheduler {
     void Tick(Slots& table, std::int32_t base, std::uint64_t frame);
 
     Slots tables_[2];
+    std::vector<std::int32_t> due_;  // kept between frames so a Tick allocates nothing
+    std::uint64_t started_ = 0;
     std::size_t active_ = 0;
     std::int32_t current_ = -1;
     std::uint64_t frame_ = 0;

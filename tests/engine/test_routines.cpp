@@ -28,6 +28,10 @@ struct Runner : Component {
         co_await Wait(0.1f);
         stamps.push_back(2);  // never reached
     }
+    Routine WaitThenMark(float seconds, double mark) {
+        co_await Wait(seconds);
+        stamps.push_back(mark);
+    }
     Routine StartsAnother() {
         StartRoutine(WaitThenStamp(Wait(0.05f)));
         co_await Wait(0.1f);
@@ -82,6 +86,19 @@ TEST(Routines, NextFrameAndNeverTheSameFrame) {
     EXPECT_TRUE(g.runner->stamps.empty()) << "Wait(0) resumes on the next frame, not at once";
     g.engine.Frame(kFrame);
     EXPECT_EQ(g.runner->stamps.size(), 1u);
+}
+
+// Slots freed by earlier routines are reused last-freed first; routines due
+// in one frame must still resume in the order they were started, or a level
+// would play differently after another one.
+TEST(Routines, DueInOneFrameTheyResumeInTheOrderStarted) {
+    Fixture f;
+    for (int i = 0; i < 4; ++i) f.runner->StartRoutine(f.runner->WaitThenMark(0.01f, -1));
+    f.engine.Advance(0.1f);  // all four slots are free again
+    f.runner->stamps.clear();
+    for (int i = 0; i < 4; ++i) f.runner->StartRoutine(f.runner->WaitThenMark(0.25f, i));
+    f.engine.Advance(0.3f);
+    EXPECT_EQ(f.runner->stamps, (std::vector<double>{0, 1, 2, 3}));
 }
 
 TEST(Routines, StoppingFromOutsideAndFromInside) {
