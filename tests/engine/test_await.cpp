@@ -170,8 +170,8 @@ struct Order : Component {
 };
 }  // namespace
 
-// A freed slot goes to the next timed routine whether or not a sequence
-// started in between: sequences never shift the order of timed routines.
+// Timed routines due together resume in the order they were started, whether
+// or not a sequence started in between: sequences never shift that order.
 TEST(AwaitTween, SequencesLeaveTheOrderOfTimedRoutinesAlone) {
     for (bool withSequence : {false, true}) {
         Engine engine;
@@ -182,8 +182,8 @@ TEST(AwaitTween, SequencesLeaveTheOrderOfTimedRoutinesAlone) {
         o->StartRoutine(o->Stamp(2));
         o->StopRoutine(first);
         if (withSequence) o->StartSequence(o->Slide());
-        o->StartRoutine(o->Stamp(3));  // takes the first one's slot: it goes first
+        o->StartRoutine(o->Stamp(3));  // takes the first one's slot, yet goes after 2
         engine.Advance(0.2f);
-        EXPECT_EQ(log, (std::vector<int>{3, 2})) << withSequence;
+        EXPECT_EQ(log, (std::vector<int>{2, 3})) << withSequence;
     }
 }
