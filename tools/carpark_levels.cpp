@@ -75,7 +75,13 @@ void AddGeneratorOptions(CLI::App& app, GeneratorSettings& s) {
     app.add_option("--min-lookahead-win", s.minLookaheadWin,
                    "keep levels a player who reads the queue wins at least this often");
     app.add_option("--max-lookahead-win", s.maxLookaheadWin, "... and at most this often");
-    app.add_option("--layout", s.layout, "take the cars' places from this level file");
+    app.add_option("--layout", s.layout,
+                   "take the cars' places, garages and belts from this level file");
+    app.add_option("--garages", s.garages, "garages at the sides of the board (0 to 4)");
+    app.add_option("--garage-cars", s.garageCars, "cars in each garage");
+    app.add_option("--belt-cars", s.beltCars, "cars on a belt along the bottom (0: no belt)");
+    app.add_option("--position-limit", s.positionLimit,
+                   "positions a candidate's game tree may have, to be counted exactly");
 }
 
 struct Options {

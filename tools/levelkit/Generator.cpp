@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -11,6 +13,8 @@
 
 #include "tools/levelkit/Session.h"
 #include "tools/levelkit/Solver.h"
+
+namespace fs = std::filesystem;
 
 namespace levelkit {
 
@@ -97,11 +101,17 @@ bool FitsBoard(const CarRect& r) {
     return true;
 }
 
+// Room the garages and the belt keep for themselves while a layout is made.
+thread_local const std::vector<Placed>* gReserved = nullptr;
+
 bool Fits(const std::vector<Placed>& cars, const Placed& p, const AssetCatalog& catalog) {
     CarRect r = RectFor(p, catalog);
     if (!FitsBoard(r)) return false;
     for (const Placed& o : cars)
         if (Gap(r, RectFor(o, catalog)) < kPlacementGap) return false;
+    if (gReserved)
+        for (const Placed& o : *gReserved)
+            if (Gap(r, RectFor(o, catalog)) < kPlacementGap) return false;
     return true;
 }
 
@@ -226,7 +236,7 @@ std::vector<Placed> RandomLayout(const GeneratorSettings& s, const AssetCatalog&
         cars.push_back(best);
         if (pair) cars.push_back(bestMirror);
     }
-    CentreOnBoard(cars, s.grid, s.symmetric, catalog);
+    if (!gReserved) CentreOnBoard(cars, s.grid, s.symmetric, catalog);
     // Top to bottom, left to right: the order a designer reads the board in.
     std::sort(cars.begin(), cars.end(),
               [](const Placed& a, const Placed& b) { return a.y != b.y ? a.y > b.y : a.x < b.x; });
@@ -286,8 +296,9 @@ std::vector<int> RandomRemovalOrder(const Puzzle& p, Rng& rng) {
     std::vector<int> order, free;
     while (b.remaining) {
         free.clear();
+        const CarSet on = OnBoard(p, b);
         for (int c = 0; c < int(p.cars.size()); ++c)
-            if ((b.remaining & Bit(c)) && IsFree(p, b, c) && IsRevealed(p, b, c)) free.push_back(c);
+            if ((on & Bit(c)) && IsFreeAmong(p, on, c) && IsRevealed(p, b, c)) free.push_back(c);
         if (free.empty()) return {};
         int c = free[std::uniform_int_distribution<size_t>(0, free.size() - 1)(rng)];
         b.remaining &= ~Bit(c);
@@ -415,18 +426,74 @@ std::string Number(float v) {
     return buf;
 }
 
-engine::Result<std::vector<Placed>> ReadLayout(const std::string& path) {
+struct Layout {
+    std::vector<Placed> cars;
+    std::vector<Garage> garages;
+    std::vector<ConveyorBelt> belts;
+};
+
+engine::Result<Layout> ReadLayout(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return engine::Fail(path + ": cannot be read");
     std::ostringstream s;
     s << in.rdbuf();
     auto parsed = ParseLevelText(s.str(), path);
     if (!parsed.ok()) return engine::Fail(parsed.error());
-    std::vector<Placed> cars;
-    for (const auto& c : parsed.value().LevelData.CarInfo)
-        cars.push_back(
+    Layout l;
+    const LevelDataAtrribute& d = parsed.value().LevelData;
+    for (const auto& c : d.CarInfo)
+        l.cars.push_back(
             {c.carPosition.x, c.carPosition.y, c.carSize, c.carDirection, c.isMysteryCar});
-    return cars;
+    l.garages = d.GarageInfo;
+    l.belts = d.ConveyorBeltInfo;
+    return l;
+}
+
+// Where garages stand: at the sides of the board, facing in, so the car
+// they release stands clear of a belt along the bottom.
+struct GarageSpot {
+    float x, y;
+    int direction;
+};
+constexpr GarageSpot kGarageSpots[] = {{-4, 1, 6}, {4, 1, 2}, {-4, -2, 6}, {4, -2, 2}};
+constexpr float kBeltY = -4;
+
+// The room a garage, the car it shows and a belt keep: stand-in bodies the
+// board cars are laid out around.
+std::vector<Placed> Reserved(const std::vector<Garage>& garages,
+                             const std::vector<ConveyorBelt>& belts, const AssetCatalog& catalog) {
+    std::vector<Placed> out;
+    for (const Garage& g : garages) {
+        float h = HeadingOf(g.direction, catalog) * kDegToRad;
+        float fx = std::sin(h), fz = std::cos(h);
+        out.push_back({g.garagePosition.x, g.garagePosition.y, 2, g.direction, false});
+        for (float ahead : {1.6f, 2.6f})  // the mouth and the car standing in it
+            out.push_back({g.garagePosition.x + fx * ahead / kScale,
+                           g.garagePosition.y + fz * ahead / kScale, 2, g.direction, false});
+    }
+    for (const ConveyorBelt& b : belts)
+        for (float x = -5; x <= 5; x += 1.5f)
+            out.push_back({b.conveyorBeltPosition.x + x, b.conveyorBeltPosition.y, 2, 2, false});
+    return out;
+}
+
+std::string TempLevelPath(const std::string& out, unsigned k) {
+    return out + ".candidate" + std::to_string(k) + ".json";
+}
+
+// The puzzle of a whole level as the game builds it; garages and belts need
+// the game's own timing and rays.
+engine::Result<Puzzle> GamePuzzle(const std::string& assetsDir, const std::string& text,
+                                  const std::string& path) {
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << text;
+        if (!f) return engine::Fail(path + ": cannot write");
+    }
+    auto session = LevelSession::OpenFile(assetsDir, path, 2);
+    std::remove(path.c_str());
+    if (!session.ok()) return engine::Fail(session.error());
+    return ReadPuzzle(*session.value());
 }
 
 }  // namespace
@@ -477,7 +544,8 @@ Puzzle PlanePuzzle(const std::vector<Placed>& cars, const AssetCatalog& catalog)
 }
 
 std::string LevelJson(const std::vector<Placed>& cars, const std::vector<int>& colours,
-                      const std::vector<int>& queue) {
+                      const std::vector<int>& queue, const std::vector<Garage>& garages,
+                      const std::vector<ConveyorBelt>& belts) {
     std::ostringstream o;
     o << "{\n  \"LevelData\": {\n    \"LevelScaleX\": 0,\n    \"LevelScaleY\": 0,\n    "
          "\"GuestColor\": [";
@@ -491,11 +559,101 @@ std::string LevelJson(const std::vector<Placed>& cars, const std::vector<int>& c
           << ", \"isMysteryCar\": " << (c.mystery ? "true" : "false") << "}"
           << (i + 1 < cars.size() ? "," : "") << "\n";
     }
-    o << "    ]\n  }\n}\n";
+    o << "    ]";
+    size_t k = cars.size();
+    auto queued = [&](const std::vector<CarInGarage>& list) {
+        o << "[";
+        for (size_t i = 0; i < list.size(); ++i, ++k)
+            o << (i ? ", " : "") << "{\"carColor\": " << (k < colours.size() ? colours[k] : 0)
+              << ", \"carSize\": " << list[i].carSize << "}";
+        o << "]";
+    };
+    if (!belts.empty()) {
+        o << ",\n    \"ConveyorBeltInfo\": [\n";
+        for (size_t b = 0; b < belts.size(); ++b) {
+            o << "      {\"conveyorBeltPosition\": {\"x\": "
+              << Number(belts[b].conveyorBeltPosition.x)
+              << ", \"y\": " << Number(belts[b].conveyorBeltPosition.y)
+              << ", \"z\": 0}, \"cars\": ";
+            queued(belts[b].cars);
+            o << "}" << (b + 1 < belts.size() ? "," : "") << "\n";
+        }
+        o << "    ]";
+    }
+    if (!garages.empty()) {
+        o << ",\n    \"GarageInfo\": [\n";
+        for (size_t g = 0; g < garages.size(); ++g) {
+            o << "      {\"garagePosition\": {\"x\": " << Number(garages[g].garagePosition.x)
+              << ", \"y\": " << Number(garages[g].garagePosition.y)
+              << ", \"z\": 0}, \"direction\": " << garages[g].direction << ", \"cars\": ";
+            queued(garages[g].cars);
+            o << "}" << (g + 1 < garages.size() ? "," : "") << "\n";
+        }
+        o << "    ]";
+    }
+    o << "\n  }\n}\n";
     return o.str();
 }
 
-int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s,
+std::vector<std::string> SettingsProblems(const GeneratorSettings& s, const AssetCatalog& catalog,
+                                          const std::string& out) {
+    std::vector<std::string> faults;
+    auto bad = [&](bool when, const std::string& what) {
+        if (when) faults.push_back(what);
+    };
+    const int machineCars = s.garages * s.garageCars + s.beltCars;
+    bad(s.layout.empty() && (s.cars < 1 || s.cars > kMaxCars), "--cars takes 1 to 64");
+    bad(s.layout.empty() && s.cars + machineCars > kMaxCars,
+        "--cars with the garage and belt cars makes more than 64 cars");
+    bad(s.colours < 1 || s.colours > 10, "--colours takes 1 to 10");
+    bad(s.layout.empty() && s.colours > s.cars + machineCars,
+        "--colours asks for more colours than there are cars");
+    bad(s.directions.empty(), "--directions needs at least one direction");
+    for (int d : s.directions) {
+        bool known = false;
+        for (const auto& e : catalog.directions.directions) known = known || e.index == d;
+        bad(!known, "--directions: " + std::to_string(d) + " is no direction key of the tables");
+    }
+    int weight = 0;
+    for (size_t k = 0; k < s.sizeWeights.size(); ++k) {
+        bad(s.sizeWeights[k] < 0, "--size-weights are shares, none below 0");
+        if (s.sizeWeights[k] > 0) {
+            weight += s.sizeWeights[k];
+            bad(SeatsOf(int(k), catalog) < 0,
+                "--size-weights: size key " + std::to_string(k) + " is not in the tables");
+        }
+    }
+    bad(weight <= 0, "--size-weights need a share above 0");
+    bad(s.mystery < 0 || (s.layout.empty() && s.mystery > s.cars),
+        "--mystery takes 0 up to the number of cars");
+    bad(s.window < 1 || s.window > kMaxSlots, "--window takes 1 to 8");
+    bad(!(s.run >= 0 && s.run <= 1), "--run is a chance, 0 to 1");
+    bad(!(s.outward >= 0 && s.outward <= 10), "--outward takes 0 to 10");
+    bad(!(s.grid >= 0.1f && s.grid <= 4), "--grid takes 0.1 to 4 level units");
+    bad(s.candidates < 1 || s.candidates > 100000, "--candidates takes 1 to 100000");
+    bad(s.wantParked < 0 || s.wantParked > kMaxSlots, "--want-parked takes 0 to 8");
+    for (double v : {s.minRandomWin, s.maxRandomWin, s.minLookaheadWin, s.maxLookaheadWin})
+        bad(!(v >= 0 && v <= 1), "the win bands are chances, 0 to 1");
+    bad(s.minRandomWin > s.maxRandomWin, "--min-random-win is above --max-random-win");
+    bad(s.minLookaheadWin > s.maxLookaheadWin, "--min-lookahead-win is above --max-lookahead-win");
+    bad(s.garages < 0 || s.garages > int(std::size(kGarageSpots)), "--garages takes 0 to 4");
+    bad(s.garageCars < 1 || s.garageCars > 8, "--garage-cars takes 1 to 8");
+    bad(s.beltCars != 0 && (s.beltCars < 2 || s.beltCars > 8), "--belt-cars takes 0, or 2 to 8");
+    bad(s.positionLimit < 1, "--position-limit must be above 0");
+    bad(!s.layout.empty() && (s.garages > 0 || s.beltCars > 0),
+        "--layout takes the garages and belts of its file; --garages and --belt-cars do not mix "
+        "with it");
+    if (!s.layout.empty()) {
+        auto l = ReadLayout(s.layout);
+        if (!l.ok()) faults.push_back(l.error());
+    }
+    const std::string dir = fs::path(out).parent_path().string();
+    bad(out.empty(), "--out names the level file to write");
+    bad(!dir.empty() && !fs::is_directory(dir), "--out: the folder " + dir + " does not exist");
+    return faults;
+}
+
+int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& settings,
                   const std::string& out) {
     auto tables = LoadAssetCatalog(assetsDir);
     if (!tables.ok()) {
@@ -503,46 +661,87 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s,
         return 2;
     }
     const AssetCatalog& catalog = tables.value();
-    if (s.directions.empty() || s.colours < 1 || s.colours > 10 || s.cars < 1 ||
-        s.cars > kMaxCars) {
-        std::fprintf(
-            stderr,
-            "generate: --cars 1..64, --colours 1..10 and at least one direction are needed\n");
-        return 2;
-    }
-    std::vector<Placed> fixed;
-    if (!s.layout.empty()) {
-        auto l = ReadLayout(s.layout);
-        if (!l.ok()) {
-            std::fprintf(stderr, "%s\n", l.error().c_str());
-            return 2;
-        }
-        fixed = l.value();
-    }
+    // Every argument is looked at before anything is made, and nothing is
+    // written unless the level is kept.
+    const std::vector<std::string> faults = SettingsProblems(settings, catalog, out);
+    for (const std::string& f : faults) std::fprintf(stderr, "generate: %s\n", f.c_str());
+    if (!faults.empty()) return 2;
+    GeneratorSettings s = settings;
     std::mt19937 rng(s.seed);
+    Layout fixed;
+    if (!s.layout.empty()) fixed = ReadLayout(s.layout).value();
+    std::vector<Garage> garages = fixed.garages;
+    std::vector<ConveyorBelt> belts = fixed.belts;
+    if (s.layout.empty()) {
+        std::vector<GarageSpot> spots(std::begin(kGarageSpots), std::end(kGarageSpots));
+        std::shuffle(spots.begin(), spots.end(), rng);
+        for (int g = 0; g < s.garages; ++g) {
+            Garage garage;
+            garage.garagePosition = {spots[size_t(g)].x, spots[size_t(g)].y, 0};
+            garage.direction = spots[size_t(g)].direction;
+            garage.cars.resize(size_t(s.garageCars));
+            garages.push_back(garage);
+        }
+        if (s.beltCars > 0) {
+            ConveyorBelt belt;
+            belt.conveyorBeltPosition = {0, kBeltY, 0};
+            belt.cars.resize(size_t(s.beltCars));
+            belts.push_back(belt);
+            // Nothing on the board faces the belt: its cars would cross that lane.
+            std::vector<int> away;
+            for (int d : s.directions)
+                if (std::cos(HeadingOf(d, catalog) * kDegToRad) > -0.1f) away.push_back(d);
+            if (!away.empty()) s.directions = away;
+        }
+    }
+    const bool machines = !garages.empty() || !belts.empty();
+    const std::vector<Placed> reserved = Reserved(garages, belts, catalog);
+    gReserved = machines && s.layout.empty() ? &reserved : nullptr;
     struct Best {
         double score = 1e9;
         std::vector<Placed> cars;
+        std::vector<Garage> garages;
+        std::vector<ConveyorBelt> belts;
         Puzzle puzzle;
-        Difficulty d;
+        Analysis a;
     } best;
     int tried = 0;
+    const size_t wantCars =
+        fixed.cars.empty() && s.layout.empty() ? size_t(s.cars) : fixed.cars.size();
     for (int k = 0; k < s.candidates; ++k) {
-        std::vector<Placed> cars = fixed.empty() ? RandomLayout(s, catalog, rng) : fixed;
-        if (int(cars.size()) != (fixed.empty() ? s.cars : int(fixed.size()))) continue;
-        if (fixed.empty() && !UntangleLanes(cars, s, catalog, rng)) continue;
-        Puzzle p = PlanePuzzle(cars, catalog);
-        if (fixed.empty()) {
+        std::vector<Placed> cars = s.layout.empty() ? RandomLayout(s, catalog, rng) : fixed.cars;
+        if (cars.size() != wantCars) continue;
+        if (s.layout.empty() && !UntangleLanes(cars, s, catalog, rng)) continue;
+        Puzzle plane = PlanePuzzle(cars, catalog);
+        if (s.layout.empty()) {
             // Mystery cars hide behind another car.
             std::vector<int> hidden;
-            for (int c = 0; c < int(p.cars.size()); ++c)
-                if (p.cars[size_t(c)].front >= 0) hidden.push_back(c);
+            for (int c = 0; c < int(plane.cars.size()); ++c)
+                if (plane.cars[size_t(c)].front >= 0) hidden.push_back(c);
             if (int(hidden.size()) < s.mystery) continue;
             std::shuffle(hidden.begin(), hidden.end(), rng);
             for (int m = 0; m < s.mystery; ++m) {
                 cars[size_t(hidden[size_t(m)])].mystery = true;
-                p.cars[size_t(hidden[size_t(m)])].mystery = true;
+                plane.cars[size_t(hidden[size_t(m)])].mystery = true;
             }
+        }
+        std::vector<Garage> gs = garages;
+        std::vector<ConveyorBelt> bs = belts;
+        if (s.layout.empty()) {
+            for (Garage& g : gs)
+                for (CarInGarage& c : g.cars) c.carSize = Weighted(s.sizeWeights, rng);
+            for (ConveyorBelt& b : bs)
+                for (CarInGarage& c : b.cars) c.carSize = Weighted(s.sizeWeights, rng);
+        }
+        Puzzle p = plane;
+        if (machines) {
+            // Garages and belts live on the game's timing: read them there.
+            std::vector<int> ones(cars.size() + size_t(s.garages * s.garageCars + s.beltCars) + 64,
+                                  1);
+            auto real = GamePuzzle(assetsDir, LevelJson(cars, ones, {1}, gs, bs),
+                                   TempLevelPath(out, unsigned(k)));
+            if (!real.ok()) continue;
+            p = real.value();
         }
         if (!StructureProblems(p).empty()) continue;
         std::vector<int> order = RandomRemovalOrder(p, rng);
@@ -552,29 +751,74 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s,
         std::shuffle(palette.begin(), palette.end(), rng);
         palette.resize(size_t(s.colours));
         if (!PlanQueue(p, order, palette, s.window, s.run, rng)) continue;
+        std::set<int> used;
+        for (const PuzzleCar& c : p.cars) used.insert(c.color);
+        if (int(used.size()) != s.colours) continue;  // exactly the colours asked for
         ++tried;
-        Difficulty d = Measure(p, 400, s.seed + unsigned(k));
-        if (d.minParked == 0) continue;
-        if (s.wantParked > 0 && d.minParked != s.wantParked) continue;
+        Analysis a = Analyse(p, s.positionLimit);
+        if (!a.complete || !a.winnable) continue;
+        if (s.wantParked > 0) {
+            SolveOptions o;
+            o.maxParked = s.wantParked;
+            if (Solve(p, o).status != SolveResult::Status::Solved) continue;
+            o.maxParked = s.wantParked - 1;
+            if (s.wantParked > 1 && Solve(p, o).status == SolveResult::Status::Solved) continue;
+        }
         // Outside a band costs more than anything inside; inside, the middle wins.
         auto band = [](double v, double lo, double hi) {
             if (v < lo) return 1 + (lo - v);
             if (v > hi) return 1 + (v - hi);
             return std::fabs(v - (lo + hi) / 2) / 4;
         };
-        double score = band(d.randomWinRate, s.minRandomWin, s.maxRandomWin) +
-                       band(d.lookaheadWinRate, s.minLookaheadWin, s.maxLookaheadWin);
-        if (score < best.score) best = {score, cars, p, d};
+        double score = band(a.randomWin, s.minRandomWin, s.maxRandomWin) +
+                       band(a.readerWin, s.minLookaheadWin, s.maxLookaheadWin);
+        if (score < best.score) best = {score, cars, gs, bs, p, a};
     }
-    if (best.cars.empty()) {
+    gReserved = nullptr;
+    if (best.cars.empty() && best.garages.empty() && best.belts.empty()) {
         std::fprintf(stderr,
-                     "generate: none of %d candidates (%d planned) fits; loosen the settings\n",
+                     "generate: none of %d candidates (%d planned) fits; loosen the settings; "
+                     "nothing written\n",
                      s.candidates, tried);
+        return 2;
+    }
+    auto figures = [&](const char* what) {
+        std::fprintf(stderr,
+                     "%s: %zu cars, %zu passengers, random player wins %.1f%%, queue reader "
+                     "%.1f%%, %.1f%% of %ld positions doomed%s\n",
+                     out.c_str(), best.puzzle.cars.size(), best.puzzle.queue.size(),
+                     100 * best.a.randomWin, 100 * best.a.readerWin,
+                     100 * double(best.a.doomed) / double(std::max(1L, best.a.positions)),
+                     best.a.positions, what);
+    };
+    if (best.score >= 1) {
+        figures(" (outside the asked range; nothing written)");
         return 2;
     }
     std::vector<int> colours;
     for (const PuzzleCar& c : best.puzzle.cars) colours.push_back(c.color);
-    const std::string text = LevelJson(best.cars, colours, best.puzzle.queue);
+    const std::string text =
+        LevelJson(best.cars, colours, best.puzzle.queue, best.garages, best.belts);
+    // The plane geometry and the game's own rays must agree before it is written.
+    auto real = GamePuzzle(assetsDir, text, TempLevelPath(out, 999999u));
+    if (!real.ok()) {
+        std::fprintf(stderr, "%s: the game does not take the level: %s; nothing written\n",
+                     out.c_str(), real.error().c_str());
+        return 2;
+    }
+    for (size_t c = 0; c < best.puzzle.cars.size() && c < real.value().cars.size(); ++c) {
+        const PuzzleCar &a = best.puzzle.cars[c], &b = real.value().cars[c];
+        if (a.blockers != b.blockers || a.beltLanes != b.beltLanes ||
+            (a.mystery && a.front != b.front) ||
+            real.value().cars.size() != best.puzzle.cars.size()) {
+            std::fprintf(stderr,
+                         "%s: car %zu: the plane model and the game disagree on its lane (%llx, "
+                         "%llx; front %d, %d); nothing written\n",
+                         out.c_str(), c, (unsigned long long)a.blockers,
+                         (unsigned long long)b.blockers, a.front, b.front);
+            return 2;
+        }
+    }
     {
         std::ofstream f(out, std::ios::binary);
         f << text;
@@ -583,37 +827,8 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s,
             return 2;
         }
     }
-    // The plane geometry must agree with the game's own ray casts.
-    auto session = LevelSession::OpenFile(assetsDir, out, 2);
-    if (!session.ok()) {
-        std::fprintf(stderr, "%s: %s\n", out.c_str(), session.error().c_str());
-        return 2;
-    }
-    auto real = ReadPuzzle(*session.value());
-    if (!real.ok()) {
-        std::fprintf(stderr, "%s: %s\n", out.c_str(), real.error().c_str());
-        return 2;
-    }
-    for (size_t c = 0; c < best.puzzle.cars.size(); ++c) {
-        const PuzzleCar &a = best.puzzle.cars[c], &b = real.value().cars[c];
-        if (a.blockers != b.blockers || (a.mystery && a.front != b.front)) {
-            std::fprintf(stderr,
-                         "%s: car %zu: the plane model and the game disagree on its lane (%llx, "
-                         "%llx; front %d, %d)\n",
-                         out.c_str(), c, (unsigned long long)a.blockers,
-                         (unsigned long long)b.blockers, a.front, b.front);
-            return 2;
-        }
-    }
-    Difficulty d = Measure(best.puzzle);
-    std::printf(
-        "%s: %zu cars, %zu passengers, needs %d parked, random player wins %.1f%%, queue reader "
-        "%.1f%%, "
-        "greedy %s%s\n",
-        out.c_str(), best.cars.size(), best.puzzle.queue.size(), d.minParked, 100 * d.randomWinRate,
-        100 * d.lookaheadWinRate, d.greedyWins ? "wins" : "loses",
-        best.score >= 1 ? " (outside the asked range)" : "");
-    return best.score >= 1 ? 2 : 0;
+    figures("");
+    return 0;
 }
 
 }  // namespace levelkit

@@ -28,13 +28,21 @@ struct GeneratorSettings {
     float outward = 0;       // lean of the directions towards the nearest edge
     float grid = 0.5f;       // level units
     int candidates = 300;
-    int wantParked = 0;          // keep candidates that need exactly this many parked (0: any)
-    double minRandomWin = 0.0;   // keep candidates a random player wins this often ...
-    double maxRandomWin = 1.0;   // ... and at most this often
-    double minLookaheadWin = 0;  // a player reading the queue must win at least this often ...
-    double maxLookaheadWin = 1;  // ... and at most this often
-    std::string layout;          // a level file whose cars to take (colours are made anew)
+    int wantParked = 0;            // keep candidates that need exactly this many parked (0: any)
+    double minRandomWin = 0.0;     // keep candidates a random player wins this often ...
+    double maxRandomWin = 1.0;     // ... and at most this often
+    double minLookaheadWin = 0;    // a player reading the queue must win at least this often ...
+    double maxLookaheadWin = 1;    // ... and at most this often
+    std::string layout;            // a level file whose cars to take (colours are made anew)
+    int garages = 0;               // garages at the board's edge
+    int garageCars = 3;            // cars in each garage
+    int beltCars = 0;              // cars on a belt along the bottom of the board (0: no belt)
+    long positionLimit = 400'000;  // exact figures: positions a candidate may have at most
 };
+
+/// Every argument fault, before anything is made or written; empty when sound.
+std::vector<std::string> SettingsProblems(const GeneratorSettings& s, const AssetCatalog& catalog,
+                                          const std::string& out);
 
 /// One laid-out car, before it has a colour.
 struct Placed {
@@ -48,9 +56,12 @@ struct Placed {
 /// mystery car would register behind (-2 when two cars tie for it).
 Puzzle PlanePuzzle(const std::vector<Placed>& cars, const AssetCatalog& catalog);
 
-/// The level text, written the way the shipped levels are.
+/// The level text, written the way the shipped levels are; garages and belts
+/// come after the board, their cars' colours taken from `colours` after the
+/// board cars' (belt cars first, then each garage's).
 std::string LevelJson(const std::vector<Placed>& cars, const std::vector<int>& colours,
-                      const std::vector<int>& queue);
+                      const std::vector<int>& queue, const std::vector<Garage>& garages = {},
+                      const std::vector<ConveyorBelt>& belts = {});
 
 /// Writes the best candidate to `out`; 0 on success, 2 when no candidate fits.
 int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& s, const std::string& out);

@@ -2,9 +2,12 @@
 // the solver's three answers, on fixtures small enough to check by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/levelkit/Generator.h"
 #include "tools/levelkit/Puzzle.h"
 #include "tools/levelkit/Session.h"
 #include "tools/levelkit/Solver.h"
@@ -148,6 +151,44 @@ TEST(GarageAndBeltLevels, BeltLanesComeFromTheGamesRays) {
     b.remaining |= Bit(2);
     b.remaining &= ~Bit(0);
     EXPECT_FALSE(IsFree(p.value(), b, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// Every faulty argument is refused before anything is made: no file appears.
+TEST(Generator, ArgumentFaultsWriteNothing) {
+    const std::string out = ::testing::TempDir() + "/generated_level.json";
+    struct Case {
+        const char* name;
+        void (*spoil)(GeneratorSettings&);
+    };
+    const Case cases[] = {
+        {"direction 9",
+         [](GeneratorSettings& s) {
+             s.directions = {0, 9};
+         }},
+        {"11 colours", [](GeneratorSettings& s) { s.colours = 11; }},
+        {"more colours than cars", [](GeneratorSettings& s) { s.cars = 2, s.colours = 3; }},
+        {"no size share",
+         [](GeneratorSettings& s) {
+             s.sizeWeights = {0, 0, 0};
+         }},
+        {"a band upside down",
+         [](GeneratorSettings& s) { s.minLookaheadWin = 0.9, s.maxLookaheadWin = 0.5; }},
+        {"five garages", [](GeneratorSettings& s) { s.garages = 5; }},
+        {"a belt of one car", [](GeneratorSettings& s) { s.beltCars = 1; }},
+        {"no candidates", [](GeneratorSettings& s) { s.candidates = 0; }},
+    };
+    for (const Case& c : cases) {
+        GeneratorSettings s;
+        c.spoil(s);
+        std::remove(out.c_str());
+        EXPECT_EQ(GenerateLevel(kAssets, s, out), 2) << c.name;
+        std::ifstream written(out);
+        EXPECT_FALSE(written.good()) << c.name << ": a file was written";
+    }
 }
 
 }  // namespace
