@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/AssetCatalog.h"
 #include "game/CarMaterialData.h"
+#include "game/ColorSymbols.h"
 #include "game/Effects.h"
 #include "game/Level.h"
 #include "game/PlayScreenUi.h"
@@ -21,6 +22,7 @@
 #include "game/Templates.h"
 #include "game/TutorialHand.h"
 #include "game/UiKit.h"
+#include "game/VipOverlayUi.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
@@ -100,6 +102,17 @@ void BuildSlots(GamePlay& g, const SceneLayout& L, const SoundBank& sounds) {
             makeSlot(("space" + std::to_string(n++)).c_str(), x, pad, false, 0));
     manager->freeAndVipSlot = int(L.openSlots.size());
     manager->vipSLot = makeSlot("vipSpace", L.vipSlot, vipPad, false, 0);
+    {
+        // The yellow space says what it is.
+        SceneObject* label =
+            Make("vipLabel", &manager->vipSLot->transform()->parent()->gameObject()->transform(),
+                 Vec3(0, 0.1f, 0));
+        auto* text = label->AddComponent<engine::TextLabel>();
+        text->text = "VIP";
+        text->size = 0.5f;
+        text->color = Vec3(0.55f, 0.3f, 0.05f);
+        label->SetActive(true);
+    }
     for (const AdsSlotPlace& a : L.adsSlots)
         manager->adsSlots.push_back(makeSlot(("adsSpace" + std::to_string(a.slotIndex)).c_str(),
                                              a.x, adsPad, true, a.slotIndex));
@@ -143,6 +156,13 @@ void BuildQueue(GamePlay& g, const SceneLayout& L) {
     q->passengerLeftText = counter->AddComponent<engine::TextLabel>();
     q->passengerLeftText->size = 0.65f;
     q->passengerLeftText->color = kInk;
+    // What the number counts, under it.
+    SceneObject* caption = Make("caption", &counter->transform(), Vec3(0, 0, -0.75f));
+    auto* captionText = caption->AddComponent<engine::TextLabel>();
+    captionText->text = "PASSENGERS";
+    captionText->size = 0.26f;
+    captionText->color = kInk;
+    caption->SetActive(true);
     counter->SetActive(true);
     obj->SetActive(true);
 }
@@ -197,6 +217,7 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     g_scene = &engine.scene();
     GamePlay g;
     RegisterTemplates(engine.pool(), assets, sounds);
+    ColorSymbols::Load();
 
     SceneObject* camObj = Make("Main Camera", nullptr, L.cameraPosition);
     camObj->transform().LookAt(L.cameraLookAt);
@@ -235,7 +256,6 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     BuildSlots(g, L, sounds);
     BuildQueue(g, L);
 
-
     if (!ManagerAds::ins) {
         // The ad service is meant to come from before the play scene and
         // outlive it; until something earlier makes it, the scene does, so
@@ -269,16 +289,7 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     gm->music->clip = sounds.Get("music");
     gm->music->loop = true;
     gm->music->volume = 0.35f;
-    SceneObject* blurTop = uikit::Image("blurTop", &screenObj->transform(), {0.5f, 0}, {0, 600},
-                                        {1080, 1200}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
-                               ->gameObject();
-    blurTop->GetComponent<engine::Image>()->raycastTarget = false;
-    SceneObject* blurBot = uikit::Image("blurBot", &screenObj->transform(), {0.5f, 1}, {0, -120},
-                                        {1080, 240}, {0.08f, 0.1f, 0.18f}, 0, 0.45f)
-                               ->gameObject();
-    blurBot->GetComponent<engine::Image>()->raycastTarget = false;
-    gm->blurTop = blurTop;
-    gm->blurBot = blurBot;
+    BuildVipOverlay(&screenObj->transform(), gm);
     gmObj->SetActive(true);
     g_scene = nullptr;
     return g;

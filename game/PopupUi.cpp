@@ -148,14 +148,16 @@ ReplayPopup* BuildReplayPopup(engine::Transform* canvas) {
 SettingPopup* BuildSettingPopup(engine::Transform* canvas) {
     engine::Transform* card = nullptr;
     auto* popup =
-        Card("SettingPopup", canvas, "SETTINGS", "", 780, &card)->AddComponent<SettingPopup>();
+        Card("SettingPopup", canvas, "SETTINGS", "", 930, &card)->AddComponent<SettingPopup>();
     popup->soundSetting =
         Switch("soundSetting", card, 250, "SOUND", &popup->soundOn, &popup->soundOff);
     popup->hapticSetting =
         Switch("hapticSetting", card, 400, "VIBRATION", &popup->hapticOn, &popup->hapticOff);
+    popup->symbolSetting =
+        Switch("symbolSetting", card, 550, "SYMBOLS", &popup->symbolOn, &popup->symbolOff);
     popup->privacyButton =
-        uikit::Button("privacyButton", card, kTop, {0, 560}, {400, 110}, kBlue, "PRIVACY", 44);
-    popup->verisonText = uikit::Text("verisonText", card, kTop, {0, 690}, {600, 60}, "", 34,
+        uikit::Button("privacyButton", card, kTop, {0, 710}, {400, 110}, kBlue, "PRIVACY", 44);
+    popup->verisonText = uikit::Text("verisonText", card, kTop, {0, 840}, {600, 60}, "", 34,
                                      {0.45f, 0.48f, 0.58f}, false);
     popup->closeButton = uikit::CloseCross("closeButton", card);
     return popup;

@@ -11,6 +11,7 @@
 #include "engine/core/TweenSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/AssetCatalog.h"
+#include "game/ColorSymbols.h"
 #include "game/Effects.h"
 #include "game/SoundBank.h"
 #include "parking/Passenger.h"
@@ -30,6 +31,23 @@ const Material kSeat{"Seat", {0.93f, 0.9f, 0.84f}};
 const Material kWhite{"White", {1, 1, 1}, 1, true};
 const Material kQuestion{"Question", {0.2f, 0.24f, 0.42f}, 1, true};
 const Material kArrowRim{"ArrowRim", {0.1f, 0.11f, 0.16f}, 1, true};
+
+// A colour's symbol (see ColorSymbols), standing at `pos` and turned to the camera.
+void AddSymbol(SceneObject& parent, Vec3 pos, float size, const Car* car,
+               const Passenger* passenger) {
+    SceneObject* o = engine::Engine::Current().scene().CreateObject("symbol", &parent.transform());
+    o->transform().SetLocalPosition(pos);
+    o->transform().SetLocalScale(Vec3(size));
+    auto* r = o->AddComponent<MeshRenderer>("symbol_1", kWhite);
+    r->SetMaterial(1, kArrowRim);
+    r->castShadow = false;
+    r->visible = false;
+    o->AddComponent<FaceCamera>();
+    auto* s = o->AddComponent<ColorSymbol>();
+    s->car = car;
+    s->passenger = passenger;
+    s->render = r;
+}
 const Material kGold{"Gold", {1.0f, 0.78f, 0.2f}};
 const Material kSkin{"Skin", {1.0f, 0.84f, 0.7f}};
 const Material kGarage{"Garage", {0.92f, 0.9f, 0.86f}};
@@ -129,6 +147,7 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     q->castShadow = false;
     q->gameObject()->AddComponent<FaceCamera>();
     car->questionMark = q->gameObject();
+    AddSymbol(*shake, Vec3(0, h + 0.12f, -l * 0.34f), 0.6f, car, nullptr);
     SceneObject* confetti = Child(*shake, "confeti", Vec3(0, h + 0.2f, 0));
     confetti->AddComponent<engine::ParticleEffect>()->style = "confetti";
     car->confeti = confetti;
@@ -169,6 +188,7 @@ void BuildPassenger(SceneObject& root) {
         e->gameObject()->SetActive(false);
         p->angryEmoji.push_back(e->gameObject());
     }
+    AddSymbol(root, Vec3(0, 1.25f, 0), 0.55f, nullptr, p);
     // "run" bobs the figure, "idle" settles it.
     Transform* fig = &figure->transform();
     p->animator = root.AddComponent<engine::Animator>();

@@ -6,6 +6,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/ColorSymbols.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
 #include "services/ManagerAds.h"
@@ -29,6 +30,7 @@ void SettingPopup::OnEnable() {
         });
     if (soundSetting) soundSetting->AddListener([this] { ToggleSound(); });
     if (hapticSetting) hapticSetting->AddListener([this] { ToggleHaptic(); });
+    if (symbolSetting) symbolSetting->AddListener([this] { ToggleSymbols(); });
     if (privacyButton)
         privacyButton->AddListener([] {
             if (ManagerAds::ins) ManagerAds::ins->ResetConsent();
@@ -39,6 +41,7 @@ void SettingPopup::ShowSetting() {
     Show();
     ShowPair(soundOn, soundOff, engine::Prefs::GetInt("sound") != 0);
     ShowPair(hapticOn, hapticOff, engine::Prefs::GetInt("haptic") != 0);
+    ShowPair(symbolOn, symbolOff, ColorSymbols::Shown());
 }
 
 void SettingPopup::ToggleSound() {
@@ -55,4 +58,10 @@ void SettingPopup::ToggleHaptic() {
     if (GameManager* gm = GameManager::Instance) gm->canHaptic = turnOn;
     engine::Prefs::SetInt("haptic", turnOn ? 1 : 0);
     ShowPair(hapticOn, hapticOff, turnOn);
+}
+
+void SettingPopup::ToggleSymbols() {
+    const bool turnOn = !ColorSymbols::Shown();
+    ColorSymbols::SetShown(turnOn);
+    ShowPair(symbolOn, symbolOff, turnOn);
 }

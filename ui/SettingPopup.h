@@ -1,5 +1,5 @@
 #pragma once
-// Sound and vibration switches and the version line. The switches take
+// Sound, vibration and symbols switches and the version line. The switches take
 // effect and are saved at once; there is no confirm or cancel.
 #include "ui/PopupBase.h"
 
@@ -18,17 +18,22 @@ class SettingPopup : public PopupBase {
     engine::SceneObject* soundOff = nullptr;
     engine::SceneObject* hapticOn = nullptr;
     engine::SceneObject* hapticOff = nullptr;
+    /// The colour-blind symbols (ColorSymbols), stored under "symbols".
+    engine::Button* symbolSetting = nullptr;
+    engine::SceneObject* symbolOn = nullptr;
+    engine::SceneObject* symbolOff = nullptr;
     engine::Text* verisonText = nullptr;
     /// Asks the ad service to forget the player's consent answer and ask again.
     engine::Button* privacyButton = nullptr;
 
     /// The first activation writes "Version_<version>" and wires the buttons.
     void OnEnable() override;
-    /// Show(), then each switch's picture from the stored "sound" and "haptic".
+    /// Show(), then each switch's picture from the stored "sound", "haptic" and "symbols".
     void ShowSetting();
 
   private:
     void ToggleSound();
     void ToggleHaptic();
+    void ToggleSymbols();
     bool wired_ = false;
 };

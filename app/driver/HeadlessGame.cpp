@@ -32,6 +32,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/ColorSymbols.h"
 #include "game/Level.h"
 #include "game/PrefKeys.h"
 #include "game/StartupScene.h"
@@ -475,6 +476,7 @@ std::string HeadlessGame::StateJson() {
                     {"coinsInFlight", w->moneyClaimFx ? w->moneyClaimFx->coinsInFlight() : 0}};
     }
     s["quitRequested"] = engine_->app().quitRequested;
+    s["symbols"] = ColorSymbols::Shown();
 
     if (!events_) events_.emplace();
     json names = json::array();

@@ -50,7 +50,9 @@ std::vector<std::string> MeshLibrary::BuiltInNames() {
             "disc",        "car_body",     "car_cabin",     "wheel",      "seat",     "person_body",
             "person_head", "arrow",        "question_mark", "coin",       "airplane", "garage",
             "road",        "road_marking", "slot_pad",      "lock_badge", "belt",     "emoji_happy",
-            "emoji_angry", "confetti",     "smoke_puff"};
+            "emoji_angry", "confetti",     "smoke_puff",    "symbol_1",   "symbol_2", "symbol_3",
+            "symbol_4",    "symbol_5",     "symbol_6",      "symbol_7",   "symbol_8", "symbol_9",
+            "symbol_10"};
 }
 
 }  // namespace engine::render

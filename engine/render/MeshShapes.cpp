@@ -176,6 +176,105 @@ void Arrow(MeshBuilder& b) {
     b.Extrude(shape, 0, 0.04f);
 }
 
+// The colour-blind symbols: ten shapes that stay apart at a glance, white on a
+// dark rim (slot 1) like the arrow, standing in XY facing -z (FaceCamera turns
+// them), bottom at y 0, filling the unit box as far as their proportions allow.
+std::vector<Vec2> RegularPolygon(int n, float r, float turnDegrees) {
+    std::vector<Vec2> out;
+    for (int i = 0; i < n; ++i) {
+        float a = (turnDegrees + 360.0f * float(i) / float(n)) * kDeg2Rad;
+        out.push_back(Vec2(r * std::cos(a), r * std::sin(a)));
+    }
+    return out;
+}
+
+std::vector<Vec2> SymbolOutline(int which) {
+    switch (which) {
+        case 1:  // circle
+            return RegularPolygon(28, 0.5f, 0);
+        case 2:  // triangle
+            return RegularPolygon(3, 0.58f, 90);
+        case 3:  // square
+            return RegularPolygon(4, 0.62f, 45);
+        case 4:  // diamond
+            return {{0, 0.6f}, {-0.4f, 0}, {0, -0.6f}, {0.4f, 0}};
+        case 5: {  // star
+            std::vector<Vec2> star;
+            for (int i = 0; i < 10; ++i) {
+                float a = (90.0f + 36.0f * float(i)) * kDeg2Rad;
+                float r = i % 2 == 0 ? 0.55f : 0.23f;
+                star.push_back(Vec2(r * std::cos(a), r * std::sin(a)));
+            }
+            return star;
+        }
+        case 6: {  // plus
+            const float a = 0.17f, b = 0.5f;
+            return {{a, a},   {a, b},   {-a, b}, {-a, a}, {-b, a}, {-b, -a},
+                    {-a, -a}, {-a, -b}, {a, -b}, {a, -a}, {b, -a}, {b, a}};
+        }
+        case 7:  // hexagon
+            return RegularPolygon(6, 0.52f, 0);
+        case 8: {  // heart
+            std::vector<Vec2> heart;
+            for (int i = 0; i < 32; ++i) {
+                float t = kPi * 2 * float(i) / 32.0f;
+                float x = 16 * std::pow(std::sin(t), 3.0f);
+                float y =
+                    13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+                heart.push_back(Vec2(x, y + 2) / 32.0f);
+            }
+            return heart;
+        }
+        case 9: {  // crescent: the outer circle's arc, back along an inner one
+            std::vector<Vec2> moon;
+            for (int i = 0; i <= 16; ++i) {
+                float a = (60.0f + 240.0f * float(i) / 16.0f) * kDeg2Rad;
+                moon.push_back(Vec2(0.5f * std::cos(a), 0.5f * std::sin(a)));
+            }
+            for (int i = 15; i >= 1; --i) {
+                float a = (90.0f + 180.0f * float(i) / 16.0f) * kDeg2Rad;
+                moon.push_back(Vec2(0.18f + 0.36f * std::cos(a), 0.43f * std::sin(a)));
+            }
+            return moon;
+        }
+        default: {  // 10: a cross turned like an X
+            std::vector<Vec2> x = SymbolOutline(6);
+            for (Vec2& p : x) p = Vec2(p.x - p.y, p.x + p.y) * 0.7071f;
+            return x;
+        }
+    }
+}
+
+void Symbol(MeshBuilder& b, int which) {
+    std::vector<Vec2> shape = SymbolOutline(which);
+    float area = 0;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const Vec2 p = shape[i], q = shape[(i + 1) % shape.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    if (area < 0) std::reverse(shape.begin(), shape.end());  // counter-clockwise for Extrude
+    std::vector<Vec2> rim = Grow(shape, 0.08f);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (Vec2 p : rim) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float scale = 1.0f / std::max(hi.x - lo.x, hi.y - lo.y);
+    for (auto* poly : {&shape, &rim})
+        for (Vec2& p : *poly) p = (p - (lo + hi) * 0.5f) * scale;
+    auto m = b.Here();
+    b.SetColor(Vec3(1), Paint::Slot1);
+    b.Extrude(rim, 0, 0.03f);
+    b.SetPaint(Paint::Slot0);
+    b.Extrude(shape, 0, 0.05f);
+    b.TransformSince(m, Move(Vec3(0, 0.5f, 0)) * StandUp());
+}
+
+template <int N>
+void SymbolMesh(MeshBuilder& b) {
+    Symbol(b, N);
+}
+
 void QuestionMark(MeshBuilder& b) {
     b.SetPaint(Paint::Slot0);
     const float r = 0.09f;
@@ -405,6 +504,16 @@ bool BuildBuiltInMesh(const std::string& name, MeshData& out) {
         {"emoji_angry", EmojiAngry},
         {"confetti", Confetti},
         {"smoke_puff", SmokePuff},
+        {"symbol_1", SymbolMesh<1>},
+        {"symbol_2", SymbolMesh<2>},
+        {"symbol_3", SymbolMesh<3>},
+        {"symbol_4", SymbolMesh<4>},
+        {"symbol_5", SymbolMesh<5>},
+        {"symbol_6", SymbolMesh<6>},
+        {"symbol_7", SymbolMesh<7>},
+        {"symbol_8", SymbolMesh<8>},
+        {"symbol_9", SymbolMesh<9>},
+        {"symbol_10", SymbolMesh<10>},
     };
     for (const auto& [n, build] : kBuilders) {
         if (name != n) continue;
@@ -413,7 +522,7 @@ bool BuildBuiltInMesh(const std::string& name, MeshData& out) {
         build(b);
         out.flat = name == "plane" || name == "disc" || name == "road" || name == "road_marking" ||
                    name == "slot_pad" || name == "belt" || name == "arrow";
-        out.unlit = name == "emoji_happy" || name == "emoji_angry";
+        out.unlit = name == "emoji_happy" || name == "emoji_angry" || name.rfind("symbol_", 0) == 0;
         out.ComputeBounds();
         return true;
     }

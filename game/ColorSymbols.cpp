@@ -1,0 +1,46 @@
+#include "game/ColorSymbols.h"
+
+#include "cars/Car.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Prefs.h"
+#include "parking/Passenger.h"
+
+bool ColorSymbols::shown_ = false;
+
+void ColorSymbols::Load() {
+    shown_ = engine::Prefs::GetInt("symbols") != 0;
+}
+
+bool ColorSymbols::Shown() {
+    return shown_;
+}
+
+void ColorSymbols::SetShown(bool shown) {
+    shown_ = shown;
+    engine::Prefs::SetInt("symbols", shown ? 1 : 0);
+}
+
+const std::string& ColorSymbols::MeshFor(ColorType color) {
+    static const std::string kNone;
+    static const std::string kMeshes[] = {"symbol_1", "symbol_2", "symbol_3", "symbol_4",
+                                          "symbol_5", "symbol_6", "symbol_7", "symbol_8",
+                                          "symbol_9", "symbol_10"};
+    const int i = int(color);
+    return i >= 1 && i <= 10 ? kMeshes[i - 1] : kNone;
+}
+
+void ColorSymbol::Update() {
+    if (!render) return;
+    ColorType color = ColorType::None;
+    if (car)
+        color = car->questionMark && car->questionMark->activeSelf() ? ColorType::None
+                                                                     : car->carColorType;
+    else if (passenger)
+        color = passenger->passengerColorType;
+    render->visible = ColorSymbols::Shown() && color != ColorType::None;
+    if (color != shownColor_ && color != ColorType::None) {
+        render->SetMesh(ColorSymbols::MeshFor(color));
+        shownColor_ = color;
+    }
+}
