@@ -107,7 +107,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    HeadlessOptions options{assets, levels, data, seed};
+    HeadlessOptions options;
+    options.assetsDir = assets;
+    options.levelsDir = levels;
+    options.dataDir = data;
+    options.seed = seed;
     options.startLevel = startLevel;
     options.noTutorial = noTutorial;
     options.platform = platform == "android" ? engine::AppServices::Platform::Android

@@ -269,7 +269,9 @@ void Car::Shake(engine::Transform* otherCar) {
         ChangeAnim("Right");
     else
         ChangeAnim("Left");
-    _currentAnim = " ";
+    // Forget the trigger, so the next strike wobbles again (assign: GCC 12
+    // warns falsely of an overlap for `= " "` here).
+    _currentAnim.assign(1, ' ');
 }
 
 engine::TweenRef Car::MoveFoward(engine::Transform* trans, float distance, float time,

@@ -1,7 +1,8 @@
 #pragma once
 // One vehicle of the puzzle: stands on the board, is tapped, drives (or is
 // flown) to a parking slot, takes passengers of its colour and leaves.
-// Cars come from the object pool; Init resets every per-level field.
+// Cars come from the object pool; Init resets every per-level field. Every
+// operation runs on the main thread, on a car that is active on the board.
 #include <string>
 #include <vector>
 
@@ -25,60 +26,73 @@ class Passenger;
 
 class Car : public engine::Component {
   public:
-    // Authored on the size template.
-    int passengerAmount = 0;
-    int currentPassenger = 0;
-    std::vector<engine::MeshRenderer*> carRenders;
-    std::vector<engine::MeshRenderer*> fakeHumanRenders;
-    std::vector<engine::SceneObject*> fakePasengers;
-    ColorType carColorType = ColorType::None;
-    CarType carType = CarType::None;
-    engine::SceneObject* chair = nullptr;
-    bool hasSlot = false;
-    engine::Transform* passengerGetIn = nullptr;
-    engine::Transform* raycastRight = nullptr;
+    // ---- Authored on the size template, never written in play. ----
+    // Distances in world units, speeds in world units per second, times in seconds.
+    int passengerAmount = 0;                              // seats
+    std::vector<engine::MeshRenderer*> carRenders;        // the body: its colour's material
+    std::vector<engine::MeshRenderer*> fakeHumanRenders;  // the seated figures: the colour too
+    std::vector<engine::SceneObject*> fakePasengers;      // seat figures, shown one per arrival
+    engine::SceneObject* chair = nullptr;                 // the seats, shown once parked
+    engine::SceneObject* carHood = nullptr;               // the roof, hidden once parked
+    engine::SceneObject* navigation = nullptr;            // the arrow: shown while tappable
+    engine::SceneObject* confeti = nullptr;               // played when a mystery car is revealed
+    engine::SceneObject* questionMark = nullptr;          // shown while a mystery car is hidden
+    engine::Transform* passengerGetIn = nullptr;          // the door passengers walk to
+    engine::Transform* raycastRight = nullptr;            // the forward rays' origins
     engine::Transform* raycastLeft = nullptr;
+    engine::Transform* pointRight = nullptr;  // where a stall measures its lurch from
     engine::Transform* pointLeft = nullptr;
-    engine::Transform* pointRight = nullptr;
-    engine::LayerMask carLayer = engine::Layers::Mask(engine::Layers::Car);
-    engine::LayerMask roadLayer = engine::Layers::Mask(engine::Layers::Road);
-    float raycastLenght = 5;
-    engine::SceneObject* navigation = nullptr;
-    float stuckSpeed = 0.3f;
-    float moveToSlotSpeed = 0.3f;
-    float maxTimeToMove = 0.4f;
-    float minTimeToMove = 0.1f;
-    engine::Transform* model = nullptr;
+    engine::Transform* model = nullptr;  // the body; stalls, bounces and garage grows move it
     /// Under `model`: only the struck-car wobble turns it.
     engine::Transform* shake = nullptr;
-    engine::SceneObject* carHood = nullptr;
-    bool _canMove = true;
-    engine::Vec3 _oldPosition{0};
-    Car* _otherCar = nullptr;
-    Road* _road = nullptr;
+    engine::LayerMask carLayer = engine::Layers::Mask(engine::Layers::Car);
+    engine::LayerMask roadLayer = engine::Layers::Mask(engine::Layers::Road);
+    float raycastLenght = 5;       // how far the forward rays look
+    float stuckSpeed = 0.3f;       // a stall's lurch speed
+    float moveToSlotSpeed = 0.3f;  // the drive's speed (the leave: twice as fast)
+    float maxTimeToMove = 0.4f;    // a stall's lurch lasts between these two
+    float minTimeToMove = 0.1f;
+    float rotationTime = 0.05f;           // turn into the slot and about before leaving
+    std::string coinPrefab = "Coin";      // pool template shown above the slot on leaving
+    std::vector<std::string> happyEmoji;  // pool templates of the seated emoji
+    engine::ParticleEffect* smokeMove = nullptr;
+    engine::Curve curve = engine::Curve::EaseInOut();  // the drive's and the stall's easing
+    engine::AudioSource* audioSource = nullptr;        // the motor
+    engine::Animator* anim = nullptr;                  // the struck-car wobble
+    /// Coins paid on leaving, from the coin table by size (Start); one run.
+    int carCoin = 0;
+
+    // ---- One life on the board: reset by Init (the level builder, a garage or a belt). ----
+    ColorType carColorType = ColorType::None;  // Init; the Shuffle booster
+    CarType carType = CarType::None;           // authored with the template
+    /// Passengers assigned (rises when one starts walking here); AddPassenger.
+    int currentPassenger = 0;
+    /// Passengers seated (rises on each arrival); PassengerGetIn.
     int _currentChiar = 0;
+    /// Tappable: false while it stalls, drives, is hidden (mystery) or shuffles.
+    bool _canMove = true;
+    /// Set by the claim (MoveToSlot, VipSlotSetting): from then on the car blocks
+    /// nobody, takes no tap and ignores being struck.
+    bool hasSlot = false;
+    /// The slot it holds; written by SlotManager::GetSlot, cleared by Init.
     Slot* slot = nullptr;
+    /// The garage whose exit it blocks, the belt it rides (set by those); Init clears.
     CarBox* carBox = nullptr;
     ConveyorBeltController* conveyorBeltController = nullptr;
-    int carCoin = 0;
-    std::string coinPrefab = "Coin";
-    engine::ParticleEffect* smokeMove = nullptr;
-    engine::Curve curve = engine::Curve::EaseInOut();
-    engine::AudioSource* audioSource = nullptr;
-    engine::Animator* anim = nullptr;
-    std::string _currentAnim = " ";
-    std::vector<std::string> happyEmoji;
-    engine::SceneObject* _emoji = nullptr;
-    engine::RoutineHandle _showEmoji{};
+    /// Mystery cars revealed when this car leaves (CheckCarFoward of the car behind).
     std::vector<Car*> carsBehind;
-    engine::SceneObject* confeti = nullptr;
-    engine::SceneObject* questionMark = nullptr;
-    engine::SceneObject* _coin = nullptr;
-    float rotationTime = 0.05f;
+    engine::Vec3 _oldPosition{0};           // the body's rest, where a stall springs back to
+    Car* _otherCar = nullptr;               // the obstacle a stall strikes (DistanceToMove)
+    Road* _road = nullptr;                  // the road piece ahead (DistanceToMove on roadLayer)
+    std::string _currentAnim = " ";         // last wobble trigger, so a repeat is not sent again
+    engine::SceneObject* _emoji = nullptr;  // the emoji shown now, returned to the pool in 2 s
+    engine::RoutineHandle _showEmoji{};     // the emoji loop, from parking until full
+    engine::SceneObject* _coin = nullptr;   // the coin shown above the slot for 2.5 s
 
     void Start() override;
 
-    // Set-up.
+    // Set-up. Init after every spawn from the pool, before the first frame of
+    // the car's life; a mystery car starts hidden and untappable.
     void Init(int colorIndex, bool isSecretCar);
     void InitAttribute();
     void InitSecretCar();
@@ -88,15 +102,15 @@ class Car : public engine::Component {
     void SetRandomMaterial(const engine::Material& material);
     void ActivePassenger(int index);
     ColorType GetColorType() const { return carColorType; }
-    CarType GetCarType() const { return carType; }
     bool CanMove() const { return _canMove; }
     /// Seats not yet claimed by any passenger.
     int EmptyChair() const { return passengerAmount - currentPassenger; }
+    /// Stops the car's routines, every road leg and its tweens: a level rebuild.
     void ResetMovement();
     void AddCarBehind(Car* car) { carsBehind.push_back(car); }
     void ChangeAnim(const std::string& animName);
 
-    // Taps and the way forward.
+    // Taps and the way forward. OnClick only from an accepted tap (OnPointerDown).
     bool HandlesPointer() const override { return true; }
     void OnPointerDown(const engine::PointerEvent& e) override;
     void OnClick();
@@ -111,7 +125,9 @@ class Car : public engine::Component {
     engine::TweenRef MoveFoward(engine::Transform* trans, float distance, float time,
                                 engine::Callback callback = nullptr);
 
-    // Driving to a slot.
+    // Driving to a slot. MoveToSlot is started by OnClick when the way is clear;
+    // VipSlotSetting before a flight, VipSlotCallback by the plane on landing;
+    // GetInSlot on every arrival.
     engine::Routine MoveToSlot();
     void VipSlotSetting();
     void VipSlotCallback();
@@ -119,7 +135,9 @@ class Car : public engine::Component {
     engine::Routine CarBoxSpawn();
     void SlotMessages();
 
-    // Boarding and departure.
+    // Boarding and departure. AddPassenger by the slot manager on a parked car
+    // (ignored when full or without a slot); PassengerGetIn by the passenger on
+    // arrival; MoveOut by AddPassenger's timer, as a sequence of the car.
     void AddPassenger(Passenger* passenger, engine::Transform* firstPoint);
     void PassengerGetIn();
     void GoOut();

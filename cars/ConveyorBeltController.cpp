@@ -87,7 +87,7 @@ engine::Routine ConveyorBeltController::LoopCar(float time) {
     firstCarIndex = 0;
     for (int i = 0;; ++i) {
         if (i >= _carAmount) {
-            StartRoutine(LoopCar(0));
+            RestartLoop();
             co_return;
         }
         Car* c = cars[size_t(i)];
@@ -102,6 +102,12 @@ engine::Routine ConveyorBeltController::LoopCar(float time) {
         co_await engine::Wait(carSpace / carSpeed);
         firstCarIndex += 1;
     }
+}
+
+void ConveyorBeltController::RestartLoop() {
+    // A new routine per cycle, started before this one ends (its slot order
+    // is part of the belt's timing).
+    StartRoutine(LoopCar(0));
 }
 
 engine::Routine ConveyorBeltController::CheckCar() {

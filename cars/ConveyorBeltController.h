@@ -39,6 +39,8 @@ class ConveyorBeltController : public engine::Component {
     /// Seconds until the head reaches targetX.
     float HeadRunTime() const;
     engine::Routine LoopCar(float time);
+    /// The next loop cycle, as a new routine.
+    void RestartLoop();
     engine::Routine CheckCar();
     void SwapList();
 

@@ -51,11 +51,11 @@ void GameManager::LoadDataPref() {
     PrefKeys::WriteFirstRunDefaults();
     // An edited or damaged store must not start the game on a negative
     // balance or a number that overflows at the next win.
-    currentLevel = counters::Read("level", 1, INT_MAX);
-    _levelIndex = counters::Read("levelIndex", 1, INT_MAX);
+    currentLevel = counters::Read(PrefKeys::level, 1, INT_MAX);
+    _levelIndex = counters::Read(PrefKeys::levelIndex, 1, INT_MAX);
     if (PlayScreen::Instance) {
         PlayScreen::Instance->SetLevelText(_levelIndex);
-        PlayScreen::Instance->SetCoinText(counters::Read("coin", 0, INT_MAX));
+        PlayScreen::Instance->SetCoinText(counters::Read(PrefKeys::coin, 0, INT_MAX));
     }
     canPlayMusic = GetInt(PrefKeys::sound) == 1;
     canHaptic = GetInt(PrefKeys::haptic) == 1;
@@ -63,7 +63,7 @@ void GameManager::LoadDataPref() {
 }
 
 void GameManager::SpendCoin(int spendCoin, engine::Callback callback) {
-    const int b = counters::Read("coin", 0, INT_MAX);
+    const int b = counters::Read(PrefKeys::coin, 0, INT_MAX);
     if (b < spendCoin) {
         if (PlayScreen::Instance) PlayScreen::Instance->ShowNoti("Not enough coin");
         return;
@@ -75,7 +75,7 @@ void GameManager::SpendCoin(int spendCoin, engine::Callback callback) {
 }
 
 void GameManager::AddCoin(int addCoin) {
-    const int c = counters::Add(counters::Read("coin", 0, INT_MAX), addCoin);
+    const int c = counters::Add(counters::Read(PrefKeys::coin, 0, INT_MAX), addCoin);
     SetInt(PrefKeys::coin, c);
     if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(c);
 }

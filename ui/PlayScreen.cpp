@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/GameManager.h"
+#include "game/PrefKeys.h"
 #include "services/Analytics.h"
 #include "ui/AudioAssistan.h"
 #include "ui/ContinuePopup.h"
@@ -120,7 +121,7 @@ void PlayScreen::ActiveVipSlotButton(bool isActive) {
 void PlayScreen::ShowRate() {
     if (!popupRate || !GameManager::Instance) return;
     if ((GameManager::Instance->currentLevel - 1) % 5 == 0 &&
-        engine::Prefs::GetInt("rateGame") == 0 && !isClose)
+        engine::Prefs::GetInt(PrefKeys::rateGame) == 0 && !isClose)
         popupRate->SetActive(true);
 }
 

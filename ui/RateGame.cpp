@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Prefs.h"
+#include "game/PrefKeys.h"
 #include "ui/PlayScreen.h"
 
 namespace {
@@ -25,7 +26,7 @@ void RateGame::Rate(int index) {
 }
 
 void RateGame::ButtonRate() {
-    engine::Prefs::SetInt("rateGame", 1);
+    engine::Prefs::SetInt(PrefKeys::rateGame, 1);
     engine::AppServices& app = engine::Engine::Current().app();
     app.OpenURL("market://details?id=" + app.identifier);
     gameObject()->SetActive(false);

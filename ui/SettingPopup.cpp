@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/ColorSymbols.h"
 #include "game/GameManager.h"
+#include "game/PrefKeys.h"
 #include "services/Analytics.h"
 #include "services/ManagerAds.h"
 
@@ -39,24 +40,24 @@ void SettingPopup::OnEnable() {
 
 void SettingPopup::ShowSetting() {
     Show();
-    ShowPair(soundOn, soundOff, engine::Prefs::GetInt("sound") != 0);
-    ShowPair(hapticOn, hapticOff, engine::Prefs::GetInt("haptic") != 0);
+    ShowPair(soundOn, soundOff, engine::Prefs::GetInt(PrefKeys::sound) != 0);
+    ShowPair(hapticOn, hapticOff, engine::Prefs::GetInt(PrefKeys::haptic) != 0);
     ShowPair(symbolOn, symbolOff, ColorSymbols::Shown());
 }
 
 void SettingPopup::ToggleSound() {
     GameManager* gm = GameManager::Instance;
-    bool turnOn = engine::Prefs::GetInt("sound") == 0;
+    bool turnOn = engine::Prefs::GetInt(PrefKeys::sound) == 0;
     if (gm) gm->canPlayMusic = turnOn;
-    engine::Prefs::SetInt("sound", turnOn ? 1 : 0);
+    engine::Prefs::SetInt(PrefKeys::sound, turnOn ? 1 : 0);
     ShowPair(soundOn, soundOff, turnOn);
     if (gm) gm->PlayMusic(turnOn);
 }
 
 void SettingPopup::ToggleHaptic() {
-    bool turnOn = engine::Prefs::GetInt("haptic") == 0;
+    bool turnOn = engine::Prefs::GetInt(PrefKeys::haptic) == 0;
     if (GameManager* gm = GameManager::Instance) gm->canHaptic = turnOn;
-    engine::Prefs::SetInt("haptic", turnOn ? 1 : 0);
+    engine::Prefs::SetInt(PrefKeys::haptic, turnOn ? 1 : 0);
     ShowPair(hapticOn, hapticOff, turnOn);
 }
 

@@ -38,7 +38,6 @@ class Transform {
         SetRotation(rot);
     }
     Vec3 eulerAngles() const { return ToEuler(rotation()); }
-    void SetEulerAngles(Vec3 e) { SetRotation(Euler(e)); }
     /// Heading of the forward axis in degrees, in [0, 360).
     float heading() const { return Heading(rotation()); }
 
@@ -49,10 +48,6 @@ class Transform {
     Mat4 localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 TransformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1)); }
-    Vec3 InverseTransformPoint(Vec3 world) const {
-        return Vec3(worldToLocalMatrix() * Vec4(world, 1));
-    }
-    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
 
     /// Turns so that forward points at `target` (world), +y staying up.
     void LookAt(Vec3 target);
@@ -61,7 +56,6 @@ class Transform {
     /// Re-parents. With keepWorld the object keeps its world placement, else its local values.
     void SetParent(Transform* parent, bool keepWorld = true);
     const std::vector<Transform*>& children() const { return children_; }
-    int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
     /// A descendant by slash-separated names ("model/body"), or null.
     Transform* Find(std::string_view path) const;

@@ -669,3 +669,35 @@ TEST_F(QueueTest, ReplayStopsWalkersSoNoSeatIsFilled) {
     EXPECT_EQ(red->currentPassenger, 1) << "only the one sent before the replay";
     EXPECT_EQ(engine.pool().FreeCount("Passenger"), engine.pool().BuiltCount("Passenger"));
 }
+
+// While a boarding is under way the queue tests itself: a car that parks
+// then leaves the next test to the advance, and a test made in the meantime
+// (the Sort booster's) already sees the new head, never the one sent.
+TEST_F(QueueTest, TestsWhileTheQueueIsBusySeeTheNewHeadAndNeverSendOneTwice) {
+    Form(Join({R, B, B}, Repeat(G, 17)));
+    Car* red = Park(slots[0], R);
+    ASSERT_EQ(red->currentPassenger, 1);
+    ASSERT_FALSE(queue->isFirstPassengerMoving) << "busy: the advance is pending";
+
+    // A blue car parks the way a car does: its arrival makes no test now.
+    Car* blue = MakeCar(B, 4);
+    ASSERT_EQ(slotManager->GetSlot(blue), slots[1]->transform());
+    blue->hasSlot = true;
+    blue->GetInSlot();
+    EXPECT_EQ(blue->currentPassenger, 0) << "the advance makes the next test, 0.15 s on";
+
+    // A test in the meantime sends the new head, not the red one again.
+    queue->FirstPassengerCheck();
+    EXPECT_EQ(red->currentPassenger, 1);
+    EXPECT_EQ(blue->currentPassenger, 1);
+    EXPECT_EQ(queue->passengersOutQueue.size(), 2u);
+    EXPECT_EQ(counter->text, "18");
+
+    engine.Advance(0.15f + kFrame);
+    EXPECT_EQ(blue->currentPassenger, 2) << "the advances go on with the next blue";
+    EXPECT_EQ(red->currentPassenger, 1);
+    engine.Advance(1.0f);
+    EXPECT_TRUE(queue->isFirstPassengerMoving) << "the green head waits";
+    EXPECT_EQ(counter->text, "17");
+    EXPECT_EQ(red->_currentChiar + blue->_currentChiar, 3) << "every passenger sent sat down once";
+}

@@ -108,12 +108,15 @@ TEST(CarStall, LurchesToTheObstacleShakesItAndSpringsBack) {
         EXPECT_FALSE(car->navigation->activeSelf());
         Tap(s, c.striker);  // ignored while it stalls
         float lurch = 0;
-        double shookAt = -1;
+        double shookAt = -1, restAt = -1;
         ASSERT_GE(StepUntil(s,
                             [&] {
                                 lurch = std::max(lurch, car->model->position().z -
                                                             car->transform()->position().z);
                                 if (shookAt < 0 && Triggers(struck) > 0) shookAt = Now(s);
+                                if (shookAt >= 0 && restAt < 0 &&
+                                    engine::Distance(car->model->position(), rest) < 1e-5f)
+                                    restAt = Now(s);
                                 return car->_canMove;
                             }),
                   0);
@@ -126,6 +129,8 @@ TEST(CarStall, LurchesToTheObstacleShakesItAndSpringsBack) {
         EXPECT_GE(backAt - shookAt, 0.75 * t - 1e-4)
             << "spring-back takes three quarters of the lurch";
         EXPECT_LE(backAt - shookAt, 0.75 * t + kFrame + 1e-4);
+        // The body itself takes the three quarters, not only the wait.
+        EXPECT_GE(restAt - shookAt, 0.75 * t - 2 * kFrame) << "the body springs back over 0.75 t";
         EXPECT_NEAR(engine::Distance(car->model->position(), rest), 0, 1e-3f);
         EXPECT_TRUE(car->navigation->activeSelf());
         EXPECT_EQ(struck->anim->lastTrigger(), "Behind");

@@ -57,7 +57,8 @@ std::string ReadText(const std::string& path) {
 class LevelGame {
   public:
     explicit LevelGame(int number) {
-        HeadlessOptions o{kAssets};
+        HeadlessOptions o;
+        o.assetsDir = kAssets;
         o.startLevel = number;
         auto g = HeadlessGame::Create(o);
         if (!g.ok()) {

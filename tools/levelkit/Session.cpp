@@ -106,7 +106,11 @@ engine::Result<std::unique_ptr<LevelSession>> LevelSession::OpenFile(const std::
     if (ec) return engine::Fail(levelFile + ": cannot be read (" + ec.message() + ")");
     auto wrote = WriteProgress(s->tempDir_, 1, levelIndex > 0 ? levelIndex : 1);
     if (!wrote.ok()) return engine::Fail(wrote.error());
-    HeadlessOptions o{assetsDir, levels.string(), s->tempDir_, seed};
+    HeadlessOptions o;
+    o.assetsDir = assetsDir;
+    o.levelsDir = levels.string();
+    o.dataDir = s->tempDir_;
+    o.seed = seed;
     // The tools play a level's cars in any order; the shipped first level's
     // recording is checked against the tutorial by the level tests.
     o.noTutorial = true;
