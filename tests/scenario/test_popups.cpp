@@ -579,3 +579,75 @@ TEST(PopupLooks, TheTopBarKeepsItsPiecesApart) {
                        RectOf(scene.FindPath("PlayScreen/coinPill"))))
         << "a nine-digit balance shrinks inside the pill";
 }
+
+TEST(RewardedOffers, AVideoWatchedToItsRewardGrantsInTheOffersOrder) {
+    struct Case {
+        const char* open;  // "" = the continue offer after a loss
+        const char* popup;
+        const char* button;
+        std::vector<std::string> atRequest, atReward;
+    };
+    const Case cases[] = {
+        {"press PlayScreen/sortButton",
+         "SortPopUp",
+         "adsButton",
+         {"SHOW_REWARDED", "ad_impression"},
+         {"BUTTON_SORT_ADS"}},
+        {"press PlayScreen/shuffleButton",
+         "ShufflePopup",
+         "adsButton",
+         {"SHOW_REWARDED", "ad_impression"},
+         {"BUTTON_SHUFFLE_ADS"}},
+        {"press PlayScreen/vipslotButton",
+         "VipSlotPopup",
+         "adsButton",
+         {"SHOW_REWARDED", "ad_impression"},
+         {"BUTTON_VIPSLOT_ADS"}},
+        // Opened from slot 1 and closed, then from slot 2: the video pays for 2.
+        {"tap slot 1\npress PlayScreen/ParkingPopup/card/closeButton\ntap slot 2",
+         "ParkingPopup",
+         "adsSlot",
+         {"SHOW_REWARDED", "ad_impression"},
+         {"BUTTON_PARKING_ADS"}},
+        {"",
+         "ContinuePopup",
+         "adsButton",
+         {"BUTTON_CONTINUE_ADS", "SHOW_REWARDED", "ad_impression"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        Scenario s(Scenario::Fixture("queue/resume"));
+        ASSERT_TRUE(s.game);
+        s.Run("ad fill on\n");
+        if (*c.open) {
+            Formed(s);
+            s.Run(std::string(c.open) + "\n");
+        } else {
+            LoseLevel(s);
+            AwaitOffer(s, c.popup);
+        }
+        s.Run("advance 0.5\n");
+        const double scale = s.State()["timeScale"];
+        s.Run(std::string("press PlayScreen/") + c.popup + "/card/" + c.button + "\n");
+        json st = s.State();
+        EXPECT_EQ(st["events"], json(c.atRequest));
+        EXPECT_TRUE(Has(st["popups"], c.popup)) << "open while the video plays";
+        EXPECT_EQ(st["timeScale"], scale);
+        s.Run("ad reward\nadvance 0.1\n");
+        st = s.State();
+        EXPECT_EQ(st["events"], json(c.atReward));
+        EXPECT_FALSE(Has(st["popups"], c.popup)) << "the grant hides it";
+        EXPECT_EQ(st["timeScale"], 1.0);
+        const std::string popup = c.popup;
+        if (popup == "VipSlotPopup") EXPECT_TRUE(st["canMoveByVipSlot"].get<bool>());
+        if (popup == "ParkingPopup") {
+            ASSERT_EQ(AdsSlotsOpen(st), 1);
+            EXPECT_EQ(st["slots"].back()["rank"], 2) << "only the slot offered last";
+        }
+        if (popup == "ContinuePopup") {
+            EXPECT_FALSE(st["isLose"].get<bool>());
+            EXPECT_EQ(AdsSlotsOpen(st), 1);
+        }
+    }
+}
