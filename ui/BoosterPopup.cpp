@@ -16,10 +16,6 @@ void BoosterPopup::OnEnable() {
     if (adsButton) adsButton->AddListener([this] { PayWithAds(); });
 }
 
-std::string BoosterPopup::Event(const char* path) const {
-    return std::string("BUTTON_") + EventName() + "_" + path;
-}
-
 void BoosterPopup::PayWithCoins() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
@@ -31,7 +27,7 @@ void BoosterPopup::PayWithCoins() {
             Action();
             Hide();
         }
-        Analytics::LogEvent(Event("COIN"));
+        Analytics::LogEvent(EventNames().coin);
     });
 }
 
@@ -44,11 +40,11 @@ void BoosterPopup::PayWithAds() {
     RewardedOffer::Show([this] {
         Action();
         Hide();
-        Analytics::LogEvent(Event("ADS"));
+        Analytics::LogEvent(EventNames().ads);
     });
 }
 
 void BoosterPopup::CloseOffer() {
     Hide();
-    Analytics::LogEvent(Event("CLOSE"));
+    Analytics::LogEvent(EventNames().close);
 }

@@ -9,8 +9,6 @@
 // member's order, then "BUTTON_<NAME>_COIN". Video: see RewardedOffer; on the
 // grant the action, Hide(), then "BUTTON_<NAME>_ADS". Close: Hide(), then
 // "BUTTON_<NAME>_CLOSE".
-#include <string>
-
 #include "ui/PopupBase.h"
 
 namespace engine {
@@ -32,8 +30,13 @@ class BoosterPopup : public PopupBase {
   protected:
     virtual int Price() const = 0;
     virtual void Action() = 0;
-    /// "SORT", "SHUFFLE", "VIPSLOT": the middle of the button events.
-    virtual const char* EventName() const = 0;
+    /// The member's close, coin and video events (StringData constants).
+    struct Events {
+        const char* close;
+        const char* coin;
+        const char* ads;
+    };
+    virtual Events EventNames() const = 0;
     /// The coin path hides before its action (shuffle: the cars flash behind a closed popup).
     virtual bool HideBeforeCoinAction() const { return false; }
     /// False for a member whose buttons the scene binds to its own operations.
@@ -44,6 +47,5 @@ class BoosterPopup : public PopupBase {
     void CloseOffer();
 
   private:
-    std::string Event(const char* path) const;
     bool wired_ = false;
 };

@@ -10,6 +10,7 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 #include "ui/PlayScreen.h"
 #include "ui/RewardedOffer.h"
 
@@ -33,7 +34,7 @@ void ContinuePopup::Revival() {
 
 void ContinuePopup::PayWithGold() {
     if (GameManager::Instance) GameManager::Instance->SpendCoin(price_, [this] { Revival(); });
-    Analytics::LogEvent("BUTTON_CONTINUE_COIN");
+    Analytics::LogEvent(StringData::BUTTON_CONTINUE_COIN);
 }
 
 void ContinuePopup::PayWithAds() {
@@ -41,12 +42,12 @@ void ContinuePopup::PayWithAds() {
         Revival();
         return;
     }
-    Analytics::LogEvent("BUTTON_CONTINUE_ADS");
+    Analytics::LogEvent(StringData::BUTTON_CONTINUE_ADS);
     RewardedOffer::Show([this] { Revival(); });
 }
 
 void ContinuePopup::Decline() {
     if (PlayScreen::Instance) PlayScreen::Instance->ShowLose();
     gameObject()->SetActive(false);
-    Analytics::LogEvent("BUTTON_CONTINUE_CLOSE");
+    Analytics::LogEvent(StringData::BUTTON_CONTINUE_CLOSE);
 }

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 
 void LosePopup::OnEnable() {
     if (wired_) return;
@@ -11,6 +12,6 @@ void LosePopup::OnEnable() {
         replayButton->AddListener([this] {
             Hide();
             if (GameManager::Instance) GameManager::Instance->Replay();
-            Analytics::LogEvent("BUTTON_LOSE_REPLAY");
+            Analytics::LogEvent(StringData::BUTTON_LOSE_REPLAY);
         });
 }

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 #include "ui/RewardedOffer.h"
 
 void ParkingPopup::OnEnable() {
@@ -12,7 +13,7 @@ void ParkingPopup::OnEnable() {
     if (closeButton)
         closeButton->AddListener([this] {
             Hide();
-            Analytics::LogEvent("BUTTON_PARKING_CLOSE");
+            Analytics::LogEvent(StringData::BUTTON_PARKING_CLOSE);
         });
     // One listener for the life of the popup that pays for whichever slot is
     // offered now, rather than rewiring the button at each opening: the
@@ -36,6 +37,6 @@ void ParkingPopup::PayWithAds() {
     RewardedOffer::Show([this, unlock] {
         if (unlock) unlock();
         Hide();
-        Analytics::LogEvent("BUTTON_PARKING_ADS");
+        Analytics::LogEvent(StringData::BUTTON_PARKING_ADS);
     });
 }

@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/PrefKeys.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 #include "ui/AudioAssistan.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
@@ -35,24 +36,24 @@ void Wire(engine::Button* b, std::function<void()> fn) {
 void PlayScreen::Start() {
     Wire(sortButton, [this] {
         if (sortPopUp) sortPopUp->Show();
-        Analytics::LogEvent("BUTTON_SORT_OPEN");
+        Analytics::LogEvent(StringData::BUTTON_SORT_OPEN);
     });
     Wire(shuffleButton, [this] {
         if (shufflePopup) shufflePopup->Show();
-        Analytics::LogEvent("BUTTON_SHUFFLE_OPEN");
+        Analytics::LogEvent(StringData::BUTTON_SHUFFLE_OPEN);
     });
     Wire(vipslotButton, [this] {
         if (vipSlotPopup) vipSlotPopup->Show();
-        Analytics::LogEvent("BUTTON_VIPSLOT_OPEN");
+        Analytics::LogEvent(StringData::BUTTON_VIPSLOT_OPEN);
     });
     Wire(replayButton, [this] {
         if (replayPopup) replayPopup->gameObject()->SetActive(true);
         PopupSound();
-        Analytics::LogEvent("BUTTON_REPLAY_OPEN");
+        Analytics::LogEvent(StringData::BUTTON_REPLAY_OPEN);
     });
     Wire(settingButton, [this] {
         if (settingPopup) settingPopup->ShowSetting();
-        Analytics::LogEvent("BUTTON_SETTING_OPEN");
+        Analytics::LogEvent(StringData::BUTTON_SETTING_OPEN);
     });
     if (notiGO) notiGO->SetActive(false);
     if (notiImg) notiImg->SetAlpha(0);
@@ -89,7 +90,7 @@ void PlayScreen::ShowLose() {
     PopupSound();
     if (losePopup) losePopup->gameObject()->SetActive(true);
     int level = GameManager::Instance ? GameManager::Instance->currentLevel : 0;
-    Analytics::LogEvent("LOSE_LEVEL_" + GameManager::ConvertLevelText(level));
+    Analytics::LogEvent(StringData::LOSE_LEVEL_ + GameManager::ConvertLevelText(level));
 }
 
 void PlayScreen::ShowParking(std::function<void()> callback) {

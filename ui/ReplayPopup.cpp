@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
+#include "services/StringData.h"
 
 void ReplayPopup::OnEnable() {
     if (wired_) return;
@@ -11,12 +12,12 @@ void ReplayPopup::OnEnable() {
     if (closeButton)
         closeButton->AddListener([this] {
             Hide();
-            Analytics::LogEvent("BUTTON_REPLAY_CLOSE");
+            Analytics::LogEvent(StringData::BUTTON_REPLAY_CLOSE);
         });
     if (replayButton)
         replayButton->AddListener([this] {
             if (GameManager::Instance) GameManager::Instance->Replay();
             gameObject()->SetActive(false);
-            Analytics::LogEvent("BUTTON_REPLAY_REPLAY");
+            Analytics::LogEvent(StringData::BUTTON_REPLAY_REPLAY);
         });
 }

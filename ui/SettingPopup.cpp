@@ -11,6 +11,7 @@
 #include "game/PrefKeys.h"
 #include "services/Analytics.h"
 #include "services/ManagerAds.h"
+#include "services/StringData.h"
 
 namespace {
 void ShowPair(engine::SceneObject* on, engine::SceneObject* off, bool isOn) {
@@ -27,7 +28,7 @@ void SettingPopup::OnEnable() {
     if (closeButton)
         closeButton->AddListener([this] {
             Hide();
-            Analytics::LogEvent("BUTTON_SETTING_CLOSE");
+            Analytics::LogEvent(StringData::BUTTON_SETTING_CLOSE);
         });
     if (soundSetting) soundSetting->AddListener([this] { ToggleSound(); });
     if (hapticSetting) hapticSetting->AddListener([this] { ToggleHaptic(); });

@@ -2,6 +2,7 @@
 // The VIP slot booster's offer: the VIP slot opens and a plane lifts the
 // next car tapped, for `vipSlotCoin` coins or a rewarded video. It wires no
 // buttons itself: the scene binds its buttons to the three operations below.
+#include "services/StringData.h"
 #include "ui/BoosterPopup.h"
 
 class VipSlotPopup : public BoosterPopup {
@@ -16,6 +17,9 @@ class VipSlotPopup : public BoosterPopup {
   protected:
     int Price() const override;
     void Action() override;
-    const char* EventName() const override { return "VIPSLOT"; }
+    Events EventNames() const override {
+        return {StringData::BUTTON_VIPSLOT_CLOSE, StringData::BUTTON_VIPSLOT_COIN,
+                StringData::BUTTON_VIPSLOT_ADS};
+    }
     bool WiresOwnButtons() const override { return false; }
 };

@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "services/Analytics.h"
 #include "services/ManagerAds.h"
+#include "services/StringData.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/PlayScreen.h"
 
@@ -96,7 +97,7 @@ void WinPopup::NoThanks() {
     moneyClaimFx->ClaimMoney(_rewardCoin, moneySpawn, 5, 0.05f, [this] {
         Hide();
         if (GameManager::Instance) GameManager::Instance->LevelUp();
-        Analytics::LogEvent("BUTTON_WIN_NOTHANK");
+        Analytics::LogEvent(StringData::BUTTON_WIN_NOTHANK);
     });
 }
 
@@ -116,7 +117,7 @@ void WinPopup::WatchAd() {
         // No ad service in this scene: the same as a video that is not ready.
         screen->ShowNoti(screen->noAds);
     }
-    Analytics::LogEvent("BUTTON_WIN_ADS");
+    Analytics::LogEvent(StringData::BUTTON_WIN_ADS);
 }
 
 void WinPopup::AdsReward() {

@@ -5,6 +5,7 @@
 #include "ScenarioFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TweenAnimation.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -173,40 +174,63 @@ bool Has(const json& list, const std::string& item) {
 
 }  // namespace
 
-TEST(RewardedOffers, WithNoAdsEveryVideoButtonGrantsAtOnceAndLogsNothing) {
+TEST(RewardedOffers, WithNoAdsEveryVideoButtonGrantsAtOnceAndAsksForNoVideo) {
+    enum class Via { Press, Loss, Win };  // how the popup is reached
     struct Case {
-        const char* open;  // script lines that open the popup
+        Via via;
+        const char* open;  // script line that opens the popup
         const char* popup;
         const char* button;
-        const char* openEvent;
     };
     const Case cases[] = {
-        {"press PlayScreen/sortButton", "SortPopUp", "adsButton", "BUTTON_SORT_OPEN"},
-        {"press PlayScreen/shuffleButton", "ShufflePopup", "adsButton", "BUTTON_SHUFFLE_OPEN"},
-        {"press PlayScreen/vipslotButton", "VipSlotPopup", "adsButton", "BUTTON_VIPSLOT_OPEN"},
-        {"tap slot 1", "ParkingPopup", "adsSlot", "BUTTON_PARKING_OPEN"},
-        {"", "ContinuePopup", "adsButton", nullptr},
+        {Via::Press, "press PlayScreen/sortButton", "SortPopUp", "adsButton"},
+        {Via::Press, "press PlayScreen/shuffleButton", "ShufflePopup", "adsButton"},
+        {Via::Press, "press PlayScreen/vipslotButton", "VipSlotPopup", "adsButton"},
+        {Via::Press, "tap slot 1", "ParkingPopup", "adsSlot"},
+        {Via::Loss, "", "ContinuePopup", "adsButton"},
+        {Via::Win, "", "WinPopup", "rewardButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.popup);
-        Scenario s(Scenario::Fixture("queue/resume"));
+        Scenario s(Scenario::Fixture(c.via == Via::Win ? "queue/win" : "queue/resume"));
         ASSERT_TRUE(s.game && ManagerAds::ins);
         ManagerAds::ins->isNoAds = true;
-        if (c.openEvent) {
+        WinPopup* win = s.game->scene().screen->winPopup;
+        if (c.via == Via::Press) {
             Formed(s);
             s.Run(std::string(c.open) + "\n");
-        } else {
+        } else if (c.via == Via::Loss) {
             LoseLevel(s);
             AwaitOffer(s, c.popup);
+        } else {
+            Formed(s);
+            Park(s, 0);
+            ASSERT_GE(StepUntil(
+                          s, [&] { return win->gameObject()->activeInHierarchy(); }, 10),
+                      0);
+            win->_arrowSwing->Pause();
+            win->arrow->SetLocalRotation(engine::Euler(0, 0, 12));  // x3
         }
-        s.State();
+        const json before = s.State();
+        const int coin = before["coin"];
         s.Run(std::string("press PlayScreen/") + c.popup + "/card/" + c.button + "\n");
         json st = s.State();
-        EXPECT_TRUE(st["popups"].empty()) << "the popup closes";
-        EXPECT_EQ(st["timeScale"], 1.0);
-        EXPECT_TRUE(st["events"].empty());
+        EXPECT_TRUE(st["events"].empty()) << "neither the button's event nor SHOW_REWARDED";
         EXPECT_TRUE(st["toasts"].empty());
+        EXPECT_EQ(st["ads"]["loadsRequested"], before["ads"]["loadsRequested"]) << "no video asked";
+        EXPECT_FALSE(st["ads"]["showing"].get<bool>());
+        EXPECT_FALSE(st["ads"]["callbackStored"].get<bool>());
         const std::string popup = c.popup;
+        if (popup == "WinPopup") {
+            EXPECT_TRUE(st["win"]["paying"].get<bool>()) << "the multiplied reward is paid";
+            s.Run("advance 3\n");
+            st = s.State();
+            EXPECT_EQ(st["coin"], coin + 3 * win->_rewardCoin);
+            EXPECT_EQ(st["currentLevel"], 2);
+        } else {
+            EXPECT_TRUE(st["popups"].empty()) << "the popup closes";
+            EXPECT_EQ(st["timeScale"], 1.0);
+        }
         if (popup == "VipSlotPopup") {
             EXPECT_TRUE(st["canMoveByVipSlot"].get<bool>());
         }
