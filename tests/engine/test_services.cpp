@@ -146,15 +146,21 @@ TEST(LocalAnalytics, AnAsyncCheckEnablesCollectionFromItsThread) {
     LocalAnalytics::Options o;
     o.asyncCheck = true;
     o.check = [] { return AnalyticsService::DependencyStatus::UnavailableOther; };
-    auto store = std::make_unique<MemoryRecordStore>();
-    MemoryRecordStore* lines = store.get();
+    // The lines outlive the service, which owns its store.
+    struct Lines final : RecordStore {
+        std::vector<std::string>* out;
+        explicit Lines(std::vector<std::string>* o) : out(o) {}
+        void Append(std::string line) override { out->push_back(std::move(line)); }
+        void Flush() override {}
+    };
+    std::vector<std::string> lines;
     {
-        LocalAnalytics a(std::move(store), o);
+        LocalAnalytics a(std::make_unique<Lines>(&lines), o);
         a.LogEvent("EARLY", {});
         a.CheckAndFixDependencies(
             [&a](AnalyticsService::DependencyStatus) { a.SetCollectionEnabled(true); });
     }  // joins the check, delivers what it held
-    ASSERT_EQ(lines->lines().size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
 }
 
 struct TempDir {

@@ -181,9 +181,15 @@ TEST(Consent, EveryPathEndsWithOneFlagAndOneLoad) {
         EXPECT_EQ(st["consent"]["loadsSinceFlag"], 1);
         EXPECT_EQ(st["timeScale"], 1);
         EXPECT_EQ(Network(*g).consent(), c.wantFlag);
-        if (c.platform != P::Other) EXPECT_TRUE(logs.Contains("CMPString: "));
-        if (c.updateError) EXPECT_TRUE(logs.Contains("no network"));
-        if (c.formError) EXPECT_TRUE(logs.Contains("form failed to load"));
+        if (c.platform != P::Other) {
+            EXPECT_TRUE(logs.Contains("CMPString: "));
+        }
+        if (c.updateError) {
+            EXPECT_TRUE(logs.Contains("no network"));
+        }
+        if (c.formError) {
+            EXPECT_TRUE(logs.Contains("form failed to load"));
+        }
     }
 }
 
