@@ -664,7 +664,9 @@ TEST(RewardedOffers, AVideoWatchedToItsRewardGrantsInTheOffersOrder) {
         EXPECT_FALSE(Has(st["popups"], c.popup)) << "the grant hides it";
         EXPECT_EQ(st["timeScale"], 1.0);
         const std::string popup = c.popup;
-        if (popup == "VipSlotPopup") EXPECT_TRUE(st["canMoveByVipSlot"].get<bool>());
+        if (popup == "VipSlotPopup") {
+            EXPECT_TRUE(st["canMoveByVipSlot"].get<bool>());
+        }
         if (popup == "ParkingPopup") {
             ASSERT_EQ(AdsSlotsOpen(st), 1);
             EXPECT_EQ(st["slots"].back()["rank"], 2) << "only the slot offered last";
