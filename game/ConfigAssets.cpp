@@ -186,17 +186,6 @@ bool ReadTemplate(JsonReader& r, const Json& t, const std::string& at, CarTempla
     return ReadCurve(r, t, at, c.curve);
 }
 
-// A typo'd key would otherwise be ignored while the default stays in play.
-bool OnlyKeys(JsonReader& r, const Json& object, const std::string& at,
-              std::initializer_list<std::string_view> keys) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool known = false;
-        for (std::string_view k : keys) known = known || it.key() == k;
-        if (!known) return r.Fail(JsonChild(at, it.key()), "unknown key");
-    }
-    return true;
-}
-
 bool ReadGarage(JsonReader& r, const Json& root, GarageTemplateConfig& g) {
     const Json* t = r.Object(root, "", "garage", Required);
     if (!t) return false;
@@ -204,7 +193,7 @@ bool ReadGarage(JsonReader& r, const Json& root, GarageTemplateConfig& g) {
     r.Vec3(*t, at, "spawnPos", g.spawnPos, Required);
     r.Vec3(*t, at, "checkLeft", g.checkLeft, Required);
     r.Vec3(*t, at, "checkRight", g.checkRight, Required);
-    return r.ok() && OnlyKeys(r, *t, at, {"spawnPos", "checkLeft", "checkRight"});
+    return r.ok() && r.OnlyKeys(*t, at, {"spawnPos", "checkLeft", "checkRight"});
 }
 
 bool ReadBelt(JsonReader& r, const Json& root, BeltTemplateConfig& b) {
@@ -218,9 +207,9 @@ bool ReadBelt(JsonReader& r, const Json& root, BeltTemplateConfig& b) {
     r.Vec3(*t, at, "spawnPoint", b.spawnPoint, Required);
     r.Vec3(*t, at, "left", b.left, Required);
     r.Vec3(*t, at, "rigt", b.rigt, Required);
-    if (!r.ok() || !OnlyKeys(r, *t, at,
-                             {"carSpace", "carSpeed", "targetX", "speedTexture", "spawnPoint",
-                              "left", "rigt"}))
+    if (!r.ok() || !r.OnlyKeys(*t, at,
+                               {"carSpace", "carSpeed", "targetX", "speedTexture", "spawnPoint",
+                                "left", "rigt"}))
         return false;
     if (!Positive(r, at, "carSpace", b.carSpace) || !Positive(r, at, "carSpeed", b.carSpeed))
         return false;
@@ -369,7 +358,7 @@ engine::Result<GarageBeltConfig> ParseGarageBelt(std::string_view text, std::str
     if (!r.ExpectRoot(doc.value())) return r.TakeError();
     GarageBeltConfig out;
     if (!ReadGarage(r, doc.value(), out.garage) || !ReadBelt(r, doc.value(), out.belt) ||
-        !OnlyKeys(r, doc.value(), "", {"garage", "belt"}))
+        !r.OnlyKeys(doc.value(), "", {"garage", "belt"}))
         return r.TakeError();
     return out;
 }

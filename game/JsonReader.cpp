@@ -69,6 +69,16 @@ std::string JsonChild(const std::string& parent, size_t index) {
     return parent + "/" + std::to_string(index);
 }
 
+bool JsonReader::OnlyKeys(const Json& object, const std::string& at,
+                          std::initializer_list<std::string_view> keys) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = false;
+        for (std::string_view k : keys) known = known || it.key() == k;
+        if (!known) return Fail(JsonChild(at, it.key()), "unknown key");
+    }
+    return true;
+}
+
 engine::Result<Json> ParseJsonStrict(std::string_view text, std::string_view fileName) {
     // Where the parser is: one frame per open object or array, holding the keys
     // seen so far (objects) or the element being read (arrays).

@@ -3,6 +3,7 @@
 // the key as a JSON pointer ("levels/level_003.json: /LevelData/CarInfo/2/carSize:
 // expected an integer"). Nothing throws: the parse is the non-throwing one and
 // a value is only converted after its type has been checked.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,10 @@ class JsonReader {
     bool AsInt(const Json& value, const std::string& at, int& out);
     bool AsFloat(const Json& value, const std::string& at, float& out);
     bool AsVec3(const Json& value, const std::string& at, engine::Vec3& out);
+    /// Fails on the first member of `object` not among `keys`: a typo'd key
+    /// would otherwise be ignored while its default stays in play.
+    bool OnlyKeys(const Json& object, const std::string& at,
+                  std::initializer_list<std::string_view> keys);
 
   private:
     std::string fileName_;

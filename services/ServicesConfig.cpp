@@ -7,16 +7,6 @@
 
 namespace {
 
-bool OnlyKeys(JsonReader& r, const Json& object, const std::string& at,
-              std::initializer_list<std::string_view> keys) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool known = false;
-        for (std::string_view k : keys) known = known || it.key() == k;
-        if (!known) return r.Fail(JsonChild(at, it.key()), "unknown key");
-    }
-    return true;
-}
-
 bool IsAppKey(const std::string& s) {
     if (s.size() != 8) return false;
     for (char c : s)
@@ -36,9 +26,9 @@ engine::Result<ServicesConfig> ParseServicesConfig(std::string_view text,
     const Json& root = doc.value();
     using N = JsonReader::Need;
     ServicesConfig c;
-    OnlyKeys(r, root, "",
-             {"appKeyAndroid", "appKeyIOS", "mediationPlatformName", "mediationSourceName",
-              "secondAdServiceName", "secondAdSourceName", "isNoAds", "rewardedVideo"});
+    r.OnlyKeys(root, "",
+               {"appKeyAndroid", "appKeyIOS", "mediationPlatformName", "mediationSourceName",
+                "secondAdServiceName", "secondAdSourceName", "isNoAds", "rewardedVideo"});
     const std::pair<const char*, std::string*> names[] = {
         {"appKeyAndroid", &c.appKeyAndroid},
         {"appKeyIOS", &c.appKeyIOS},
@@ -58,9 +48,9 @@ engine::Result<ServicesConfig> ParseServicesConfig(std::string_view text,
     if (v) {
         const std::string at = "/rewardedVideo";
         engine::LocalAdSettings& s = c.rewardedVideo;
-        OnlyKeys(r, *v, at,
-                 {"loadSeconds", "fillRate", "videoSeconds", "impressionRevenue", "adNetwork",
-                  "adUnit", "instanceName", "placement"});
+        r.OnlyKeys(*v, at,
+                   {"loadSeconds", "fillRate", "videoSeconds", "impressionRevenue", "adNetwork",
+                    "adUnit", "instanceName", "placement"});
         float revenue = 0;
         r.Float(*v, at, "loadSeconds", s.loadSeconds, N::Required);
         r.Float(*v, at, "fillRate", s.fillRate, N::Required);
