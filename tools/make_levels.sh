@@ -1,52 +1,147 @@
 #!/usr/bin/env bash
-# Remakes levels 2..25 with the generator, one line of settings per level, into
-# a folder (default: a new temporary one). The shipped levels came from these
-# lines; a level that was touched up by hand afterwards says so in docs/levels.md.
-#   tools/make_levels.sh [OUT_DIR] [LEVEL...]
+# Remakes the shipped level texts into a folder (default: a new temporary
+# one), one line of settings per level, so the whole set comes back from its
+# seeds. A line is one of:
+#   "--seed S ..."  generator settings; every generated line names its seed
+#   "hand"          made by hand: the shipped text is copied unchanged
+#   "copy NNN"      the same text as level NNN (the controller never plays
+#                   the last text, so it repeats the one before)
+# A level touched up by hand after it was generated is listed in TOUCHED
+# with what was done; its shipped text is copied (--raw makes it from its
+# seed instead), and the script names it at the end.
+#   tools/make_levels.sh [-j JOBS] [--raw] [--compare] [OUT_DIR] [LEVEL...]
+# --compare: tell which made texts differ from the shipped ones (exit 1).
+# -j: generator processes at once (default 1; the machine's share is 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 gen=./build/default/tools/carpark_levels
+shipped=assets/levels
+jobs=1 raw=0 compare=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -j) jobs=$2; shift 2 ;;
+    --raw) raw=1; shift ;;
+    --compare) compare=1; shift ;;
+    *) break ;;
+  esac
+done
 out=${1:-$(mktemp -d)}
 shift || true
 mkdir -p "$out"
 all="0 1 2 3 4 5 6 7"
+
 declare -A L=(
-  [002]="--cars 5 --colours 3 --directions 0 --window 1 --run 0.95 --packed --min-random-win 0.5 --max-random-win 0.85 --min-lookahead-win 0.95"
-  [003]="--cars 6 --colours 3 --directions 0 4 --window 1 --run 0.95 --packed --symmetric --min-random-win 0.5 --max-random-win 0.75 --min-lookahead-win 0.95"
-  [004]="--cars 7 --colours 3 --directions 0 2 6 --window 2 --run 0.9 --packed --outward 1 --min-random-win 0.45 --max-random-win 0.7 --min-lookahead-win 0.95"
+  [001]="hand"
+  [002]="--seed 2 --cars 5 --colours 3 --directions 0 --window 1 --run 0.95 --packed --min-random-win 0.5 --max-random-win 0.85 --min-lookahead-win 0.95"
+  [003]="--seed 3 --cars 6 --colours 3 --directions 0 4 --window 1 --run 0.95 --packed --symmetric --min-random-win 0.5 --max-random-win 0.75 --min-lookahead-win 0.95"
+  [004]="--seed 4 --cars 7 --colours 3 --directions 0 2 6 --window 2 --run 0.9 --packed --outward 1 --min-random-win 0.45 --max-random-win 0.7 --min-lookahead-win 0.95"
   [005]="--seed 105 --cars 8 --colours 4 --directions 0 2 4 6 --size-weights 3 1 0 --window 2 --run 0.9 --packed --symmetric --outward 1 --min-random-win 0.4 --max-random-win 0.6 --min-lookahead-win 0.95"
-  [006]="--cars 8 --colours 4 --directions 0 2 4 6 --size-weights 3 1 0 --mystery 1 --window 2 --run 0.85 --packed --outward 1 --min-random-win 0.35 --max-random-win 0.55 --min-lookahead-win 0.95"
-  [007]="--cars 9 --colours 4 --directions 0 1 4 7 --size-weights 3 1 0 --mystery 1 --window 2 --run 0.85 --packed --symmetric --outward 1 --min-random-win 0.3 --max-random-win 0.5 --min-lookahead-win 0.95"
-  [008]="--cars 10 --colours 4 --directions 0 1 2 4 6 7 --size-weights 3 1 0 --mystery 1 --window 2 --run 0.8 --packed --outward 1 --min-random-win 0.28 --max-random-win 0.45 --min-lookahead-win 0.95"
-  [009]="--cars 10 --colours 5 --directions $all --size-weights 3 2 0 --mystery 2 --window 3 --run 0.8 --packed --symmetric --outward 1 --min-random-win 0.25 --max-random-win 0.4 --min-lookahead-win 0.95"
-  [010]="--cars 11 --colours 5 --directions 0 2 4 6 --size-weights 3 2 1 --mystery 1 --window 3 --run 0.8 --packed --symmetric --outward 1 --min-random-win 0.18 --max-random-win 0.38 --min-lookahead-win 0.95"
-  [011]="--cars 12 --colours 5 --directions $all --size-weights 3 2 1 --mystery 2 --window 3 --run 0.75 --packed --outward 1 --max-random-win 0.35 --min-lookahead-win 0.8 --max-lookahead-win 1"
-  [012]="--cars 12 --colours 5 --directions 0 2 4 6 --size-weights 2 2 1 --mystery 2 --window 3 --run 0.75 --packed --symmetric --outward 1 --max-random-win 0.3 --min-lookahead-win 0.75 --max-lookahead-win 0.95"
-  [013]="--cars 13 --colours 6 --directions $all --size-weights 3 2 1 --mystery 2 --window 3 --run 0.7 --packed --outward 1 --max-random-win 0.3 --min-lookahead-win 0.7 --max-lookahead-win 0.9"
-  [014]="--cars 13 --colours 6 --directions $all --size-weights 2 2 1 --mystery 3 --window 3 --run 0.7 --packed --symmetric --outward 1 --max-random-win 0.27 --min-lookahead-win 0.65 --max-lookahead-win 0.85"
-  [015]="--cars 14 --colours 6 --directions $all --size-weights 3 2 1 --mystery 3 --window 3 --run 0.7 --packed --outward 1 --max-random-win 0.25 --min-lookahead-win 0.6 --max-lookahead-win 0.8"
-  [016]="--cars 14 --colours 6 --directions $all --size-weights 3 2 2 --mystery 3 --window 3 --run 0.65 --packed --symmetric --outward 1 --max-random-win 0.22 --min-lookahead-win 0.55 --max-lookahead-win 0.75"
-  [017]="--cars 15 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --window 3 --run 0.7 --packed --outward 1 --max-random-win 0.2 --min-lookahead-win 0.5 --max-lookahead-win 0.7"
-  [018]="--cars 15 --colours 7 --directions $all --size-weights 3 3 1 --mystery 3 --window 3 --run 0.65 --packed --symmetric --outward 1 --max-random-win 0.18 --min-lookahead-win 0.45 --max-lookahead-win 0.65"
-  [019]="--cars 16 --colours 7 --directions $all --size-weights 3 2 1 --mystery 4 --window 3 --run 0.65 --packed --outward 1 --max-random-win 0.15 --min-lookahead-win 0.4 --max-lookahead-win 0.6"
-  [020]="--cars 16 --colours 7 --directions $all --size-weights 4 3 2 --mystery 4 --window 4 --run 0.75 --packed --symmetric --outward 1 --max-random-win 0.12 --min-lookahead-win 0.35 --max-lookahead-win 0.55"
-  [021]="--cars 17 --colours 8 --directions $all --size-weights 4 3 1 --mystery 4 --window 3 --run 0.6 --packed --outward 1 --max-random-win 0.11 --min-lookahead-win 0.3 --max-lookahead-win 0.5"
-  [022]="--cars 17 --colours 8 --directions $all --size-weights 3 3 2 --mystery 4 --window 4 --run 0.7 --packed --symmetric --outward 1 --max-random-win 0.1 --min-lookahead-win 0.25 --max-lookahead-win 0.45"
-  [023]="--cars 18 --colours 8 --directions $all --size-weights 4 3 1 --mystery 5 --window 3 --run 0.6 --packed --outward 1 --max-random-win 0.09 --min-lookahead-win 0.2 --max-lookahead-win 0.4"
-  [024]="--cars 18 --colours 8 --directions $all --size-weights 4 3 2 --mystery 5 --window 4 --run 0.7 --packed --symmetric --outward 1 --max-random-win 0.08 --min-lookahead-win 0.15 --max-lookahead-win 0.35"
-  [025]="--cars 20 --colours 8 --directions $all --size-weights 4 3 1 --mystery 5 --window 4 --run 0.65 --packed --symmetric --outward 1 --max-random-win 0.06 --min-lookahead-win 0.1 --max-lookahead-win 0.3"
+  [006]="--seed 6 --cars 8 --colours 4 --directions 0 2 4 6 --size-weights 3 1 0 --mystery 1 --window 2 --run 0.85 --packed --outward 1 --min-random-win 0.35 --max-random-win 0.55 --min-lookahead-win 0.95"
+  [007]="--seed 7 --cars 9 --colours 4 --directions 0 1 4 7 --size-weights 3 1 0 --mystery 1 --window 2 --run 0.85 --packed --symmetric --outward 1 --min-random-win 0.3 --max-random-win 0.5 --min-lookahead-win 0.95"
+  [008]="--seed 8 --cars 10 --colours 4 --directions 0 1 2 4 6 7 --size-weights 3 1 0 --mystery 1 --window 2 --run 0.8 --packed --outward 1 --min-random-win 0.28 --max-random-win 0.45 --min-lookahead-win 0.95"
+  [009]="--seed 9 --cars 10 --colours 5 --directions $all --size-weights 3 2 0 --mystery 2 --window 3 --run 0.8 --packed --symmetric --outward 1 --min-random-win 0.25 --max-random-win 0.4 --min-lookahead-win 0.95"
+  [010]="--seed 10 --cars 11 --colours 5 --directions 0 2 4 6 --size-weights 3 2 1 --mystery 1 --window 3 --run 0.8 --packed --symmetric --outward 1 --min-random-win 0.18 --max-random-win 0.38 --min-lookahead-win 0.95"
+  [011]="--seed 11 --cars 12 --colours 5 --directions $all --size-weights 3 2 1 --mystery 2 --window 3 --run 0.75 --packed --outward 1 --max-random-win 0.35 --min-lookahead-win 0.8 --max-lookahead-win 1"
+  [012]="--seed 12 --cars 12 --colours 5 --directions 0 2 4 6 --size-weights 2 2 1 --mystery 2 --window 3 --run 0.75 --packed --symmetric --outward 1 --max-random-win 0.3 --min-lookahead-win 0.75 --max-lookahead-win 0.95"
+  [013]="--seed 13 --cars 13 --colours 6 --directions $all --size-weights 3 2 1 --mystery 2 --window 3 --run 0.7 --packed --outward 1 --max-random-win 0.3 --min-lookahead-win 0.7 --max-lookahead-win 0.9"
+  [014]="--seed 14 --cars 13 --colours 6 --directions $all --size-weights 2 2 1 --mystery 3 --window 3 --run 0.7 --packed --symmetric --outward 1 --max-random-win 0.27 --min-lookahead-win 0.65 --max-lookahead-win 0.85"
+  [015]="--seed 15 --cars 14 --colours 6 --directions $all --size-weights 3 2 1 --mystery 3 --window 3 --run 0.7 --packed --outward 1 --max-random-win 0.25 --min-lookahead-win 0.6 --max-lookahead-win 0.8"
+  [016]="--seed 16 --cars 14 --colours 6 --directions $all --size-weights 3 2 2 --mystery 3 --window 3 --run 0.65 --packed --symmetric --outward 1 --max-random-win 0.22 --min-lookahead-win 0.55 --max-lookahead-win 0.75"
+  [017]="--seed 17 --cars 15 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --window 3 --run 0.7 --packed --outward 1 --max-random-win 0.2 --min-lookahead-win 0.5 --max-lookahead-win 0.7"
+  [018]="--seed 18 --cars 15 --colours 7 --directions $all --size-weights 3 3 1 --mystery 3 --window 3 --run 0.65 --packed --symmetric --outward 1 --max-random-win 0.18 --min-lookahead-win 0.45 --max-lookahead-win 0.65"
+  [019]="--seed 19 --cars 16 --colours 7 --directions $all --size-weights 3 2 1 --mystery 4 --window 3 --run 0.65 --packed --outward 1 --max-random-win 0.15 --min-lookahead-win 0.4 --max-lookahead-win 0.6"
+  [020]="--seed 20 --cars 16 --colours 7 --directions $all --size-weights 4 3 2 --mystery 4 --window 4 --run 0.75 --packed --symmetric --outward 1 --max-random-win 0.12 --min-lookahead-win 0.35 --max-lookahead-win 0.55"
+  [021]="--seed 21 --cars 17 --colours 8 --directions $all --size-weights 4 3 1 --mystery 4 --window 3 --run 0.6 --packed --outward 1 --max-random-win 0.11 --min-lookahead-win 0.3 --max-lookahead-win 0.5"
+  [022]="--seed 22 --cars 17 --colours 8 --directions $all --size-weights 3 3 2 --mystery 4 --window 4 --run 0.7 --packed --symmetric --outward 1 --max-random-win 0.1 --min-lookahead-win 0.25 --max-lookahead-win 0.45"
+  [023]="--seed 23 --cars 18 --colours 8 --directions $all --size-weights 4 3 1 --mystery 5 --window 3 --run 0.6 --packed --outward 1 --max-random-win 0.09 --min-lookahead-win 0.2 --max-lookahead-win 0.4"
+  [024]="--seed 24 --cars 18 --colours 8 --directions $all --size-weights 4 3 2 --mystery 5 --window 4 --run 0.7 --packed --symmetric --outward 1 --max-random-win 0.08 --min-lookahead-win 0.15 --max-lookahead-win 0.35"
+  # The endless tail: after the last but one text the game goes back to 25.
+  [025]="--seed 25 --cars 20 --colours 8 --directions $all --size-weights 4 3 1 --mystery 5 --window 4 --run 0.65 --packed --symmetric --outward 1 --max-random-win 0.06 --min-lookahead-win 0.1 --max-lookahead-win 0.3"
+  [026]="hand"
+  [027]="hand"
+  [028]="hand"
+  [029]="hand"
+  [030]="hand"
+  [060]="copy 059"
 )
+
+# Levels whose shipped text was changed by hand after the generator made it.
+declare -A TOUCHED=(
+)
+
 levels=("$@")
 if [ ${#levels[@]} -eq 0 ]; then levels=($(printf '%s\n' "${!L[@]}" | sort)); fi
-failed=()
 for n in "${levels[@]}"; do
-  # shellcheck disable=SC2086
-  seed=(--seed "$((10#$n))")  # the level number, unless its line names another seed
-  case " ${L[$n]} " in *" --seed "*) seed=() ;; esac
-  $gen generate "${seed[@]}" --candidates 400 ${L[$n]} --out "$out/level_$n.json" || failed+=("$n")
+  if [ -z "${L[$n]+set}" ]; then echo "no settings line for level $n" >&2; exit 2; fi
+  case " ${L[$n]} " in
+    " hand "|" copy "[0-9][0-9][0-9]" "|*" --seed "*) ;;
+    *) echo "level $n: a generated line names its seed (--seed S)" >&2; exit 2 ;;
+  esac
 done
+
+failed=()
+make_one() {  # make_one NNN: writes $out/level_NNN.json
+  local n=$1 line=${L[$1]}
+  local file="$out/level_$n.json"
+  if [ "$line" = hand ] || { [ -n "${TOUCHED[$n]+set}" ] && [ $raw -eq 0 ]; }; then
+    cp "$shipped/level_$n.json" "$file"
+    return
+  fi
+  case "$line" in
+    copy\ *) return ;;  # after every generated level, below
+  esac
+  local extra=(--candidates 400)
+  case " $line " in *" --candidates "*) extra=() ;; esac
+  # shellcheck disable=SC2086
+  $gen generate "${extra[@]}" $line --out "$file" > "$out/level_$n.log" 2>&1
+}
+
+# Each level in its own process, at most $jobs at once; a failure leaves a mark.
+rm -f "$out"/level_*.failed
+running=0
+for n in "${levels[@]}"; do
+  { make_one "$n" || touch "$out/level_$n.failed"; } &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+for n in "${levels[@]}"; do
+  if [ -f "$out/level_$n.failed" ]; then failed+=("$n"); rm -f "$out/level_$n.failed"; fi
+done
+
+# Copies last, so they take the text just made when their source was remade.
+for n in "${levels[@]}"; do
+  case "${L[$n]}" in
+    copy\ *)
+      src=${L[$n]#copy }
+      if [ -f "$out/level_$src.json" ]; then cp "$out/level_$src.json" "$out/level_$n.json"
+      elif [ -f "$shipped/level_$src.json" ]; then cp "$shipped/level_$src.json" "$out/level_$n.json"
+      else echo "level $n: no text $src to copy" >&2; failed+=("$n"); fi ;;
+  esac
+done
+
 echo "levels in $out"
+touched=()
+for n in "${levels[@]}"; do
+  if [ -n "${TOUCHED[$n]+set}" ]; then touched+=("$n (${TOUCHED[$n]})"); fi
+done
+if [ ${#touched[@]} -gt 0 ]; then
+  if [ $raw -eq 1 ]; then echo "made from their seeds, shipped touched up by hand:"
+  else echo "copied as shipped, touched up by hand after generation:"; fi
+  printf '  %s\n' "${touched[@]}"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "outside their settings: ${failed[*]}" >&2
+  echo "outside their settings (see $out/level_NNN.log): ${failed[*]}" >&2
   exit 2
+fi
+if [ $compare -eq 1 ]; then
+  differ=()
+  for n in "${levels[@]}"; do
+    cmp -s "$out/level_$n.json" "$shipped/level_$n.json" || differ+=("$n")
+  done
+  if [ ${#differ[@]} -gt 0 ]; then echo "differ from the shipped texts: ${differ[*]}"; exit 1; fi
+  echo "every made text equals the shipped one"
 fi
