@@ -4,11 +4,16 @@
 
   window_figures.py first-frame CARPARK [RUNS]   ms from start to the first frame shown
   window_figures.py idle CARPARK [SECONDS]       CPU seconds (all threads) of an idle board
+  window_figures.py rate CARPARK [INTERVAL]      frames drawn a second, sampled every INTERVAL s
 
 The first frame counts as shown when the state file appears: the window
 writes it right after presenting its first frame. The idle board is level 1
-(or the --level given) after its queue has run in, nothing touched. Needs a display (DISPLAY, e.g.
-an Xvfb server); extra arguments after CARPARK go to the game."""
+(or the --level given) after its queue has run in, nothing touched. The rate
+reads framesDrawn from the state file (written once a second) every INTERVAL
+seconds (2) until the window quits, e.g. while it replays a level's recorded
+solution (--level N --script FILE --quit-after-script); it prints each sample
+and their median. Needs a display (DISPLAY, e.g. an Xvfb server); extra
+arguments after CARPARK go to the game."""
 import json
 import os
 import statistics
@@ -66,8 +71,34 @@ def idle(carpark, seconds, extra):
           (seconds, c1 - c0, 100 * (c1 - c0) / seconds, drawn))
 
 
+def rate(carpark, interval, extra):
+    with tempfile.TemporaryDirectory() as data:
+        p, state = launch(carpark, data, extra, 600)
+        while not os.path.exists(state) and p.poll() is None:
+            time.sleep(0.01)
+        rates = []
+        last = None
+        while p.poll() is None:
+            t = time.perf_counter()
+            try:
+                drawn = json.load(open(state))["framesDrawn"]
+            except (OSError, ValueError, KeyError):
+                drawn = None
+            if drawn is not None and last is not None:
+                rates.append((drawn - last[0]) / (t - last[1]))
+            if drawn is not None:
+                last = (drawn, t)
+            time.sleep(interval)
+        p.wait()
+    if not rates:
+        print("rate: no samples (did the window start?)")
+        return
+    print("drawn a second, every %.0f s: %s" % (interval, ", ".join("%.1f" % r for r in rates)))
+    print("median %.1f, min %.1f (%d samples)" % (statistics.median(rates), min(rates), len(rates)))
+
+
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("first-frame", "idle"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("first-frame", "idle", "rate"):
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     mode, carpark = sys.argv[1], sys.argv[2]
@@ -75,5 +106,7 @@ if __name__ == "__main__":
     extra = sys.argv[4 if number else 3:]
     if mode == "first-frame":
         first_frame(carpark, int(number or 9), extra)
-    else:
+    elif mode == "idle":
         idle(carpark, float(number or 60), extra)
+    else:
+        rate(carpark, float(number or 2), extra)
