@@ -7,8 +7,8 @@
 //   carpark_levels busiest                             the number of the busiest level played
 //   carpark_levels generate [options] --out LEVEL.json
 //   carpark_levels soak [--taps N] [--seed S]        random games on every level, checked
-// solve and stats skip levels with garages or belts: the solver models board
-// cars only. Bad input and levels that cannot be won exit with status 2.
+// Bad input and levels that cannot be won exit with status 2; a search or a
+// count stopped at its limit with 3.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +23,7 @@
 
 #include "engine/platform/Log.h"
 #include "game/AssetCatalog.h"
+#include "game/GameManager.h"
 #include "tools/levelkit/Curve.h"
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Generator.h"
@@ -317,7 +318,7 @@ std::vector<int> TapsOf(const std::string& script) {
 }
 
 // Records a tap order found by hand, by default the one of the level's
-// recording: what garage and belt levels need, as the solver cannot model them.
+// recording: how to record a level again after the game's timing changes.
 int RecordLevels(const Options& o, const std::string& tapList) {
     std::vector<int> taps;
     std::istringstream words(tapList);
@@ -393,20 +394,30 @@ int RecordLevels(const Options& o, const std::string& tapList) {
 }
 
 int CheckLevels(const Options& o) {
-    return ForEachLevel(o, "check", Need::Checks, [&o](const std::string& file, Loaded&) {
-        const std::string sol = SolutionPath(o, file);
-        std::string script, why;
-        if (!ReadText(sol, &script)) {
-            std::fprintf(stderr, "%s: no recorded solution at %s\n", file.c_str(), sol.c_str());
-            return false;
-        }
-        if (!Replays(o, file, script, &why)) {
-            std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), sol.c_str(), why.c_str());
-            return false;
-        }
-        std::printf("%s: ok, %s wins\n", file.c_str(), sol.c_str());
-        return true;
-    });
+    const int status =
+        ForEachLevel(o, "check", Need::Checks, [&o](const std::string& file, Loaded&) {
+            const std::string sol = SolutionPath(o, file);
+            std::string script, why;
+            if (!ReadText(sol, &script)) {
+                std::fprintf(stderr, "%s: no recorded solution at %s\n", file.c_str(), sol.c_str());
+                return false;
+            }
+            if (!Replays(o, file, script, &why)) {
+                std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), sol.c_str(), why.c_str());
+                return false;
+            }
+            std::printf("%s: ok, %s wins\n", file.c_str(), sol.c_str());
+            return true;
+        });
+    // Only the shipped list is the game's; a warning, as the spare is by design.
+    const std::vector<std::string> files = o.all ? LevelFiles(o) : std::vector<std::string>{};
+    const int count = int(files.size());
+    if (LastTextNeverPlayed(count))
+        std::fprintf(stderr,
+                     "warning: %s is never played: after level %d the game goes back to "
+                     "level %d\n",
+                     files.back().c_str(), count - 1, GameManager::NextLevel(count - 1, count));
+    return status;
 }
 
 int PlayLevel(const Options& o, const std::string& file, const std::string& scriptPath) {

@@ -13,11 +13,20 @@ std::vector<CarInGarage> EveryCar(const LevelDataAtrribute& level) {
     return cars;
 }
 
-int BusiestLevel(const AssetCatalog& catalog) {
-    const int count = int(catalog.levels.size());
-    std::vector<bool> played(size_t(count) + 1, false);
+std::vector<bool> PlayedLevels(int count) {
+    std::vector<bool> played(size_t(count > 0 ? count : 0) + 1, false);
     for (int l = 1; l <= count && !played[size_t(l)]; l = GameManager::NextLevel(l, count))
         played[size_t(l)] = true;
+    return played;
+}
+
+bool LastTextNeverPlayed(int count) {
+    return count > 0 && !PlayedLevels(count)[size_t(count)];
+}
+
+int BusiestLevel(const AssetCatalog& catalog) {
+    const int count = int(catalog.levels.size());
+    const std::vector<bool> played = PlayedLevels(count);
     int best = 1;
     size_t most = 0;
     for (int l = 1; l <= count; ++l) {

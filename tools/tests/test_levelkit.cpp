@@ -216,6 +216,17 @@ TEST(LevelCars, BusiestLevelIsOneTheGamePlays) {
     }
 }
 
+// check --all warns about the spare last text only where the cycle skips it.
+TEST(LevelCars, LastTextIsNeverPlayedOnlyInAListLongerThanTheCycleStart) {
+    struct Case {
+        int texts;
+        bool spare;
+    };
+    for (Case c : {Case{0, false}, Case{1, false}, Case{3, false}, Case{25, false}, Case{26, true},
+                   Case{60, true}})
+        EXPECT_EQ(LastTextNeverPlayed(c.texts), c.spare) << c.texts << " texts";
+}
+
 // The generator's plane geometry must see the same lanes as the game's rays.
 TEST(PlaneModel, AgreesWithTheGameOnEveryShippedLevel) {
     auto catalog = LoadAssetCatalog(kAssets);
