@@ -456,6 +456,9 @@ struct GarageSpot {
     int direction;
 };
 constexpr GarageSpot kGarageSpots[] = {{-4, 1, 6}, {4, 1, 2}, {-4, -2, 6}, {4, -2, 2}};
+// Two garages facing each other on one row would stand their cars in each
+// other's lane for ever: the later one moves this far up its side.
+constexpr float kFacingGarageShift = 1.5f;
 constexpr float kBeltY = -4;
 
 // The room a garage, the car it shows and a belt keep: stand-in bodies the
@@ -677,8 +680,12 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& setting
         std::shuffle(spots.begin(), spots.end(), rng);
         for (int g = 0; g < s.garages; ++g) {
             Garage garage;
-            garage.garagePosition = {spots[size_t(g)].x, spots[size_t(g)].y, 0};
-            garage.direction = spots[size_t(g)].direction;
+            GarageSpot spot = spots[size_t(g)];
+            for (const Garage& other : garages)
+                if (other.garagePosition.y == spot.y && other.garagePosition.x == -spot.x)
+                    spot.y += kFacingGarageShift;
+            garage.garagePosition = {spot.x, spot.y, 0};
+            garage.direction = spot.direction;
             garage.cars.resize(size_t(s.garageCars));
             garages.push_back(garage);
         }

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/LevelData.h"
 #include "tools/levelkit/Generator.h"
 #include "tools/levelkit/Puzzle.h"
 #include "tools/levelkit/Session.h"
@@ -189,6 +191,34 @@ TEST(Generator, ArgumentFaultsWriteNothing) {
         std::ifstream written(out);
         EXPECT_FALSE(written.good()) << c.name << ": a file was written";
     }
+}
+
+// Four garages: those that would face each other on one row (each car in the
+// other's lane, neither able to leave) stand on different rows, and the
+// level is made.
+TEST(Generator, FourGaragesStandOnRowsOfTheirOwn) {
+    const std::string out = ::testing::TempDir() + "/four_garages.json";
+    std::remove(out.c_str());
+    GeneratorSettings s;
+    s.cars = 4;
+    s.colours = 3;
+    s.garages = 4;
+    s.garageCars = 1;
+    s.candidates = 10;
+    ASSERT_EQ(GenerateLevel(kAssets, s, out), 0);
+    std::ifstream in(out);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto level = ParseLevelText(text.str(), out);
+    ASSERT_TRUE(level.ok()) << level.error();
+    const auto& garages = level.value().LevelData.GarageInfo;
+    ASSERT_EQ(garages.size(), 4u);
+    for (size_t a = 0; a < garages.size(); ++a)
+        for (size_t b = a + 1; b < garages.size(); ++b)
+            EXPECT_FALSE(garages[a].garagePosition.y == garages[b].garagePosition.y &&
+                         garages[a].direction != garages[b].direction)
+                << "garages " << a << " and " << b << " face each other";
+    std::remove(out.c_str());
 }
 
 }  // namespace
