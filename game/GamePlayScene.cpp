@@ -289,7 +289,7 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     gm->music->clip = sounds.Get("music");
     gm->music->loop = true;
     gm->music->volume = 0.35f;
-    BuildVipOverlay(&screenObj->transform(), gm);
+    ConnectVipOverlay(&screenObj->transform(), gm, g.level);
     gmObj->SetActive(true);
     g_scene = nullptr;
     return g;

@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "game/PopupUi.h"
 #include "game/UiKit.h"
+#include "game/VipOverlayUi.h"
 #include "game/WinPopupUi.h"
 #include "ui/PlayScreen.h"
 #include "ui/RateGame.h"
@@ -91,6 +92,8 @@ void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
 
     engine::Transform* coinIcon = BuildTopBar(screen, c);
     BuildBoosterButtons(screen, c, coins);
+    // Over the HUD, under every popup.
+    BuildVipOverlay(c);
 
     // Back to front: the modal offers, then the end-of-level popups, then
     // the rating popup, which opens together with the win popup.

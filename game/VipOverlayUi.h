@@ -1,12 +1,16 @@
 #pragma once
-// The dim shown while the VIP booster waits for a car: it covers the top of
-// the screen (bar, queue, slots), the booster row and the grass beside the
-// board, leaving the board with its cars bright, and a line says what to do.
+// The dim shown while the VIP booster waits for a car: it covers the whole
+// picture, HUD included, and the cars the booster may lift are drawn above
+// it (VipOverlay marks them); a line over the dim says what to do.
 class GameManager;
+class Level;
 namespace engine {
 class Transform;
 }
 
-/// Builds the overlay's pieces (inactive) under the play screen's canvas and
-/// hands them to the controller as its blurTop and blurBot.
-void BuildVipOverlay(engine::Transform* canvas, GameManager* game);
+/// Builds the dim ("blurTop") and its line ("blurBot"), inactive, under the
+/// play screen's canvas: after the HUD, so it dims it, before the popups.
+void BuildVipOverlay(engine::Transform* canvas);
+/// Hands the pieces built under `canvas` to the controller as its blurTop and
+/// blurBot, and the board whose cars stay bright to the dim.
+void ConnectVipOverlay(engine::Transform* canvas, GameManager* game, Level* level);

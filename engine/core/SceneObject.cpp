@@ -86,6 +86,13 @@ void SceneObject::DestroyComponents() {
     }
 }
 
+bool SceneObject::aboveDimInHierarchy() const {
+    if (aboveDim_) return true;
+    for (const Transform* p = transform_.parent(); p; p = p->parent())
+        if (p->gameObject()->aboveDim_) return true;
+    return false;
+}
+
 std::string SceneObject::Path() const {
     std::string path = name_;
     for (Transform* p = transform_.parent(); p; p = p->parent())

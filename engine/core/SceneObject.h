@@ -32,6 +32,14 @@ class SceneObject {
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
+    /// Marks the object and its subtree to be drawn again over the screen's
+    /// dim (a UI Image with `dim` set): what a dimmed screen points at stays
+    /// bright. Read by the renderer only; the mark has no effect without a dim.
+    bool aboveDim() const { return aboveDim_; }
+    void SetAboveDim(bool on) { aboveDim_ = on; }
+    /// This object or one of its parents is marked.
+    bool aboveDimInHierarchy() const;
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activates or deactivates. Components of every object whose
@@ -102,6 +110,7 @@ class SceneObject {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool inPool_ = false;
+    bool aboveDim_ = false;
     bool held_ = false;  // built while its scene holds activation
     bool heldInitial_ = false;
 };

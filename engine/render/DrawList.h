@@ -65,13 +65,18 @@ struct DrawList {
     std::vector<BlobInstance> blobs;
     std::vector<SpriteInstance> sprites;
     std::vector<GlyphInstance> glyphs;
+    /// Meshes of objects marked above the dim, per mesh id: drawn in their
+    /// place like any other, and once more over a UI dim.
+    std::vector<std::vector<MeshInstance>> aboveDim;
 
     /// Empties every list, keeping capacity; sizes the per-mesh lists.
     void Clear(int meshCount) {
         ground.resize(size_t(meshCount));
         solid.resize(size_t(meshCount));
+        aboveDim.resize(size_t(meshCount));
         for (auto& v : ground) v.clear();
         for (auto& v : solid) v.clear();
+        for (auto& v : aboveDim) v.clear();
         transparent.clear();
         blobs.clear();
         sprites.clear();

@@ -169,6 +169,7 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     framebufferHeight_ = height;
     frame_ = {};
     msaaActive_ = false;
+    sceneDrawn_ = false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &targetFbo_);
     if (samples_ > 1 && width > 0 && height > 0) {
         GLint targetSamples = 0;
@@ -181,6 +182,46 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     glDepthMask(GL_TRUE);
     glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::UseLit(const CameraView& cam, const Mat4& viewProj) {
+    RenderDevice& g = *gpu_;
+    const Lighting& L = config_.lighting;
+    g.lit.Use();
+    SetMat4(g.litU.viewProj, viewProj);
+    SetVec3(g.litU.cameraPos, cam.position);
+    SetVec3(g.litU.toLight, glm::normalize(L.toLight));
+    SetVec3(g.litU.lightColor, L.lightColor);
+    SetVec3(g.litU.toFill, glm::normalize(L.toFill));
+    SetVec3(g.litU.fillColor, L.fillColor);
+    SetVec3(g.litU.sky, L.skyColor);
+    SetVec3(g.litU.ground, L.groundColor);
+    SetVec4(g.litU.rim, L.rim);
+    glUniform1f(g.litU.specular, L.specular);
+}
+
+void Renderer::DrawAboveDim(RenderStats& s) {
+    if (!sceneDrawn_) return;
+    const CameraView& cam = sceneCamera_;
+    const PixelRect& vp = cam.viewport;
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    // The scene's depth is still there: the same triangles pass where they
+    // showed, and whatever stood in front of them still hides them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    UseLit(cam, cam.Projection() * cam.View());
+    size_t offset = aboveDimFirst_;
+    DrawMeshBatches(drawList_.aboveDim, offset, s);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, framebufferWidth_, framebufferHeight_);
 }
 
 void Renderer::DrawInstances(int mesh, size_t first, size_t count, RenderStats& s) {
@@ -309,6 +350,7 @@ std::uint64_t Renderer::CollectedSignature() const {
         h.List(dl.blobs);
         h.List(dl.sprites);
         h.List(dl.glyphs);
+        for (const auto& b : dl.aboveDim) h.List(b);
     }
     uiList_.HashInto(h);
     return h.value();
@@ -337,6 +379,8 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     for (const auto& b : dl.ground) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
     for (const auto& b : dl.solid) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
     for (const auto& t : dl.transparent) meshStaging_.push_back(t.instance);
+    aboveDimFirst_ = meshStaging_.size();
+    for (const auto& b : dl.aboveDim) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
     g.meshStream.Upload(meshStaging_.data(), meshStaging_.size() * sizeof(MeshInstance));
 
     const PixelRect& vp = cam.viewport;
@@ -373,18 +417,7 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     // Meshes wind counter-clockwise about outward normals; the left-handed
     // projection mirrors that to clockwise on screen.
     glFrontFace(GL_CW);
-    const Lighting& L = config_.lighting;
-    g.lit.Use();
-    SetMat4(g.litU.viewProj, viewProj);
-    SetVec3(g.litU.cameraPos, cam.position);
-    SetVec3(g.litU.toLight, glm::normalize(L.toLight));
-    SetVec3(g.litU.lightColor, L.lightColor);
-    SetVec3(g.litU.toFill, glm::normalize(L.toFill));
-    SetVec3(g.litU.fillColor, L.fillColor);
-    SetVec3(g.litU.sky, L.skyColor);
-    SetVec3(g.litU.ground, L.groundColor);
-    SetVec4(g.litU.rim, L.rim);
-    glUniform1f(g.litU.specular, L.specular);
+    UseLit(cam, viewProj);
     size_t offset = 0;
     DrawMeshBatches(dl.ground, offset, s);
 
@@ -464,6 +497,8 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 
+    sceneCamera_ = cam;
+    sceneDrawn_ = true;
     s.cpuMilliseconds = NowMs() - t0;
     frame_.Add(s);
     return s;
@@ -484,13 +519,15 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             uiRuns_.insert(uiRuns_.end(), {kind, std::uint32_t(first), 0});
     };
     for (const auto& c : list.commands()) {
-        if (c.kind == UiDrawList::Kind::Rect) {
+        if (c.kind == UiDrawList::Kind::Rect || c.kind == UiDrawList::Kind::Dim) {
             const UiRect& r = list.rect(c.index);
             run(0, uiRectStaging_.size() / kUiRectVec4s);
             Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
                         r.rotation);
             uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
             uiRuns_.back() += 1;
+            // Over the dim: the marked scene objects once more.
+            if (c.kind == UiDrawList::Kind::Dim) uiRuns_.insert(uiRuns_.end(), {2, 0, 1});
         } else if (font_) {
             const UiDrawList::TextItem& item = list.textItem(c.index);
             const UiTextStyle& st = item.style;
@@ -536,6 +573,12 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     for (size_t i = 0; i + 2 < uiRuns_.size(); i += 3) {
         const std::uint32_t kind = uiRuns_[i], first = uiRuns_[i + 1], count = uiRuns_[i + 2];
         if (count == 0) continue;
+        if (kind == 2) {
+            DrawAboveDim(s);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            continue;
+        }
         if (kind == 0) {
             g.uiRect.Use();
             glUniform2f(g.uiScreen, float(framebufferWidth_), float(framebufferHeight_));

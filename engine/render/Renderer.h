@@ -130,6 +130,10 @@ class Renderer {
     /// Draws the collected scene through `camera`.
     RenderStats DrawScene(const CameraView& camera, double startMs);
     std::uint64_t CollectedSignature() const;
+    /// The lit program in use with the camera's and the lighting's uniforms.
+    void UseLit(const CameraView& camera, const Mat4& viewProj);
+    /// Over a UI dim: the last scene pass's above-dim meshes again, through its camera.
+    void DrawAboveDim(RenderStats& s);
     void UseMsaaTarget(int width, int height);
     /// One instanced draw of `count` instances of `mesh` from instance `first` of the stream.
     void DrawInstances(int mesh, size_t first, size_t count, RenderStats& s);
@@ -152,6 +156,10 @@ class Renderer {
     std::vector<GlyphQuad> quads_;
     UiDrawList uiList_;
     bool warnedNoCamera_ = false;
+    // The frame's scene pass, for drawing its above-dim meshes over a UI dim.
+    CameraView sceneCamera_;
+    bool sceneDrawn_ = false;
+    size_t aboveDimFirst_ = 0;  // in the mesh stream
     RenderStats frame_;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;
 

@@ -73,6 +73,8 @@ void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLi
     // A thin wide slab (a scaled cube as the board floor) takes shadows like the flat meshes.
     const bool ground = mesh.flat || (size.y <= 0.35f && size.y < 0.25f * std::min(size.x, size.z));
 
+    if (o.aboveDimInHierarchy()) out.aboveDim[size_t(id)].push_back(inst);
+
     const bool transparent = m0.alpha < 0.999f;
     if (transparent) {
         Vec3 center = (lo + hi) * 0.5f;

@@ -82,7 +82,10 @@ void CollectUi(UISystem& ui, int screenWidth, int screenHeight, int fbWidth, int
                 ur.rect.y = centre.y - rect.w * 0.5f;
                 ur.rotation = a;
             }
-            out.AddRect(ur);
+            if (img->dim)
+                out.AddDim(ur);
+            else
+                out.AddRect(ur);
         } else if (const auto* txt = dynamic_cast<const Text*>(g)) {
             if (txt->text.empty()) continue;
             UiTextStyle st;

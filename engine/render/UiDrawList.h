@@ -45,7 +45,8 @@ struct UiTextStyle {
 
 class UiDrawList {
   public:
-    enum class Kind { Rect, Text };
+    /// A Dim is a rect after which the scene's above-dim objects are drawn again.
+    enum class Kind { Rect, Text, Dim };
     struct Command {
         Kind kind;
         int index;
@@ -64,6 +65,10 @@ class UiDrawList {
     }
     void AddRect(const UiRect& r) {
         commands_.push_back({Kind::Rect, int(rects_.size())});
+        rects_.push_back(r);
+    }
+    void AddDim(const UiRect& r) {
+        commands_.push_back({Kind::Dim, int(rects_.size())});
         rects_.push_back(r);
     }
     void AddText(std::string_view text, const UiTextStyle& style) {

@@ -20,6 +20,10 @@ class Image : public Graphic {
     std::string sprite;  // sprite name; empty draws the plain colour
     FillMethod fillMethod = FillMethod::None;
     float cornerRadius = 0;  // canvas units
+    /// The screen's dim: drawn over everything before it, after which the
+    /// renderer draws the scene objects marked SceneObject::SetAboveDim again
+    /// on top, so they alone stay bright. UI drawn later stays above both.
+    bool dim = false;
 
     float fillAmount() const { return fillAmount_; }
     /// Clamped to [0, 1].

@@ -15,6 +15,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/PlayScreen.h"
 #include "ui/ReplayPopup.h"
 
@@ -596,6 +598,36 @@ TEST(CarVip, ASecondBoosterWhileArmedOrFlyingDoesNothing) {
     }
 }
 
+// The dim covers the whole screen; the cars the booster may take are marked
+// to be drawn above it, and only while it waits for one.
+TEST(CarVip, OnlyTheCarsTheBoosterMayLiftStayAboveTheDim) {
+    Scenario s(Scenario::Fixture("cars/mystery"));
+    Formed(s);
+    GameManager* gm = s.game->scene().game;
+    Tap(s, 0);  // drives off and reveals cars 1 and 2; car 3 stays hidden
+    s.Run("vip\n");
+    ASSERT_TRUE(gm->blurTop->activeSelf());
+    const auto* rect = gm->blurTop->GetComponent<engine::RectTransform>();
+    const engine::Rect r = rect->CanvasRect(), full = engine::Canvas::ReferenceRect();
+    EXPECT_TRUE(r.x <= full.x && r.y <= full.y && r.width >= full.width && r.height >= full.height)
+        << "the dim covers everything";
+    auto marked = [&s] {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i)
+            if (CarAt(s, i)->gameObject()->aboveDim()) out.push_back(i);
+        return out;
+    };
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2})) << "not the claimed car, not the mystery one";
+    s.game->Advance(0.5f);
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2})) << "kept while the booster waits";
+
+    Tap(s, 2);
+    EXPECT_FALSE(gm->blurTop->activeSelf());
+    EXPECT_TRUE(marked().empty()) << "the booster used";
+    s.game->Advance(0.5f);
+    EXPECT_TRUE(marked().empty());
+}
+
 TEST(CarVip, ReplayAndLevelUpDisarmTheBoosterAndClearItsOverlays) {
     for (bool levelUp : {false, true}) {
         SCOPED_TRACE(levelUp ? "level up" : "replay");
@@ -605,6 +637,8 @@ TEST(CarVip, ReplayAndLevelUpDisarmTheBoosterAndClearItsOverlays) {
         s.Run("vip\n");
         ASSERT_TRUE(gm->blurTop->activeSelf());
         ASSERT_TRUE(gm->blurBot->activeSelf());
+        std::vector<Car*> old = s.game->scene().level->carsSpawn;
+        ASSERT_TRUE(old[0]->gameObject()->aboveDim());
         if (levelUp)
             gm->LevelUp();
         else
@@ -613,6 +647,9 @@ TEST(CarVip, ReplayAndLevelUpDisarmTheBoosterAndClearItsOverlays) {
         EXPECT_FALSE(gm->blurTop->activeSelf());
         EXPECT_FALSE(gm->blurBot->activeSelf());
         EXPECT_TRUE(s.game->scene().screen->vipslotButton->gameObject()->activeSelf());
+        s.game->Advance(0.5f);
+        for (const std::vector<Car*>& cars : {old, s.game->scene().level->carsSpawn})
+            for (Car* car : cars) EXPECT_FALSE(car->gameObject()->aboveDim());
     }
 }
 

@@ -105,6 +105,30 @@ TEST(SceneCollector, GroupsInstancesPerMeshWithWorldMatricesAndMaterials) {
     EXPECT_EQ(c.params, Vec4(0, 0.25f, 0.5f, 0));
 }
 
+// A marked object and its subtree are gathered a second time for the dim,
+// and still drawn in their place; unmarking takes them out again.
+TEST(SceneCollector, MarkedSubtreesAreGatheredAgainAboveTheDim) {
+    Fixture f;
+    SceneObject* car = f.engine.scene().CreateObject("car");
+    f.Add("car_body", Vec3(0, 0, 5), Vec3(1), &car->transform());
+    for (int i = 0; i < 4; ++i)
+        f.Add("wheel", Vec3(float(i), 0.2f, 0), Vec3(0.3f), &car->transform());
+    f.Add("car_body", Vec3(3, 0, 5));  // another car, not marked
+    auto aboveDim = [&f](const char* mesh) {
+        return f.list.aboveDim[size_t(f.meshes.Find(mesh))].size();
+    };
+    car->SetAboveDim(true);
+    f.Collect();
+    EXPECT_EQ(aboveDim("car_body"), 1u);
+    EXPECT_EQ(aboveDim("wheel"), 4u);
+    EXPECT_EQ(f.Solid("car_body"), 2u) << "both still drawn in their place";
+    EXPECT_EQ(f.Solid("wheel"), 4u);
+    car->SetAboveDim(false);
+    f.Collect();
+    EXPECT_EQ(aboveDim("car_body"), 0u);
+    EXPECT_EQ(aboveDim("wheel"), 0u);
+}
+
 // The collector keeps each renderer's mesh id between frames; a new name or a
 // library that changed must still be drawn as what it now is.
 TEST(SceneCollector, ARenamedMeshOrANewLibraryMeshIsDrawnAsItIsNow) {

@@ -452,6 +452,68 @@ TEST_P(GlRender, OnlyAChangedPictureIsDrawnAgain) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// Over a UI dim only the marked objects keep their colour; the UI drawn
+// after the dim stays above them; without a dim a mark changes nothing.
+TEST_P(GlRender, ADimDarkensAllButTheMarkedObjects) {
+    SceneObject* marked = Add("cube", Vec3(-1, 0, 0), Vec3(1), Vec3(0.9f, 0.2f, 0.1f));
+    Add("cube", Vec3(1, 0, 0), Vec3(1), Vec3(0.9f, 0.2f, 0.1f));
+    marked->SetAboveDim(true);
+    const CameraView cam = Front();
+    const Vec3 left(-1, 0, -0.5f), right(1, 0, -0.5f);
+    Frame(cam);
+    const Rgb bright = AtWorld(cam, left), sky = At(2, 2);
+    EXPECT_NEAR(bright.r, 230, 3) << "no dim: the mark alone changes nothing";
+    EXPECT_NEAR(AtWorld(cam, right).r, 230, 3);
+
+    UiDrawList ui;
+    UiRect dim;
+    dim.rect = Vec4(0, 0, kW, kH);
+    dim.color = Vec4(0, 0, 0, 0.5f);
+    ui.AddDim(dim);
+    UiRect badge;  // drawn after the dim, over the marked cube
+    const Vec2 at = ToPixel(cam, left);
+    badge.rect = Vec4(at.x - 2, at.y - 20, 4, 4);
+    badge.color = Vec4(0, 1, 0, 1);
+    ui.AddRect(badge);
+    Frame(cam, &ui);
+    const Rgb kept = AtWorld(cam, left), dimmed = AtWorld(cam, right);
+    EXPECT_NEAR(kept.r, bright.r, 3) << "the marked cube over the dim";
+    EXPECT_NEAR(dimmed.r, bright.r / 2, 4) << "the other one under it";
+    EXPECT_NEAR(At(2, 2).b, sky.b / 2, 4) << "the background is dimmed too";
+    const Rgb b = At(int(at.x), int(at.y - 18));
+    EXPECT_TRUE(b.g > 230 && b.r < 30) << "UI after the dim stays above the marked cube";
+}
+
+TEST_P(GlRender, AChangedMarkIsDrawnAgain) {
+    SceneObject* box = Add("cube", Vec3(0), Vec3(1), Vec3(1, 0, 0));
+    SceneObject* cam = engine.scene().CreateObject("cam");
+    cam->transform().SetLocalPosition(Vec3(0, 0, -6));
+    cam->AddComponent<Camera>();
+    SceneObject* canvas = engine.scene().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* shade = engine.scene().CreateObject("dim", &canvas->transform());
+    shade->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(0), Vec2(1080, 1920));
+    engine::Image* dim = shade->AddComponent<engine::Image>();
+    dim->color = Vec3(0);
+    dim->SetAlpha(0.5f);
+    dim->dim = true;
+    auto changed = [&] {
+        engine.Frame(1.0f / 60.0f);
+        ctx->BindTarget();
+        const bool c = renderer->CollectFrame(engine, kW, kH);
+        if (c) renderer->DrawCollected();
+        return c;
+    };
+    changed();
+    EXPECT_FALSE(changed());
+    box->SetAboveDim(true);
+    EXPECT_TRUE(changed()) << "marked";
+    EXPECT_FALSE(changed());
+    box->SetAboveDim(false);
+    EXPECT_TRUE(changed()) << "unmarked";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_P(GlRender, WithoutACameraDrawsNothingAndSaysSoOnce) {
     Add("cube", Vec3(0), Vec3(1), Vec3(1));
     log::Capture capture;

@@ -108,6 +108,17 @@ TEST(UiCollector, ScaledButtonsShrinkAndPressedOnesDarken) {
     EXPECT_LT(down.rect(0).color.x, 0.95f);
 }
 
+TEST(UiCollector, ADimImageBecomesADimCommand) {
+    UiFixture f;
+    f.Widget(Vec2(0), Vec2(1080, 1920))->AddComponent<Image>()->dim = true;
+    f.Widget(Vec2(10), Vec2(100))->AddComponent<Image>();
+    UiDrawList list = f.Collect(1080, 1920);
+    ASSERT_EQ(list.commands().size(), 2u);
+    EXPECT_EQ(list.commands()[0].kind, UiDrawList::Kind::Dim);
+    EXPECT_EQ(list.rect(list.commands()[0].index).rect, Vec4(0, 0, 1080, 1920));
+    EXPECT_EQ(list.commands()[1].kind, UiDrawList::Kind::Rect);
+}
+
 TEST(UiDrawList, ReusesItsStorageAcrossFrames) {
     UiDrawList list;
     for (int frame = 0; frame < 3; ++frame) {
