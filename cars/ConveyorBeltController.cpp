@@ -40,17 +40,19 @@ void ConveyorBeltController::Init(const std::vector<CarInGarage>& carsData) {
 void ConveyorBeltController::SpawnCar(const std::vector<CarInGarage>& carsData) {
     float spawnX = spawnPoint->position().x;
     loopDistance = std::fabs(spawnX - targetX) + carSpace * float(_carAmount - 1);
-    GameManager* gm = GameManager::Instance;
-    for (size_t i = 0; i < carsData.size(); ++i) {
-        Vec3 at = spawnPoint->position() - Vec3(float(i) * carSpace, 0, 0);
-        engine::SceneObject* o =
-            engine::Pool::Spawn(gm->GetSizePrefab(carsData[i].carSize), at, engine::Identity());
-        Car* car = o ? o->GetComponent<Car>() : nullptr;
-        if (!car) continue;
-        gm->LevelAddCar(car);
-        car->Init(carsData[i].carColor, false);
-        car->conveyorBeltController = this;
-        cars.push_back(car);
+    // Without the controller there are no car templates: the belt runs empty.
+    if (GameManager* gm = GameManager::Instance) {
+        for (size_t i = 0; i < carsData.size(); ++i) {
+            Vec3 at = spawnPoint->position() - Vec3(float(i) * carSpace, 0, 0);
+            engine::SceneObject* o =
+                engine::Pool::Spawn(gm->GetSizePrefab(carsData[i].carSize), at, engine::Identity());
+            Car* car = o ? o->GetComponent<Car>() : nullptr;
+            if (!car) continue;
+            gm->LevelAddCar(car);
+            car->Init(carsData[i].carColor, false);
+            car->conveyorBeltController = this;
+            cars.push_back(car);
+        }
     }
     _carAmount = int(cars.size());
     firstCarIndex = _carAmount;

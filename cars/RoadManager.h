@@ -6,11 +6,13 @@
 
 class RoadManager : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy; without it a car goes straight to its slot's entry.
     static RoadManager* Instance;
 
-    engine::Transform* roadRight = nullptr;
-    engine::Transform* roadLeft = nullptr;
-    engine::Transform* roadDownLeft = nullptr;
+    // ---- Road corners from the layout, set by the scene builder. ----
+    engine::Transform* roadRight = nullptr;     // where the right side's path ends
+    engine::Transform* roadLeft = nullptr;      // where the left side's path ends
+    engine::Transform* roadDownLeft = nullptr;  // the bottom road's corners
     engine::Transform* roadDownRight = nullptr;
 
     void Awake() override { Instance = this; }
@@ -18,10 +20,15 @@ class RoadManager : public engine::Component {
         if (Instance == this) Instance = nullptr;
     }
 
-    /// Calls `callback` once the car has reached the end of the side's path.
+    /// Drives `car` along the path of the side it reached at `speed` world units per second,
+    /// then calls `callback` (at once for the top road; never for a side without a path).
+    /// The legs end when the manager's routines are stopped (a level rebuild), and then
+    /// `callback` is not called.
     void MovePath(RoadType roadType, float speed, engine::Transform* car,
                   engine::Callback callback);
+    /// One leg: straight to `roadPoint`, facing up the board.
     engine::Routine MovePath(engine::Transform* roadPoint, engine::Transform* car, float speed,
                              engine::Callback callback);
+    /// The bottom road: to its nearer corner (ties go left), then up that side.
     engine::Routine PathDown(engine::Transform* car, float speed, engine::Callback callback);
 };

@@ -25,64 +25,102 @@ struct LevelText {
 
 class GameManager : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy; null in game-rule tests that build no controller.
     static GameManager* Instance;
 
-    bool isLose = false;
-    CoinSO coinConfig;
-    std::string cusorFX = "TapFx";
-    engine::AudioSource* music = nullptr;
-    std::string carCollideFx = "CollideFx";
-    engine::SceneObject* blurTop = nullptr;
+    // ---- Authored: set by the scene builder before Awake, never written in play. ----
+    CoinSO coinConfig;                       // coins per car size and booster prices
+    CarSizeSO carSizeConfig;                 // size key -> car template
+    CarDirectionSO directionConfig;          // direction key -> Euler angles in degrees
+    std::string cusorFX = "TapFx";           // pool template shown where the board is tapped, 1 s
+    std::string carCollideFx = "CollideFx";  // pool template shown where a stall strikes, 0.6 s
+    engine::AudioSource* music = nullptr;    // the looping music; paused while sound is off
+    engine::SceneObject* blurTop = nullptr;  // the VIP booster's dims (ActiveBlur)
     engine::SceneObject* blurBot = nullptr;
-    CarSizeSO carSizeConfig;
+    std::vector<LevelText> jsonDatas;  // the level list, in play order (text 1 first)
+    Level* levelManager = nullptr;     // the board
+
+    // ---- Lookups built from the tables in Awake; one run. ----
     std::map<int, std::string> _carSizeDictionary;
-    CarDirectionSO directionConfig;
     std::map<int, engine::Vec3> _carDirectionDictionary;
-    int currentLevel = 1;
-    std::vector<LevelText> jsonDatas;
-    LevelDataJson levelDataJSON;
-    Level* levelManager = nullptr;
-    int _levelIndex = 1;
+
+    // ---- Progress, mirrored from the store: read by LoadDataPref, written by
+    // LevelUpData (saved at once); SpawnLevel brings currentLevel into the list. ----
+    int currentLevel = 1;  // 1-based index into jsonDatas of the level being played
+    int _levelIndex = 1;   // the level number the player sees; rises at every win, never cycles
+
+    // ---- One level. ----
+    LevelDataJson levelDataJSON;  // parsed by SpawnLevel; what Replay rebuilds
+    /// Set by the queue when the level is lost (ShowRevial), cleared by Replay and Revival.
+    bool isLose = false;
+
+    // ---- Settings, mirrored from the store (LoadDataPref; the settings popup writes both). ----
     bool canPlayMusic = true;
     bool canHaptic = true;
 
+    /// Builds the lookups and reads progress (first-run defaults written); caps the frame rate
+    /// at 60.
     void Awake() override;
+    /// Builds the saved level.
     void Start() override;
+    /// Shows the saves-failing toast once per run of failures, and the tap effect on a press.
     void Update() override;
     void OnDestroy() override;
 
     int CurrentLevel() const { return currentLevel; }
+    /// Reads progress and settings from the store into the fields above and onto the play
+    /// screen. A stored value outside its bounds reads as the nearest bound.
     void LoadDataPref();
     /// Calls `callback` and charges the price when the balance allows it, else shows "Not enough
-    /// coin".
+    /// coin". The balance is saved at once; a negative price charges nothing.
     void SpendCoin(int spendCoin, engine::Callback callback);
+    /// Adds to the saved balance (saturating) and shows it. Any time.
     void AddCoin(int addCoin);
     /// The car template name stored under a size key; "" (with a log line) when absent.
     const std::string& GetSizePrefab(int index) const;
+    /// The rotation for a direction key; identity (with a log line) when absent.
     engine::Quat GetDirection(int index) const;
+    /// From the win popup, after LevelUpData: resets the slots and builds the next board.
     void LevelUp();
+    /// Saves the win: the next text and the next shown number. Once per won level (the queue's
+    /// win sequence); LevelUp then builds it.
     void LevelUpData();
     /// The text a win on text `level` leads to in a list of `count` texts.
     static int NextLevel(int level, int count);
     /// The seed of a level's random stream: the run's seed and the level's
     /// shown number, so a build deals the same whatever was played before.
     static std::uint32_t LevelSeed(std::uint32_t runSeed, int levelIndex);
+    /// Rebuilds the board being played from levelDataJSON (the replay and lose popups).
+    /// Ignored, with a log line, once the win sequence has started.
     void Replay();
+    /// The continue's grant without the popup's part: the Sort booster, and the level is no
+    /// longer lost.
     void Revival();
     /// What an accepted continue grants, whoever paid: the continue popup's
     /// Revival (Revival, the first locked ads slot opens, the popup hides, the
     /// queue is tested again); the same without the popup when there is none.
     void ContinueGranted();
+    /// Arms the VIP booster: the next tapped car is flown to the VIP slot. Ignored, with a log
+    /// line, while one is armed or the plane is flying.
     void VipSlot();
+    /// The boosters, once paid for: recolour the board's free cars, reorder the queue.
     void Shuffle();
     void Sort();
+    /// A car released during play (garage, belt) joins the board's list.
     void LevelAddCar(Car* car);
+    /// Clears the board and builds text `currentLevel` (one past the list: the last text, with a
+    /// log line). A text that does not parse leaves the board empty and sets buildError().
     void SpawnLevel();
+    /// Pauses or resumes the music; no effect without a music source.
     void PlayMusic(bool canPlay);
     void SpawnCarCollideFx(engine::Vec3 position);
+    /// True while the pointer is over a UI element that takes input.
     bool IsPointerOverUIObject() const;
+    /// Shows or hides the VIP booster's dims.
     void ActiveBlur(bool isActive);
+    /// A level number as the three digits analytics events use ("007").
     static std::string ConvertLevelText(int level);
+    /// Cheats with nothing bound to them: skip a level, add 10000 coins.
     void HackLevel();
     void HackCoin();
 

@@ -15,6 +15,7 @@
 
 void Level::SpawnLevel(const LevelDataAtrribute& data, float sx, float sz) {
     GameManager* gm = GameManager::Instance;
+    if (!gm) return;
     for (const CarAtrributeJson& info : data.CarInfo) {
         const std::string& prefab = gm->GetSizePrefab(info.carSize);
         engine::SceneObject* o =

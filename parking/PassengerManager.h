@@ -14,27 +14,40 @@ class Level;
 
 class PassengerManager : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy; null in tests that build no queue.
     static PassengerManager* Instance;
     static constexpr int kPlaces = 13;
 
-    std::string passengerPrefab = "Passenger";
-    engine::Transform* passengerParent = nullptr;
-    float passengerMoveTime = 0.25f;
-    engine::TextLabel* passengerLeftText = nullptr;
-    int _currentPassengerAmount = 0;
-    int horizontalIndex = 8;
-    bool isFirstPassengerMoving = true;
-    engine::Transform* firstPoint = nullptr;
-    std::vector<engine::Transform*> passengerPosition;
+    // ---- Set by the scene builder from the layout, never written in play. ----
+    std::string passengerPrefab = "Passenger";          // pool template
+    engine::Transform* passengerParent = nullptr;       // parent of every spawned passenger
+    engine::TextLabel* passengerLeftText = nullptr;     // shows _currentPassengerAmount
+    std::vector<engine::Transform*> passengerPosition;  // the places; [0] is the head's
+    int horizontalIndex = 8;                  // the corner place: the first leg runs up to it
+    engine::Transform* firstPoint = nullptr;  // where a boarding passenger steps out to
+    engine::Transform* spawnPos = nullptr;    // where the run-in starts
+    engine::Transform* spawnNextPassenger = nullptr;  // where a refill appears
+
+    // ---- Tuning, in seconds and world units per second. ----
+    float passengerMoveTime = 0.25f;  // a move up by one place
+    float delaySpawn = 0.12f;         // between two passengers starting the run-in
+    float passengerSpeed = 5;         // the run-in
+    float timeToShowMad = 3;          // the wait before and after a round of angry emoji
+
+    // ---- One level: SpawnFirstTurn fills them, Replay empties them. ----
+    /// Standing in the places, head first; a boarding passenger leaves it at once.
     std::vector<Passenger*> passengers;
+    /// Colours not yet spawned, next first; a refill spawns the front one.
     std::vector<ColorType> passengerColors;
+    /// Walking to a car; each removes itself on boarding (RemovePassengerQueue).
     std::vector<Passenger*> passengersOutQueue;
-    float timeToShowMad = 3;
+    /// Passengers not yet sent to a car (the counter); lowered by each boarding.
+    int _currentPassengerAmount = 0;
+    /// True while the head waits for a car; false from a boarding until the advance
+    /// tests the queue again. A car that parks tests the queue only while it is true.
+    bool isFirstPassengerMoving = true;
+    /// True once the run-in has ended; cars take no tap before.
     bool passsengerInPos = false;
-    engine::Transform* spawnNextPassenger = nullptr;
-    float delaySpawn = 0.12f;
-    float passengerSpeed = 5;
-    engine::Transform* spawnPos = nullptr;
 
     void Awake() override { Instance = this; }
     void OnDestroy() override {
@@ -42,20 +55,32 @@ class PassengerManager : public engine::Component {
     }
 
     // The queue.
+    /// Builds the level's queue from its colour list and starts the run-in. After Replay.
     void SpawnFirstTurn(const std::vector<int>& passengerInt);
+    /// Spawns the next colour at `pos` at the back of the queue; nothing when none is left.
     void SpawnPassenger(engine::Transform* pos);
+    /// Moves every standing passenger to its place (passengerMoveTime).
     void ResetAllPassengerPosition();
+    /// Despawns the queue and the walkers and stops every queue routine: before a rebuild.
     void Replay();
 
     // The rules.
+    /// Tests the head: boards it on a parked car of its colour, else waits (a slot without a
+    /// parked car)
+    /// or, when every slot holds a parked car, loses. An empty queue wins, once. Safe at any time
+    /// after SpawnFirstTurn, also while a boarding is under way: it then sees the new head.
     void FirstPassengerCheck();
+    /// A walker has boarded; unknown passengers are ignored.
     void RemovePassengerQueue(Passenger* passenger);
+    /// The Sort booster: reorders the colours (standing and to come) to feed the parked cars and
+    /// the last `sortCarBonus` cars of `level` that can leave, then tests the head. `level` may
+    /// be null.
     void Sort(Level* level);
     /// After an accepted continue has opened its slot: test the queue again so
-    /// it never stays stuck.
+    /// it never stays stuck. Nothing while an advance is pending (it tests by itself).
     void ResumeAfterContinue();
 
-    /// True from the moment the win sequence starts.
+    /// True from the moment the win sequence starts until Replay.
     bool won() const { return won_; }
 
     /// The Sort booster's selection: for each demanded colour in turn, the
