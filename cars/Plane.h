@@ -6,16 +6,19 @@
 
 class Plane : public engine::Component {
   public:
-    engine::Transform* vipSlot = nullptr;
+    // ---- Set by the scene builder from the layout; times in seconds. ----
+    engine::Transform* vipSlot = nullptr;        // where a lifted car is set down
+    float moveTime = 1;                          // the approach, and again the carry
+    float rotationTime = 0.1f;                   // the turn to the slot's heading
+    float moveOutTime = 0.5f;                    // the flight out, 20 world units ahead
+    engine::AudioSource* audioSource = nullptr;  // the engine, played while sound is on
+    /// Where the plane waits hidden: its position at every activation (OnEnable).
     engine::Vec3 _startPosition{0};
-    float moveTime = 1;
-    float rotationTime = 0.1f;
-    float moveOutTime = 0.5f;
-    engine::AudioSource* audioSource = nullptr;
 
     void OnEnable() override;
     /// Shows the plane and flies the whole rescue; calls `callback` once, when
-    /// the car is set down. Hiding the plane (a reset) ends the flight.
+    /// the car is set down. Hiding the plane (a reset) ends the flight. One
+    /// flight at a time: the controller refuses a second booster while it flies.
     void RescueCar(engine::Transform* car, engine::Callback callback);
 
   private:

@@ -11,17 +11,22 @@
 
 class CarMaterialData : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy; null in tests that build no materials (nothing is
+    /// recoloured then).
     static CarMaterialData* Instance;
 
-    std::vector<ColorType> _materials;
-    MaterialSO carMaterialConfig;
-    std::map<ColorType, engine::Material> _carMaterialDictionary;
-    engine::Material secretCar;
-    MaterialSO seat4Config;
-    std::map<ColorType, engine::Material> _seat4Materials;
+    // ---- Authored colour tables, set by the scene builder before Awake. ----
+    MaterialSO carMaterialConfig;  // the general table: passengers, seat figures, indicators
+    MaterialSO seat4Config;        // car bodies, by size
     MaterialSO seat6Config;
+    MaterialSO seat8Config;      // the ten-seaters
+    engine::Material secretCar;  // a mystery car's body while hidden
+
+    // ---- Built from the tables in Awake; one run. ----
+    std::vector<ColorType> _materials;  // every colour, in kAllColors order
+    std::map<ColorType, engine::Material> _carMaterialDictionary;
+    std::map<ColorType, engine::Material> _seat4Materials;
     std::map<ColorType, engine::Material> _seat6Materials;
-    MaterialSO seat8Config;
     std::map<ColorType, engine::Material> _seat8Materials;
 
     void Awake() override;
@@ -29,9 +34,15 @@ class CarMaterialData : public engine::Component {
         if (Instance == this) Instance = nullptr;
     }
 
+    // Lookups, after Awake. A colour missing from its table logs a line and gives a
+    // magenta "Missing" material.
+    /// A car body: the table of the car's size (the general table for CarType::None).
     const engine::Material& GetCarMaterial(ColorType carColorType, CarType carType) const;
     const engine::Material& GetPassengerMaterial(ColorType colorType) const;
+    /// From the general table.
     const engine::Material& GetMaterial(ColorType carColorType) const;
+    /// A colour drawn from the game's stream among all but the last `endIndex` of
+    /// `_materials` (None is last).
     ColorType GetRadomColor(int endIndex) const;
     /// Whether the table a car of that size uses holds the colour.
     bool HasCarMaterial(ColorType carColorType, CarType carType) const;

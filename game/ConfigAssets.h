@@ -13,16 +13,16 @@
 #include "engine/core/Result.h"
 #include "game/Enums.h"
 
-/// Coin prices and rewards (coins.json).
+/// Coin prices and rewards (coins.json), all in coins.
 struct CoinSO {
-    int seat4coin = 0;
+    int seat4coin = 0;  // paid when a full car of that size leaves
     int seat6coin = 0;
     int seat10coin = 0;
-    int sortCoin = 0;
+    int sortCoin = 0;  // the boosters' and the continue's prices
     int shuffleCoin = 0;
     int vipSlotCoin = 0;
     int revivalCoin = 0;
-    int rewardCoin = 0;
+    int rewardCoin = 0;  // the win's reward, before the multiplier
 };
 
 struct CarSizeAttribute {

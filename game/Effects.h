@@ -11,8 +11,8 @@ class EffectAutoPlay : public engine::Component {
 /// The coin that pops above a slot when a full car leaves: rises and spins.
 class CoinLift : public engine::Component {
   public:
-    float rise = 1.2f;
-    float duration = 0.9f;
+    float rise = 1.2f;      // world units
+    float duration = 0.9f;  // seconds
     void OnEnable() override;
 };
 

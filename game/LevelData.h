@@ -43,6 +43,7 @@ struct ConveyorBelt {
 };
 
 struct LevelDataAtrribute {
+    /// World units per level unit along X and Z; see LevelScales.
     float LevelScaleX = 0;
     float LevelScaleY = 0;
     /// The passenger queue, head first.
