@@ -10,8 +10,11 @@
 
 class AudioAssistan : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy; null in tests that build no sounds (nothing plays).
     static AudioAssistan* Instance;
 
+    // The source and the clips, from the sound bank: set by the scene builder, fixed for
+    // the run. A null clip plays nothing.
     engine::AudioSource* audioSource = nullptr;
     const engine::AudioClip* clickButton = nullptr;
     const engine::AudioClip* win = nullptr;

@@ -18,7 +18,9 @@ class QuitPopup;
 
 class BackKey : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy.
     static BackKey* Instance;
+    /// Set by the scene builder; without it the back key with no popup open does nothing.
     QuitPopup* quitPopup = nullptr;
 
     void Awake() override { Instance = this; }

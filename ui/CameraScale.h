@@ -9,8 +9,11 @@
 
 class CameraScale : public engine::Component {
   public:
+    /// The picture's shape, width by height (only the ratio counts); set by the scene builder.
     engine::Vec2 targetSize{1, 1};
 
     void Start() override { Fit(); }
+    /// Fits the camera's viewport and the UI's screen rectangle to the present screen.
+    /// Nothing without a camera on its object or with an empty screen.
     void Fit();
 };

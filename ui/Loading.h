@@ -12,11 +12,13 @@ class SceneLoad;
 
 class Loading : public engine::Component {
   public:
+    // Set by the start-up scene's builder (game/StartupScene), never written after.
     /// The background load of "GamePlay", its activation held back.
     engine::SceneLoad* asyncOperation = nullptr;
     engine::Image* loadingImage = nullptr;
     /// Seconds the bar takes to fill.
     float duration = 5;
 
+    /// Starts the fill; its end allows the held activation.
     void Start() override;
 };

@@ -20,6 +20,7 @@ class Transform;
 
 class MoneyClaimFx : public engine::Component {
   public:
+    // ---- Built by BuildWinPopup (game/WinPopupUi), never written after. ----
     /// The target icon; it pulses when a coin lands.
     engine::Transform* moneyIcon = nullptr;
     /// The reference spawn point, and the two corners of the scatter box around it.
@@ -28,6 +29,7 @@ class MoneyClaimFx : public engine::Component {
     engine::Transform* maxRdTrans = nullptr;
     /// The pool template of one flying coin (a UI image).
     std::string moneyIconPrefab = "MoneyIcon";
+    /// The scatter box in canvas space, measured at each ClaimMoney.
     engine::Vec3 _minRdPos{0};
     engine::Vec3 _maxRdPos{0};
 

@@ -11,6 +11,7 @@ class Button;
 
 class ParkingPopup : public PopupBase {
   public:
+    // Built by the popup builders (game/PopupUi), never written after.
     engine::Button* adsSlot = nullptr;
     engine::Button* closeButton = nullptr;
 

@@ -28,8 +28,10 @@ class WinPopup;
 
 class PlayScreen : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy; null in tests that build no screen (nothing shown).
     static PlayScreen* Instance;
 
+    // ---- Built by BuildPlayScreenUi (game/PlayScreenUi), never written after. ----
     LosePopup* losePopup = nullptr;
     ParkingPopup* parkingPopup = nullptr;
     ContinuePopup* continuePopup = nullptr;
@@ -46,12 +48,14 @@ class PlayScreen : public engine::Component {
     engine::Button* settingButton = nullptr;
     engine::Text* levelText = nullptr;
     engine::Text* coinText = nullptr;
-    std::string _level = "LEVEL ";
     engine::SceneObject* notiGO = nullptr;
     engine::Image* notiImg = nullptr;
     engine::Text* notiText = nullptr;
     engine::SceneObject* popupRate = nullptr;
-    std::string noAds = "VIDEO ADS NOT AVAILABLE!!!";
+    std::string _level = "LEVEL ";                     // the level text's prefix
+    std::string noAds = "VIDEO ADS NOT AVAILABLE!!!";  // the toast of an offer with no video
+
+    /// The player closed the rating popup: not offered again this run (RateGame writes it).
     bool isClose = false;
 
     void Awake() override { Instance = this; }
@@ -73,8 +77,10 @@ class PlayScreen : public engine::Component {
     void ShowConinue();
     /// ShowRate(), then the win popup.
     void ShowWin();
+    /// "LEVEL <levelIndex>" and the balance, as the controller tells them.
     void SetLevelText(int levelIndex);
     void SetCoinText(int coin);
+    /// The VIP booster's button: hidden while the booster is armed, back at every build.
     void ActiveVipSlotButton(bool isActive);
     /// The rating popup when (currentLevel - 1) % 5 == 0, "rateGame" is 0 and
     /// the player has not closed it in this run.
@@ -84,7 +90,7 @@ class PlayScreen : public engine::Component {
     /// none is left over a fresh board. The win popup joins here.
     void HideLevelPopups();
 
-    /// Told of every toast posted (the headless driver reports them); the
+    /// Told of every toast posted (the headless driver sets it, for the run); the
     /// screen itself keeps none.
     std::function<void(std::string_view)> toastSink;
 };

@@ -14,14 +14,17 @@ class SceneObject;
 
 class PopupCheckInternet : public engine::Component {
   public:
+    /// The blocking popup, built with the watch (game/StartupScene); hidden until a check fails.
     engine::SceneObject* checkInternetPopup = nullptr;
     /// Seconds of real time between two checks.
     float interval = 2;
 
+    /// Starts the one check loop of the run.
     void Start() override;
     /// Quits the application (the popup's button).
     void QuitGame();
 
+    /// The blocking popup is up (it stays up for the rest of the run).
     bool popupShown() const;
 
   private:

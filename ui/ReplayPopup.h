@@ -9,6 +9,7 @@ class Button;
 
 class ReplayPopup : public PopupBase {
   public:
+    // Built by the popup builders (game/PopupUi), never written after.
     engine::Button* closeButton = nullptr;
     engine::Button* replayButton = nullptr;
 

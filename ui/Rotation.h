@@ -4,6 +4,7 @@
 
 class Rotation : public engine::Component {
   public:
+    // Set by the template that carries it, never written in play.
     /// Degrees per second.
     float m_Speed = 100;
     bool isRotateX = false;

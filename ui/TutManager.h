@@ -17,17 +17,22 @@ class Car;
 
 class TutManager : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy; null in tests that build no tutorial.
     static TutManager* Instance;
 
+    // ---- Set by BuildTutManager (game/TutorialHand) from the layout, never written after. ----
     /// Where the level builder places the cars.
     engine::Transform* level = nullptr;
+    engine::Transform* hand = nullptr;
+    engine::Vec3 pos1{0}, pos2{0}, pos3{0}, pos4{0};  // the hand, world position per stage
+
+    // ---- One run of the tutorial: StartTut resets them. ----
     /// 1 to 4 guide the first to fourth car; 5 is the end.
     int currentStage = 1;
-    std::vector<Car*> cars;
-    std::vector<engine::BoxCollider*> colliders;
-    engine::Transform* hand = nullptr;
-    engine::Vec3 pos1{0}, pos2{0}, pos3{0}, pos4{0};
-    /// The tutorial is over for this player; taps no longer advance it.
+    std::vector<Car*> cars;                       // the board's cars, in building order
+    std::vector<engine::BoxCollider*> colliders;  // theirs, disabled until their stage
+    /// The tutorial is over for this player (a saved level above 1, or tutorialOff; read in
+    /// Awake); taps no longer advance it.
     bool _isDoneTuttor = true;
     /// A switch for tests and tools that play levels in any order: the
     /// tutorial counts as done, as it does with a saved level above 1.

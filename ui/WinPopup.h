@@ -20,6 +20,7 @@ class MoneyClaimFx;
 
 class WinPopup : public engine::Component {
   public:
+    // ---- Built by BuildWinPopup (game/WinPopupUi), never written after. ----
     /// Its rotation about z picks the multiplier.
     engine::Transform* arrow = nullptr;
     /// The arrow's authored swing, found on the arrow when the popup first shows.
@@ -28,13 +29,15 @@ class WinPopup : public engine::Component {
     engine::Text* rewardBonus = nullptr;  // the multiplied reward, every frame
     engine::Text* bonusText = nullptr;    // _bonusText and the multiplier, every frame
     std::string _bonusText = "GET X";
-    int _rewardCoin = 0;
     engine::Button* noThankButton = nullptr;
     engine::Button* rewardButton = nullptr;
     engine::SceneObject* nothank = nullptr;
     engine::SceneObject* reward = nullptr;
     MoneyClaimFx* moneyClaimFx = nullptr;
     engine::Transform* moneySpawn = nullptr;
+
+    /// The base reward in coins, read from the coin table at each showing.
+    int _rewardCoin = 0;
 
     /// The no-thanks object starts from zero scale (its own appear animation
     /// grows it back); the popup and both buttons show.
