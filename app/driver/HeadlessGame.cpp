@@ -253,14 +253,20 @@ engine::Result<void> HeadlessGame::TapSlot(int rank) {
     return engine::Fail("no ads slot of rank " + std::to_string(rank));
 }
 
-engine::Result<void> HeadlessGame::Press(const std::string& path) {
+engine::Result<engine::Vec2> HeadlessGame::ButtonScreenPoint(const std::string& path) {
     engine::SceneObject* o = engine_->scene().FindPath(path);
     if (!o || !o->activeInHierarchy()) return engine::Fail("no active object at '" + path + "'");
     auto* button = o->GetComponent<engine::Button>();
     auto* rect = o->GetComponent<engine::RectTransform>();
     if (!button || !rect) return engine::Fail("'" + path + "' is not a button");
     engine::Rect r = engine_->ui().CanvasToScreen(rect->CanvasRect());
-    TapAt(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    return engine::Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+}
+
+engine::Result<void> HeadlessGame::Press(const std::string& path) {
+    auto at = ButtonScreenPoint(path);
+    if (!at.ok()) return engine::Fail(at.error());
+    TapAt(at.value().x, at.value().y);
     return {};
 }
 

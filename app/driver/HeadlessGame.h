@@ -90,6 +90,8 @@ class HeadlessGame {
     void Back();
     /// Clicks the active button at that object path through the pointer.
     engine::Result<void> Press(const std::string& path);
+    /// The screen point (pixels, top-left origin) a press of that button goes to.
+    engine::Result<engine::Vec2> ButtonScreenPoint(const std::string& path);
 
     /// The state object (one line of JSON); events, toasts and sounds are
     /// those since the previous call (events: since the start with recordEvents).

@@ -7,8 +7,9 @@
 // frames are slow (RenderScale), and the camera refits its 9:16 picture when
 // that changes.
 //
-// For tests the page gets window.carparkState() (the driver's state object)
-// and window.carparkScreenPoint(i) (car i's centre in CSS pixels).
+// For tests the page gets window.carparkState() (the driver's state object),
+// window.carparkScreenPoint(i) (car i's centre in CSS pixels) and
+// window.carparkButtonPoint(path) (where a press of that button goes, CSS pixels).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -87,6 +88,13 @@ EM_JS(void, carpark_page_event, (const char* name, const char* detail), {
 EM_JS(void, carpark_expose, (), {
     window.carparkState = function() { return JSON.parse(UTF8ToString(_carpark_state_json())); };
     window.carparkScreenPoint = function(i) { return JSON.parse(UTF8ToString(_carpark_screen_point_json(i))); };
+    window.carparkButtonPoint = function(path) {
+        var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
+        stringToUTF8(path, p, n);
+        var r = JSON.parse(UTF8ToString(_carpark_button_point_json(p)));
+        _free(p);
+        return r;
+    };
 });
 // clang-format on
 
@@ -267,6 +275,18 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* carpark_state_json() {
     if (!g_page->game) return "null";
     g_page->reply = g_page->game->StateJson();
+    return g_page->reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* carpark_button_point_json(const char* path) {
+    if (!g_page->game) return "null";
+    auto at = g_page->game->ButtonScreenPoint(path);
+    if (!at.ok()) return "null";
+    char text[96];
+    std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}",
+                  g_page->left + double(at.value().x) / g_page->toPixelX,
+                  g_page->top + double(at.value().y) / g_page->toPixelY);
+    g_page->reply = text;
     return g_page->reply.c_str();
 }
 

@@ -1,0 +1,161 @@
+// The page's pictures for docs/look.md, taken in Debian's headless Chromium
+// (WebGL 2 through SwiftShader) on a 390 x 844 phone at device pixel ratio 3:
+// level 25 upright, with the symbols, with the VIP dim (bought through its
+// popup like a player would), turned to landscape, and crops at device
+// pixels of the labels and of a few cars. It also measures the symbols as drawn: two loads that
+// differ only in the "Symbols" switch, and the pixels that changed grouped
+// into blobs, the roofs' on the board and the passengers' above it. Not a
+// test: pictures and figures for the docs.
+//   node web/test/page-screenshots.mjs [SITE] [OUT_DIR]
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from './serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const SITE = process.argv[2] ?? join(here, '..', '..', 'build', 'web', 'site');
+const OUT = process.argv[3] ?? join(here, '..', '..', 'docs', 'screenshots', 'page');
+const PHONE = { width: 390, height: 844 };
+const DPR = 3;
+const LEVEL = 25;
+
+const site = await serve(SITE);
+const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+              '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath: process.env.CARPARK_CHROMIUM ?? '/usr/bin/chromium', args, headless: true });
+mkdirSync(OUT, { recursive: true });
+
+// A page on level LEVEL with coins to spend and the symbols switch as given.
+async function open(symbols) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true });
+  await context.addInitScript(({ level, symbols }) => {
+    const p = 'com.carpark.game/';
+    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000, symbols })) localStorage.setItem(p + k, 'i:' + v);
+  }, { level: LEVEL, symbols: symbols ? 1 : 0 });
+  const page = await context.newPage();
+  await page.goto(site.url);
+  await page.waitForFunction(() => {
+    const s = window.carparkState?.();
+    return s && s.scene === 'GamePlay' && s.passsengerInPos;
+  }, null, { timeout: 120_000 });
+  await page.waitForTimeout(1500);  // the last passengers settle
+  return { context, page };
+}
+
+async function press(page, path) {
+  const at = await page.evaluate((p) => window.carparkButtonPoint(p), path);
+  if (!at) throw new Error(`no button at ${path}`);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+const shot = (page, name, extra = {}) => page.screenshot({ path: join(OUT, name), scale: 'css', ...extra });
+
+// The changed pixels of two device-pixel screenshots as blobs: their boxes in CSS pixels.
+async function changedBlobs(page, a, b) {
+  return page.evaluate(async ({ a, b, dpr }) => {
+    const pixels = async (b64) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${b64}`;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+    const A = await pixels(a), B = await pixels(b);
+    const w = A.width, h = A.height, seen = new Uint8Array(w * h), blobs = [];
+    const differs = (i) => Math.abs(A.data[4 * i] - B.data[4 * i]) + Math.abs(A.data[4 * i + 1] - B.data[4 * i + 1]) +
+                           Math.abs(A.data[4 * i + 2] - B.data[4 * i + 2]) > 60;
+    for (let start = 0; start < w * h; ++start) {
+      if (seen[start] || !differs(start)) continue;
+      let x0 = w, y0 = h, x1 = 0, y1 = 0, n = 0;
+      const stack = [start];
+      seen[start] = 1;
+      while (stack.length) {
+        const i = stack.pop(), x = i % w, y = (i - x) / w;
+        x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y); ++n;
+        for (const j of [i - 1, i + 1, i - w, i + w]) {
+          if (j < 0 || j >= w * h || seen[j] || Math.abs((j % w) - x) > 1 || !differs(j)) continue;
+          seen[j] = 1;
+          stack.push(j);
+        }
+      }
+      if (n >= 20) blobs.push({ x: x0 / dpr, y: y0 / dpr, w: (x1 - x0 + 1) / dpr, h: (y1 - y0 + 1) / dpr });
+    }
+    return blobs;
+  }, { a: a.toString('base64'), b: b.toString('base64'), dpr: DPR });
+}
+
+try {
+  const plain = await open(false);
+  await shot(plain.page, 'portrait.png');
+  // The queue's counter and the VIP space with their labels, at the phone's own pixels.
+  await plain.page.screenshot({ path: join(OUT, 'labels_device_pixels.png'), scale: 'device',
+                                clip: { x: 75, y: 150, width: 240, height: 150 } });
+  // Turned on its side: bars of grass and the hint to turn upright.
+  await plain.page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await plain.page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'flex', null, { timeout: 10_000 });
+  await plain.page.waitForTimeout(1500);
+  await shot(plain.page, 'landscape.png');
+  await plain.page.setViewportSize(PHONE);
+  await plain.page.waitForTimeout(1500);
+  // The VIP booster bought with coins: the dim over all but the cars it may lift.
+  await press(plain.page, 'PlayScreen/vipslotButton');
+  await plain.page.waitForTimeout(800);
+  await press(plain.page, 'PlayScreen/VipSlotPopup/card/cointButton');
+  await plain.page.waitForFunction(() => window.carparkState().canMoveByVipSlot, null, { timeout: 10_000 });
+  await plain.page.waitForTimeout(800);
+  await shot(plain.page, 'vip.png');
+  await plain.context.close();
+
+  const { context, page } = await open(true);
+  await shot(page, 'symbols.png');
+  // A few cars at the phone's own pixels.
+  const car = await page.evaluate(() => window.carparkScreenPoint(0));
+  await page.screenshot({
+    path: join(OUT, 'symbols_device_pixels.png'), scale: 'device',
+    clip: { x: Math.max(0, car.x - 70), y: Math.max(0, car.y - 70), width: 140, height: 140 },
+  });
+  // The same board with the switch turned off and on again in the settings:
+  // what changed is the symbols. The page lowers its drawing size while frames
+  // are slow (the popup's animation), so both pictures must share one size.
+  const toggle = async () => {
+    await press(page, 'PlayScreen/settingButton');
+    await page.waitForTimeout(800);
+    await press(page, 'PlayScreen/SettingPopup/card/symbolSetting');
+    await page.waitForTimeout(300);
+    await press(page, 'PlayScreen/SettingPopup/card/closeButton');
+    await page.waitForTimeout(2000);
+    return page.evaluate(() => `${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`);
+  };
+  let blobs = [];
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    const offSize = await toggle();
+    const withoutSymbols = await page.screenshot();
+    const onSize = await toggle();
+    const withSymbols = await page.screenshot();
+    if (offSize !== onSize) continue;
+    blobs = await changedBlobs(page, withoutSymbols, withSymbols);
+    break;
+  }
+  await context.close();
+
+  // The queue and its symbols stand above the board (its far edge is at about 0.4 of the page).
+  const cars = blobs.filter((b) => b.y > PHONE.height * 0.38), people = blobs.filter((b) => b.y <= PHONE.height * 0.38);
+  const median = (v) => v.sort((x, y) => x - y)[Math.floor(v.length / 2)];
+  const sizes = (list) => list.length ? { count: list.length, medianCss: median(list.map((b) => Math.max(b.w, b.h))).toFixed(1),
+                                           minCss: Math.min(...list.map((b) => Math.max(b.w, b.h))).toFixed(1),
+                                           maxCss: Math.max(...list.map((b) => Math.max(b.w, b.h))).toFixed(1) } : null;
+  const report = { viewport: PHONE, dpr: DPR, level: LEVEL, roofSymbols: sizes(cars), passengerSymbols: sizes(people) };
+  writeFileSync(join(OUT, 'symbol_sizes.json'), JSON.stringify(report, null, 1) + '\n');
+  console.log(JSON.stringify(report));
+} finally {
+  await browser.close();
+  await site.close();
+}
