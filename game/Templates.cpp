@@ -147,7 +147,7 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     q->castShadow = false;
     q->gameObject()->AddComponent<FaceCamera>();
     car->questionMark = q->gameObject();
-    AddSymbol(*shake, Vec3(0, h + 0.12f, -l * 0.34f), 0.6f, car, nullptr);
+    AddSymbol(*shake, Vec3(0, h + 0.2f, -l * 0.36f), 0.8f, car, nullptr);
     SceneObject* confetti = Child(*shake, "confeti", Vec3(0, h + 0.2f, 0));
     confetti->AddComponent<engine::ParticleEffect>()->style = "confetti";
     car->confeti = confetti;
@@ -188,7 +188,7 @@ void BuildPassenger(SceneObject& root) {
         e->gameObject()->SetActive(false);
         p->angryEmoji.push_back(e->gameObject());
     }
-    AddSymbol(root, Vec3(0, 1.25f, 0), 0.55f, nullptr, p);
+    AddSymbol(root, Vec3(0, 1.32f, 0), 0.75f, nullptr, p);
     // "run" bobs the figure, "idle" settles it.
     Transform* fig = &figure->transform();
     p->animator = root.AddComponent<engine::Animator>();
