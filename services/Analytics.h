@@ -17,11 +17,13 @@ class Analytics {
     using Sink = std::function<void(std::string_view eventName)>;
     using ParamSink = std::function<void(std::string_view eventName, const Params& params)>;
 
-    /// Logs one event by name ("START_LEVEL_001", "BUTTON_SORT_OPEN", ...).
+    /// Logs one event by name ("START_LEVEL_001", "BUTTON_SORT_OPEN", ...). Any time; without
+    /// a current engine only the sinks hear it.
     static void LogEvent(std::string_view name);
     /// Logs one event with named parameters, kept in this order.
     static void LogEvent(std::string_view name, const Params& params);
-    /// Adds a sink; returns its id for RemoveSink.
+    /// Adds a sink (process-wide, until removed); returns its id for RemoveSink. A sink may
+    /// add or remove sinks while it is told of an event.
     static int AddSink(Sink sink);
     static int AddSink(ParamSink sink);
     static void RemoveSink(int id);

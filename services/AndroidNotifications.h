@@ -1,6 +1,7 @@
 #pragma once
 // The bridge to the platform's local-notification service: the permission,
 // the one channel, and notifications with the game's icons repeating weekly.
+// Every call goes to the current engine's notification service.
 #include <string>
 
 #include "engine/core/Component.h"

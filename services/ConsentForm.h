@@ -14,6 +14,7 @@ class LocalConsentService;
 
 class ConsentForm : public engine::Component {
   public:
+    // Built by BuildConsentForm, never written after.
     engine::Button* acceptButton = nullptr;
     engine::Button* declineButton = nullptr;
 

@@ -32,7 +32,7 @@ class ManagerAds : public engine::Component {
     /// The single instance; set in Awake, cleared in OnDestroy.
     static ManagerAds* ins;
 
-    // Settings (assets/config/services.json).
+    // Settings (assets/config/services.json): set by BuildServices, never written after.
     std::string appKeyAndroid;
     std::string appKeyIOS;
     std::string mediationPlatformName;
@@ -44,10 +44,12 @@ class ManagerAds : public engine::Component {
 
     /// The key handed to the ad network: appKeyAndroid once started.
     std::string appKey;
+    // The video being shown: set by ShowRewarded, cleared when its callback runs.
     /// The callback of the video being shown, or none.
     RewardCallback OnCompleteRewardMethod;
+    /// The shown video earned its reward (false again at the next ShowRewarded).
     bool receivedRewardComplete = false;
-    /// Automatic reloads after failed loads in this run; never reset.
+    /// Automatic reloads after failed loads in this run (at most 11); never reset.
     int countLoadRewardVideo = 0;
 
     // What the driver and tests watch.

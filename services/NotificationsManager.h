@@ -13,18 +13,25 @@ class AndroidNotifications;
 
 class NotificationsManager : public engine::Component {
   public:
+    /// Set in Awake, cleared in OnDestroy.
     static NotificationsManager* Instance;
 
+    /// Set by BuildServices before Awake; Start needs it.
     AndroidNotifications* androidNotifications = nullptr;
-    /// Title and body split at the "|"; the spaces around it belong to them.
+    /// The ten messages, filled by the constructor. Title and body split at the "|"; the
+    /// spaces around it belong to them.
     std::vector<std::string> notiDataBuilder;
+    /// How many of the messages the rotation uses; 0 schedules nothing.
     int length = 10;
 
     NotificationsManager();
+    /// Listens to the app's focus for the run.
     void Awake() override;
+    /// Asks for the permission and registers the channel.
     void Start() override;
     void OnDestroy() override;
 
+    /// A loss of focus rebuilds the schedule; a return does nothing.
     void OnApplicationFocus(bool hasFocus);
     /// Cancels every notification and schedules the fourteen of the week ahead.
     void ScheduleWeek();

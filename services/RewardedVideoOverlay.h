@@ -21,6 +21,7 @@ class RewardedVideoOverlay : public engine::Component {
   public:
     static constexpr const char* kConfirmText = "Close the video and lose the reward?";
 
+    // Built by BuildRewardedVideoOverlay, never written after.
     engine::Text* countdownText = nullptr;
     engine::Button* closeButton = nullptr;
     engine::Button* playButton = nullptr;  // the advertisement's own call to action
@@ -34,6 +35,8 @@ class RewardedVideoOverlay : public engine::Component {
     void Update() override;
     void OnDestroy() override;
 
+    /// The network presents a video (Bind wires both): the countdown from its length, the
+    /// confirmation closed. Hide also stops the advertisement's animation.
     void Show();
     void Hide();
     bool shown() const;
