@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -209,11 +210,15 @@ TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
     ASSERT_TRUE(catalog.ok()) << catalog.error();
     const std::vector<std::string> all = ShippedLevels();
     int played = 0;
-    // No win leads to the last text: after the last but one the game cycles.
-    for (size_t i = 1; i + 1 < all.size(); ++i) {
+    // Each level after the one before it; no win leads to the last text:
+    // after the last but one the game goes back to 25.
+    std::vector<std::pair<size_t, size_t>> runs;  // (before, after) as list positions
+    for (size_t i = 1; i + 1 < all.size(); ++i) runs.push_back({i - 1, i});
+    if (all.size() > 25) runs.push_back({all.size() - 2, 24});
+    for (auto [before, i] : runs) {
         const LevelDataAtrribute& d = catalog.value().levels[i].data.LevelData;
         if (d.GarageInfo.empty() && d.ConveyorBeltInfo.empty()) continue;
-        LevelGame g{int(i)};  // the level before, by its own number
+        LevelGame g{int(before) + 1};  // the level before, by its own number
         ASSERT_TRUE(g.game);
         // The win popup's close, without its second of coins: the next level
         // is built between frames, where a fresh start builds it, so its
@@ -221,19 +226,20 @@ TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
         // Rated already: the rating popup, due after some wins, would stand
         // in front of the next level.
         std::istringstream in("pref rateGame 1\n" +
-                              ReadText(kSolutions + "/" + all[i - 1] + ".txt"));
+                              ReadText(kSolutions + "/" + all[before] + ".txt"));
         std::ostringstream out, err;
-        EXPECT_EQ(RunScript(*g.game, in, out, err), 0) << all[i - 1] << ": " << err.str();
+        EXPECT_EQ(RunScript(*g.game, in, out, err), 0) << all[before] << ": " << err.str();
         WinPopup* popup = g.game->scene().screen->winPopup;
-        EXPECT_TRUE(popup->gameObject()->activeSelf()) << all[i - 1] << ": no win popup";
+        EXPECT_TRUE(popup->gameObject()->activeSelf()) << all[before] << ": no win popup";
         popup->Hide();
         g.game->scene().game->LevelUp();
         std::istringstream next(ReadText(kSolutions + "/" + all[i] + ".txt"));
         EXPECT_EQ(RunScript(*g.game, next, out, err), 0)
-            << all[i] << " after " << all[i - 1] << ": " << err.str();
+            << all[i] << " after " << all[before] << ": " << err.str();
         json st = g.State();
-        EXPECT_EQ(st["levelIndex"].get<int>(), int(i) + 2) << all[i] << " after " << all[i - 1];
-        EXPECT_TRUE(st["won"].get<bool>()) << all[i] << " played after " << all[i - 1];
+        EXPECT_EQ(st["levelIndex"].get<int>(), int(before) + 3)
+            << all[i] << " after " << all[before];
+        EXPECT_TRUE(st["won"].get<bool>()) << all[i] << " played after " << all[before];
         ++played;
     }
     EXPECT_GT(played, 0) << "no shipped level has a garage or a belt";
