@@ -5,7 +5,11 @@
 // after warm-up (the goal is 0: a frame of play allocates nothing).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,7 +20,10 @@
 #include "app/driver/Script.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/FileRecordStore.h"
+#include "engine/platform/LocalAnalytics.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
 #include "parking/PassengerManager.h"
@@ -109,15 +116,31 @@ Solution BusiestSolution() {
     return sol;
 }
 
+// The analytics file of this run's games, removed at exit.
+const std::string& RecordsFile() {
+    struct File {
+        std::string path;
+        ~File() { std::remove(path.c_str()); }
+    };
+    static const File file{(std::filesystem::temp_directory_path() /
+                            ("carpark_bench_" + std::to_string(getpid()) + ".jsonl"))
+                               .string()};
+    return file.path;
+}
+
 // A game on the solution's level, started as `--level N` starts it.
 std::unique_ptr<HeadlessGame> StartOn(int level) {
     HeadlessOptions o;
     o.assetsDir = CARPARK_ASSETS_DIR;
     o.startLevel = level;
     o.recordEvents = false;  // a live game keeps no event log nobody reads
-    // Nor a log of its sounds: the recording backend is for tests.
-    o.configureEngine = [](engine::Engine& e) {
+    // Nor a log of its sounds: the recording backend is for tests. Analytics
+    // lines go to a file, as the window keeps them (headless they stay in
+    // memory, and every line kept is a new string).
+    o.configureEngine = [path = RecordsFile()](engine::Engine& e) {
         e.SetAudio(std::make_unique<engine::SilentAudioBackend>());
+        e.services().analytics = std::make_unique<engine::LocalAnalytics>(
+            std::make_unique<engine::FileRecordStore>(path), engine::LocalAnalytics::Options{});
     };
     auto g = HeadlessGame::Create(o);
     if (!g.ok()) return nullptr;

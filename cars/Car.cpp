@@ -91,6 +91,9 @@ void Car::InitAttribute() {
     gameObject()->SetLayer(engine::Layers::Car);
     carBox = nullptr;
     carsBehind.clear();
+    // Room for the mystery cars that can stand against one car, so a reveal
+    // noted during play allocates nothing whichever pooled car takes the role.
+    carsBehind.reserve(8);
     for (engine::SceneObject* f : fakePasengers) f->SetActive(false);
 }
 

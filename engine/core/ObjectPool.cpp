@@ -43,6 +43,8 @@ SceneObject* ObjectPool::Spawn(std::string_view name, Vec3 position, Quat rotati
         o->poolTemplate_ = std::string(name);
         e->builder(*o);
         ++e->built;
+        // Room for every object of the template: a despawn in play never allocates.
+        e->free.reserve(e->built);
     }
     o->inPool_ = false;
     o->transform().SetParent(parent, false);

@@ -5,9 +5,7 @@
 // `rotateBytes` it becomes <name>.1<ext> (replacing an older one) and a fresh
 // file starts, so the folder holds at most two files of a few megabytes.
 #if !defined(__EMSCRIPTEN__)
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "engine/platform/RecordStore.h"
 
@@ -21,7 +19,7 @@ class FileRecordStore final : public RecordStore {
     FileRecordStore(const FileRecordStore&) = delete;
     FileRecordStore& operator=(const FileRecordStore&) = delete;
 
-    void Append(std::string line) override;
+    void Append(std::string_view line) override;
     void Flush() override;
 
     const std::string& path() const { return path_; }
@@ -32,7 +30,8 @@ class FileRecordStore final : public RecordStore {
     std::string path_;
     std::size_t batch_;
     std::size_t rotateBytes_;
-    std::vector<std::string> pending_;
+    std::string pending_;  // the batch, one line after another; its buffer is reused
+    std::size_t pendingLines_ = 0;
     bool failed_ = false;  // one log line, not one per batch
 };
 

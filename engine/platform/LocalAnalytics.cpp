@@ -1,6 +1,8 @@
 #include "engine/platform/LocalAnalytics.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -23,18 +25,99 @@ std::string LocalAnalytics::NewSessionId() {
     return s;
 }
 
+namespace {
+void AppendJsonString(std::string& out, std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+template <typename Int>
+void AppendInt(std::string& out, Int v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, std::size_t(r.ptr - buf));
+}
+
+void AppendDouble(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";  // as JSON has no infinity
+        return;
+    }
+    // nlohmann's own shortest form, so a line reads as its dump wrote it.
+    char buf[64];
+    const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, std::size_t(end - buf));
+}
+}  // namespace
+
+void LocalAnalytics::AppendLine(std::string& out, std::int64_t time, std::string_view session,
+                                std::uint64_t seq, std::string_view name,
+                                const AnalyticsParams& params) {
+    out += "{\"time\":";
+    AppendInt(out, time);
+    out += ",\"session\":";
+    AppendJsonString(out, session);
+    out += ",\"seq\":";
+    AppendInt(out, seq);
+    out += ",\"name\":";
+    AppendJsonString(out, name);
+    out += ",\"params\":{";
+    bool first = true;
+    for (const AnalyticsParam& a : params) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonString(out, a.name);
+        out += ':';
+        if (const auto* text = std::get_if<std::string>(&a.value))
+            AppendJsonString(out, *text);
+        else if (const auto* number = std::get_if<double>(&a.value))
+            AppendDouble(out, *number);
+        else
+            AppendInt(out, std::get<std::int64_t>(a.value));
+    }
+    out += "}}";
+}
+
 std::string LocalAnalytics::Line(std::int64_t time, const std::string& session, std::uint64_t seq,
                                  std::string_view name, const AnalyticsParams& params) {
-    nlohmann::ordered_json j;
-    j["time"] = time;
-    j["session"] = session;
-    j["seq"] = seq;
-    j["name"] = std::string(name);
-    nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (const AnalyticsParam& a : params)
-        std::visit([&](const auto& v) { p[a.name] = v; }, a.value);
-    j["params"] = p;
-    return j.dump();
+    std::string out;
+    AppendLine(out, time, session, seq, name, params);
+    return out;
 }
 
 LocalAnalytics::LocalAnalytics(std::unique_ptr<RecordStore> store, Options options)
@@ -72,11 +155,16 @@ std::size_t LocalAnalytics::held() const {
 }
 
 void LocalAnalytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_.push_back(Line(options_.clock(), session_, ++seq_, name, params));
+    // One buffer for every line: after the first events a line costs no allocation.
+    line_.clear();
+    AppendLine(line_, options_.clock(), session_, ++seq_, name, params);
+    if (enabled_) {
+        Deliver();  // what was held goes first
+        store_->Append(line_);
+        return;
     }
-    if (enabled_) Deliver();
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.push_back(line_);
 }
 
 void LocalAnalytics::Deliver() {
@@ -84,9 +172,10 @@ void LocalAnalytics::Deliver() {
     std::vector<std::string> lines;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (held_.empty()) return;
         lines.swap(held_);
     }
-    for (std::string& l : lines) store_->Append(std::move(l));
+    for (const std::string& l : lines) store_->Append(l);
 }
 
 void LocalAnalytics::Poll(double realNow) {

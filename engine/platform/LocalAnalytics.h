@@ -43,6 +43,9 @@ class LocalAnalytics final : public AnalyticsService {
     /// Events logged and not yet delivered.
     std::size_t held() const;
 
+    /// Appends the JSON line of one event to `out` (no newline).
+    static void AppendLine(std::string& out, std::int64_t time, std::string_view session,
+                           std::uint64_t seq, std::string_view name, const AnalyticsParams& params);
     /// The JSON line of one event.
     static std::string Line(std::int64_t time, const std::string& session, std::uint64_t seq,
                             std::string_view name, const AnalyticsParams& params);
@@ -57,7 +60,8 @@ class LocalAnalytics final : public AnalyticsService {
     std::string session_;
     std::atomic<bool> enabled_{false};
     mutable std::mutex mutex_;
-    std::vector<std::string> held_;
+    std::vector<std::string> held_;  // logged before collection was on
+    std::string line_;               // the line being logged, reused
     std::uint64_t seq_ = 0;
     double lastFlush_ = 0;
     std::thread worker_;

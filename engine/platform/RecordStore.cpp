@@ -2,9 +2,9 @@
 
 namespace engine {
 
-void MemoryRecordStore::Append(std::string line) {
+void MemoryRecordStore::Append(std::string_view line) {
     if (lines_.size() >= capacity_) lines_.erase(lines_.begin(), lines_.begin() + capacity_ / 4);
-    lines_.push_back(std::move(line));
+    lines_.emplace_back(line);
 }
 
 }  // namespace engine

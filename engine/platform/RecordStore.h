@@ -3,6 +3,7 @@
 // JSON object a line. Appends may be buffered; Flush makes them durable (as far
 // as the backend can). Used from the main thread only.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -10,7 +11,8 @@ namespace engine {
 class RecordStore {
   public:
     virtual ~RecordStore() = default;
-    virtual void Append(std::string line) = 0;
+    /// Takes a copy of the line (without its newline); the caller may reuse its buffer.
+    virtual void Append(std::string_view line) = 0;
     virtual void Flush() = 0;
 };
 
@@ -18,7 +20,7 @@ class RecordStore {
 class MemoryRecordStore final : public RecordStore {
   public:
     explicit MemoryRecordStore(std::size_t capacity = 20000) : capacity_(capacity) {}
-    void Append(std::string line) override;
+    void Append(std::string_view line) override;
     void Flush() override {}
     const std::vector<std::string>& lines() const { return lines_; }
 

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -142,6 +144,41 @@ TEST(LocalAnalytics, HoldsEventsUntilCollectionIsOnThenDeliversThemInOrder) {
     EXPECT_NE(lines->lines()[2].find(R"("seq":3,"name":"PLAY_LEVEL_001")"), std::string::npos);
 }
 
+// The line is written by hand (it reuses one buffer); it must read exactly as
+// the JSON library's dump of the same object, escapes and numbers included.
+TEST(LocalAnalytics, ALineReadsAsTheJsonDumpOfTheEvent) {
+    const std::vector<AnalyticsParams> cases = {
+        {},
+        {{"text", std::string("quote \" back \\ nl \n tab \t cr \r bell \x07 del \x7f")}},
+        {{"utf8", std::string("Grüße 🚗")}, {"empty", std::string()}},
+        {{"a", 0.5},
+         {"b", 0.1},
+         {"c", 5.0},
+         {"d", -0.0},
+         {"e", 1e21},
+         {"f", 1.5e-7},
+         {"g", 123456789012.0},
+         {"h", 1.0 / 3.0}},
+        {{"inf", 1.0 / 0.0}},
+        {{"min", std::numeric_limits<std::int64_t>::min()},
+         {"max", std::numeric_limits<std::int64_t>::max()},
+         {"zero", std::int64_t(0)}},
+    };
+    for (const AnalyticsParams& params : cases) {
+        nlohmann::ordered_json j;
+        j["time"] = std::int64_t(-5);
+        j["session"] = "s\"1";
+        j["seq"] = std::uint64_t(18446744073709551615u);
+        j["name"] = "ev\u0001";
+        nlohmann::ordered_json p = nlohmann::ordered_json::object();
+        for (const AnalyticsParam& a : params)
+            std::visit([&](const auto& v) { p[a.name] = v; }, a.value);
+        j["params"] = p;
+        EXPECT_EQ(LocalAnalytics::Line(-5, "s\"1", 18446744073709551615u, "ev\u0001", params),
+                  j.dump());
+    }
+}
+
 TEST(LocalAnalytics, AnAsyncCheckEnablesCollectionFromItsThread) {
     LocalAnalytics::Options o;
     o.asyncCheck = true;
@@ -150,7 +187,7 @@ TEST(LocalAnalytics, AnAsyncCheckEnablesCollectionFromItsThread) {
     struct Lines final : RecordStore {
         std::vector<std::string>* out;
         explicit Lines(std::vector<std::string>* o) : out(o) {}
-        void Append(std::string line) override { out->push_back(std::move(line)); }
+        void Append(std::string_view line) override { out->emplace_back(line); }
         void Flush() override {}
     };
     std::vector<std::string> lines;

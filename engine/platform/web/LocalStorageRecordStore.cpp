@@ -50,20 +50,17 @@ LocalStorageRecordStore::~LocalStorageRecordStore() {
     Flush();
 }
 
-void LocalStorageRecordStore::Append(std::string line) {
-    pending_.push_back(std::move(line));
-    if (pending_.size() >= batch_) Flush();
+void LocalStorageRecordStore::Append(std::string_view line) {
+    if (pendingLines_ > 0) pending_ += '\n';
+    pending_ += line;
+    if (++pendingLines_ >= batch_) Flush();
 }
 
 void LocalStorageRecordStore::Flush() {
-    if (pending_.empty()) return;
-    std::string joined;
-    for (const std::string& l : pending_) {
-        if (!joined.empty()) joined += '\n';
-        joined += l;
-    }
+    if (pendingLines_ == 0) return;
+    carpark_records_append(key_.c_str(), pending_.c_str(), capacity_);
     pending_.clear();
-    carpark_records_append(key_.c_str(), joined.c_str(), capacity_);
+    pendingLines_ = 0;
 }
 
 }  // namespace engine

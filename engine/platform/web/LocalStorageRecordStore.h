@@ -16,14 +16,15 @@ class LocalStorageRecordStore final : public RecordStore {
     /// `name` picks the key: "com.carpark.game/records/<name>".
     explicit LocalStorageRecordStore(std::string name, int capacity = 3000, std::size_t batch = 16);
     ~LocalStorageRecordStore() override;
-    void Append(std::string line) override;
+    void Append(std::string_view line) override;
     void Flush() override;
 
   private:
     std::string key_;
     int capacity_;
     std::size_t batch_;
-    std::vector<std::string> pending_;
+    std::string pending_;  // the batch's lines joined by '\n', its buffer reused
+    std::size_t pendingLines_ = 0;
 };
 
 }  // namespace engine
