@@ -5,5 +5,6 @@
 
 class Road : public engine::Component {
   public:
+    /// Set by the scene builder from the layout, never written after.
     RoadType roadType = RoadType::None;
 };

@@ -33,6 +33,8 @@ class ColorSymbols {
 /// colour is revealed. Changes the mesh only when the colour changes.
 class ColorSymbol : public engine::Component {
   public:
+    // Set by the car's or the passenger's template (one owner, the other null), never
+    // written after.
     const Car* car = nullptr;
     const Passenger* passenger = nullptr;
     engine::MeshRenderer* render = nullptr;

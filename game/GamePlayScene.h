@@ -26,6 +26,7 @@ class RoadManager;
 class PlayScreen;
 class TutManager;
 
+/// The managers the builder made, valid for the scene's life.
 struct GamePlay {
     GameManager* game = nullptr;
     Level* level = nullptr;

@@ -7,5 +7,7 @@
 struct AssetCatalog;
 class SoundBank;
 
+/// Once per engine, before anything is spawned (the play scene's builder, the icon tool);
+/// `assets` and `sounds` must outlive the pool.
 void RegisterTemplates(engine::ObjectPool& pool, const AssetCatalog& assets,
                        const SoundBank& sounds);
