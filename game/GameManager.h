@@ -58,8 +58,8 @@ class GameManager : public engine::Component {
     bool canPlayMusic = true;
     bool canHaptic = true;
 
-    /// Builds the lookups and reads progress (first-run defaults written); caps the frame rate
-    /// at 60.
+    /// Builds the lookups and reads progress (first-run defaults written); asks for 60 frames
+    /// a second.
     void Awake() override;
     /// Builds the saved level.
     void Start() override;

@@ -21,7 +21,7 @@ class SlotManager : public engine::Component {
     // ---- Set by the scene builder, never written in play. ----
     Slot* vipSLot = nullptr;
     Plane* plane = nullptr;       // the VIP flight; without one a lifted car lands at once
-    std::vector<Slot*> adsSlots;  // the locked slots a continue or a video opens, by rank
+    std::vector<Slot*> adsSlots;  // the slots a continue or a video unlocks, layout order
     /// World units from a slot's entry into its parking place (measured in Start).
     float distanceFromRoadToSlot = 0;
 
@@ -79,7 +79,7 @@ class SlotManager : public engine::Component {
     /// An opened ads slot joins the list behind the VIP and always-open slots, by its rank
     /// `slotIndex` (from 1), whatever the order they open in.
     void AddRewardSlot(int slotIndex, Slot* slot);
-    /// The locked ads slot of lowest rank; null when all are open.
+    /// The first ads slot still locked; null when all are open.
     Slot* FirstAdsSlot() const;
     /// Flies `car` to the VIP slot and calls `callback` once it is set down (at once
     /// without a plane). After the claim (Car::VipSlotSetting).
