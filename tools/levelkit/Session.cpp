@@ -264,18 +264,28 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session) {
             round =
                 std::max(round, (float(belt->_carAmount) + 1) * belt->carSpace / belt->carSpeed);
         std::vector<std::set<CarSet>> lanes = std::vector<std::set<CarSet>>(size_t(beltCars));
+        // A place counts only with the step before it: a gap open for one step
+        // alone is one a replay a frame off would miss, so no recording uses it.
+        std::vector<CarSet> before(size_t(beltCars), 0);
+        std::vector<bool> shownBefore(size_t(beltCars), false);
         bool crossed = false;
         for (float t = 0; t <= round + 1e-3f; t += kStep) {
             for (int b = boardCars; b < boardCars + beltCars; ++b) {
                 engine::SceneObject* o = cars[size_t(b)]->gameObject();
-                if (!o->activeInHierarchy()) continue;
+                const size_t k = size_t(b - boardCars);
+                if (!o->activeInHierarchy()) {
+                    shownBefore[k] = false;
+                    continue;
+                }
                 CarSet lane = 0;
                 for (int d = 0; d < n; ++d) {
                     if (isBelt(d)) continue;
                     only({b, d});
                     if (!cars[size_t(b)]->CanGo()) lane |= Bit(d);
                 }
-                lanes[size_t(b - boardCars)].insert(lane);
+                if (shownBefore[k]) lanes[k].insert(lane | before[k]);
+                before[k] = lane;
+                shownBefore[k] = true;
             }
             if (!crossed) {
                 for (int c = 0; c < n && !crossed; ++c) {
@@ -462,15 +472,28 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
     // belt car must be in sight with its lane clear.
     auto waitForTap = [&](size_t n) {
         if (n >= taps.size()) return 0;
-        return wait(
-            [&] {
-                const int c = gameIndex(taps[n]);
-                if (c < 0 || c >= int(cars.size())) return false;
-                Car* car = cars[size_t(c)];
-                return car->gameObject()->activeInHierarchy() && !car->hasSlot && car->_canMove &&
-                       car->CanGo();
-            },
-            30);
+        auto ready = [&] {
+            const int c = gameIndex(taps[n]);
+            if (c < 0 || c >= int(cars.size())) return false;
+            Car* car = cars[size_t(c)];
+            return car->gameObject()->activeInHierarchy() && !car->hasSlot && car->_canMove &&
+                   car->CanGo();
+        };
+        int steps = wait(ready, 30);
+        // A car that has only just come free (into sight on its belt, out of
+        // its garage) is tapped a step later, once it is still free: a replay
+        // whose frames fall a little off, as after a won level, must not tap
+        // on the edge.
+        while (steps > 0) {
+            if (steps * kStep > 30) return -1;
+            advance();
+            ++steps;
+            if (ready()) return steps;
+            const int more = wait(ready, 30);
+            if (more < 0) return -1;
+            steps += more;
+        }
+        return steps;
     };
     auto tapName = [&](size_t n) {
         return "tap " + std::to_string(n + 1) + " (car " + std::to_string(taps[n]) + ")";
