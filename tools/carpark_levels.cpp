@@ -242,6 +242,21 @@ int ForEachLevel(const Options& o, const char* verb, Need need, Each each,
     return failed ? 2 : 0;
 }
 
+// Records on a fresh session with a step to spare before each car that has
+// just come free; an order that needs a car free for single steps is
+// recorded again without it.
+template <typename RecordOn>
+engine::Result<Recording> Recorded(const Options& o, const std::string& file, RecordOn record) {
+    engine::Result<Recording> rec = engine::Fail("not recorded");
+    for (bool spare : {true, false}) {
+        auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
+        if (!session.ok()) return engine::Fail(session.error());
+        rec = record(*session.value(), spare);
+        if (rec.ok()) break;
+    }
+    return rec;
+}
+
 int SolveLevels(const Options& o) {
     int unknown = 0, failed = 0;
     int status = ForEachLevel(
@@ -262,15 +277,13 @@ int SolveLevels(const Options& o) {
                              file.c_str(), r.states);
                 return false;
             }
-            auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
-            if (!session.ok()) {
-                std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
-                return false;
-            }
             const std::string name = fs::path(file).stem().string();
-            auto rec = RecordWin(*session.value(), level.puzzle, r.taps,
+            auto rec = Recorded(o, file, [&](LevelSession& s, bool spare) {
+                return RecordWin(s, level.puzzle, r.taps,
                                  name + ": " + std::to_string(r.taps.size()) + " taps, " +
-                                     std::to_string(level.puzzle.queue.size()) + " passengers");
+                                     std::to_string(level.puzzle.queue.size()) + " passengers",
+                                 spare);
+            });
             if (!rec.ok()) {
                 std::fprintf(stderr, "%s: the game does not follow the found order (%s): %s\n",
                              file.c_str(), Taps(r.taps).c_str(), rec.error().c_str());
@@ -359,17 +372,14 @@ int RecordLevels(const Options& o, const std::string& tapList) {
             ++failed;
             continue;
         }
-        auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
-        if (!session.ok()) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
-            ++failed;
-            continue;
-        }
         const std::string name = fs::path(file).stem().string();
-        auto rec = RecordTaps(*session.value(), order,
+        auto rec = Recorded(o, file, [&](LevelSession& s, bool spare) {
+            return RecordTaps(s, order,
                               name + ": " + std::to_string(order.size()) + " taps, " +
                                   std::to_string(parsed.value().LevelData.GuestColor.size()) +
-                                  " passengers");
+                                  " passengers",
+                              spare);
+        });
         std::string why;
         if (!rec.ok() || !Replays(o, file, rec.value().script, &why)) {
             std::fprintf(stderr, "%s: the order %s does not win: %s\n", file.c_str(),

@@ -264,28 +264,18 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session) {
             round =
                 std::max(round, (float(belt->_carAmount) + 1) * belt->carSpace / belt->carSpeed);
         std::vector<std::set<CarSet>> lanes = std::vector<std::set<CarSet>>(size_t(beltCars));
-        // A place counts only with the step before it: a gap open for one step
-        // alone is one a replay a frame off would miss, so no recording uses it.
-        std::vector<CarSet> before(size_t(beltCars), 0);
-        std::vector<bool> shownBefore(size_t(beltCars), false);
         bool crossed = false;
         for (float t = 0; t <= round + 1e-3f; t += kStep) {
             for (int b = boardCars; b < boardCars + beltCars; ++b) {
                 engine::SceneObject* o = cars[size_t(b)]->gameObject();
-                const size_t k = size_t(b - boardCars);
-                if (!o->activeInHierarchy()) {
-                    shownBefore[k] = false;
-                    continue;
-                }
+                if (!o->activeInHierarchy()) continue;
                 CarSet lane = 0;
                 for (int d = 0; d < n; ++d) {
                     if (isBelt(d)) continue;
                     only({b, d});
                     if (!cars[size_t(b)]->CanGo()) lane |= Bit(d);
                 }
-                if (shownBefore[k]) lanes[k].insert(lane | before[k]);
-                before[k] = lane;
-                shownBefore[k] = true;
+                lanes[size_t(b - boardCars)].insert(lane);
             }
             if (!crossed) {
                 for (int c = 0; c < n && !crossed; ++c) {
@@ -437,7 +427,8 @@ class CarMap {
 // checks after each tap that the game agrees with it. With a puzzle the taps
 // are puzzle cars, without one indices of the game's car list.
 engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
-                                 const std::vector<int>& taps, const std::string& title) {
+                                 const std::vector<int>& taps, const std::string& title,
+                                 bool spare) {
     HeadlessGame& g = session.game();
     Recording rec;
     std::ostringstream script;
@@ -480,6 +471,7 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
                    car->CanGo();
         };
         int steps = wait(ready, 30);
+        if (!spare) return steps;
         // A car that has only just come free (into sight on its belt, out of
         // its garage) is tapped a step later, once it is still free: a replay
         // whose frames fall a little off, as after a won level, must not tap
@@ -606,13 +598,14 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
 }  // namespace
 
 engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
-                                    const std::vector<int>& taps, const std::string& title) {
-    return Record(session, &puzzle, taps, title);
+                                    const std::vector<int>& taps, const std::string& title,
+                                    bool spare) {
+    return Record(session, &puzzle, taps, title, spare);
 }
 
 engine::Result<Recording> RecordTaps(LevelSession& session, const std::vector<int>& taps,
-                                     const std::string& title) {
-    return Record(session, nullptr, taps, title);
+                                     const std::string& title, bool spare) {
+    return Record(session, nullptr, taps, title, spare);
 }
 
 engine::Result<PlayResult> PlayScript(LevelSession& session, const std::string& script) {

@@ -55,16 +55,22 @@ struct Recording {
 
 /// Plays `taps` in the session, waiting after each until the game settles,
 /// checks after each that the game agrees with the puzzle, and returns the
-/// commands that reproduce the game up to the win.
+/// commands that reproduce the game up to the win. With `spare`, a car that
+/// has only just come free (into sight on its belt, out of its garage) is
+/// tapped a step later, once it is still free, so a replay whose frames fall a
+/// little off (as after a won level) does not tap on the edge; an order that
+/// needs a car free for single steps then fails, and can be recorded again
+/// in a fresh session without `spare`.
 engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
-                                    const std::vector<int>& taps, const std::string& title);
+                                    const std::vector<int>& taps, const std::string& title,
+                                    bool spare = true);
 
 /// The same for a tap order found by hand, on a level the puzzle model leaves
 /// out (garages, belts): each tap must send its car, no tap may lose the level
 /// and the order must win. Indices are those of the game's car list, which
 /// grows as garages release cars.
 engine::Result<Recording> RecordTaps(LevelSession& session, const std::vector<int>& taps,
-                                     const std::string& title);
+                                     const std::string& title, bool spare = true);
 
 struct PlayResult {
     bool won = false;
