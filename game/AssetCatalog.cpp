@@ -216,17 +216,19 @@ engine::Result<AssetCatalog> LoadAssetCatalogFromMemory(const AssetTexts& texts)
     keys.sizesFile = texts.sizes.fileName;
     keys.directionsFile = texts.directions.fileName;
     keys.materialsFile = texts.materials.fileName;
+    c.levels.reserve(texts.levels.size());
     for (const AssetText& t : texts.levels) {
-        LevelFile level{t.fileName, t.text, {}};
-        if (!Take(ParseLevelText(t.text, t.fileName), level.data, errors)) continue;
+        // The data serves the check only: the game parses the level it builds.
+        LevelDataJson data;
+        if (!Take(ParseLevelText(t.text, t.fileName), data, errors)) continue;
         if (tables) {
-            auto fits = CheckLevel(level.data, t.fileName, keys);
+            auto fits = CheckLevel(data, t.fileName, keys);
             if (!fits.ok()) {
                 errors.push_back(fits.error());
                 continue;
             }
         }
-        c.levels.push_back(std::move(level));
+        c.levels.push_back({t.fileName, t.text});
     }
     if (texts.levels.empty()) errors.push_back("levels: no level texts");
     if (!errors.empty()) return engine::Fail(JoinLines(errors));
@@ -238,6 +240,10 @@ engine::Result<AssetCatalog> LoadAssetCatalog(const std::string& assetsDir,
     auto texts = ReadAssetTexts(assetsDir, levelsDir);
     if (!texts.ok()) return engine::Fail(texts.error());
     return LoadAssetCatalogFromMemory(texts.value());
+}
+
+engine::Result<LevelDataJson> ParseLevel(const LevelFile& level) {
+    return ParseLevelText(level.text, level.fileName);
 }
 
 engine::Result<void> CheckLevelAgainstTables(const LevelDataJson& level, std::string_view fileName,

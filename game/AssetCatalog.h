@@ -1,7 +1,9 @@
 #pragma once
 // Everything the game reads from assets/ at start, parsed and checked as a
 // whole: the tables on their own, then every level against the tables. A
-// catalog that loads is one the game can build every level of.
+// catalog that loads is one the game can build every level of. Levels are
+// kept as their texts: each is parsed for the check and its data let go, and
+// the game parses again only the level it builds.
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,8 +24,8 @@ inline constexpr const char* kGarageBeltFile = "config/garage_belt.json";
 struct LevelFile {
     /// The name its errors carry, e.g. "levels/level_003.json".
     std::string fileName;
+    /// The checked text (ParseLevel gives its data).
     std::string text;
-    LevelDataJson data;
 };
 
 struct AssetCatalog {
@@ -69,6 +71,10 @@ engine::Result<AssetCatalog> LoadAssetCatalogFromMemory(const AssetTexts& texts)
 /// ReadAssetTexts followed by LoadAssetCatalogFromMemory.
 engine::Result<AssetCatalog> LoadAssetCatalog(const std::string& assetsDir,
                                               const std::string& levelsDir = "");
+
+/// A level's data, parsed from its text again. A level of a loaded catalog
+/// always parses; the Result is for a LevelFile put together by hand.
+engine::Result<LevelDataJson> ParseLevel(const LevelFile& level);
 
 /// Whether the tables of `catalog` hold every size, direction and colour the
 /// level asks for (board, garage and belt cars, and the passenger queue).

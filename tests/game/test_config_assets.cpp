@@ -123,7 +123,9 @@ TEST(ShippedAssets, LoadCleanlyWithTheAuthoredValues) {
     EXPECT_EQ(c.levels[0].fileName, levels.path.filename().string() + "/level_002.json");
     EXPECT_EQ(c.levels[1].fileName, levels.path.filename().string() + "/level_010.json");
     EXPECT_EQ(c.levels[0].text, kLevel);
-    EXPECT_EQ(c.levels[0].data.LevelData.CarInfo.size(), 2u);
+    auto data = ParseLevel(c.levels[0]);
+    ASSERT_TRUE(data.ok()) << data.error();
+    EXPECT_EQ(data.value().LevelData.CarInfo.size(), 2u);
 }
 
 TEST(ShippedAssets, ColourTablesHoldTenDistinctColours) {

@@ -42,7 +42,9 @@ TEST(Determinism, ARecordingPlayedTwiceGivesTheSameStateOutput) {
     std::vector<int> levels = {2};
     const auto& all = catalog.value().levels;
     for (size_t i = 0; i < all.size(); ++i) {
-        const LevelDataAtrribute& d = all[i].data.LevelData;
+        auto data = ParseLevel(all[i]);
+        ASSERT_TRUE(data.ok()) << data.error();
+        const LevelDataAtrribute& d = data.value().LevelData;
         if (!d.GarageInfo.empty() || !d.ConveyorBeltInfo.empty()) {
             levels.push_back(int(i) + 1);
             break;

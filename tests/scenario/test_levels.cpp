@@ -192,7 +192,10 @@ TEST_P(ShippedLevel, PassengersOfEachColourFillItsSeats) {
     auto catalog = LoadAssetCatalog(kAssets);
     ASSERT_TRUE(catalog.ok()) << catalog.error();
     const LevelFile& level = catalog.value().levels[size_t(NumberOf(GetParam()) - 1)];
-    for (const std::string& p : levelkit::PassengerProblems(level.data.LevelData, catalog.value()))
+    auto data = ParseLevel(level);
+    ASSERT_TRUE(data.ok()) << data.error();
+    for (const std::string& p :
+         levelkit::PassengerProblems(data.value().LevelData, catalog.value()))
         ADD_FAILURE() << level.fileName << ": " << p;
 }
 
@@ -216,7 +219,9 @@ TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
     for (size_t i = 1; i + 1 < all.size(); ++i) runs.push_back({i - 1, i});
     if (all.size() > 25) runs.push_back({all.size() - 2, 24});
     for (auto [before, i] : runs) {
-        const LevelDataAtrribute& d = catalog.value().levels[i].data.LevelData;
+        auto data = ParseLevel(catalog.value().levels[i]);
+        ASSERT_TRUE(data.ok()) << data.error();
+        const LevelDataAtrribute& d = data.value().LevelData;
         if (d.GarageInfo.empty() && d.ConveyorBeltInfo.empty()) continue;
         LevelGame g{int(before) + 1};  // the level before, by its own number
         ASSERT_TRUE(g.game);

@@ -25,12 +25,22 @@ bool LastTextNeverPlayed(int count) {
 }
 
 int BusiestLevel(const AssetCatalog& catalog) {
-    const int count = int(catalog.levels.size());
+    std::vector<LevelDataAtrribute> levels;
+    levels.reserve(catalog.levels.size());
+    for (const LevelFile& l : catalog.levels) {
+        auto data = ParseLevel(l);
+        levels.push_back(data.ok() ? std::move(data.value().LevelData) : LevelDataAtrribute{});
+    }
+    return BusiestLevel(levels);
+}
+
+int BusiestLevel(const std::vector<LevelDataAtrribute>& levels) {
+    const int count = int(levels.size());
     const std::vector<bool> played = PlayedLevels(count);
     int best = 1;
     size_t most = 0;
     for (int l = 1; l <= count; ++l) {
-        const size_t n = EveryCar(catalog.levels[size_t(l) - 1].data.LevelData).size();
+        const size_t n = EveryCar(levels[size_t(l) - 1]).size();
         if (played[size_t(l)] && n > most) {
             most = n;
             best = l;

@@ -24,5 +24,7 @@ bool LastTextNeverPlayed(int count);
 /// player through from level 1 (with more than 25 texts the last is never
 /// reached); the first of equals.
 int BusiestLevel(const AssetCatalog& catalog);
+/// The same over levels already parsed (level N is levels[N - 1]).
+int BusiestLevel(const std::vector<LevelDataAtrribute>& levels);
 
 }  // namespace levelkit

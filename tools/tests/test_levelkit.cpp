@@ -203,16 +203,16 @@ TEST(Footprint, SeatsOfGarageAndBeltCarsCount) {
 TEST(LevelCars, BusiestLevelIsOneTheGamePlays) {
     auto catalog = LoadAssetCatalog(kAssets);
     ASSERT_TRUE(catalog.ok()) << catalog.error();
-    const LevelFile plain = catalog.value().levels.front();
+    auto plain = ParseLevel(catalog.value().levels.front());
+    ASSERT_TRUE(plain.ok()) << plain.error();
     struct Case {
         int texts, busiest;
     };
     for (Case c : {Case{3, 3}, Case{25, 25}, Case{26, 2}, Case{40, 2}}) {
-        AssetCatalog cat = catalog.value();
-        cat.levels.assign(size_t(c.texts), plain);
-        cat.levels[1].data.LevelData.GarageInfo.push_back({{{1, 0}, {1, 0}}, {}, 0});
-        cat.levels.back().data.LevelData.GarageInfo.push_back({std::vector<CarInGarage>(5), {}, 0});
-        EXPECT_EQ(BusiestLevel(cat), c.busiest) << c.texts << " texts";
+        std::vector<LevelDataAtrribute> levels(size_t(c.texts), plain.value().LevelData);
+        levels[1].GarageInfo.push_back({{{1, 0}, {1, 0}}, {}, 0});
+        levels.back().GarageInfo.push_back({std::vector<CarInGarage>(5), {}, 0});
+        EXPECT_EQ(BusiestLevel(levels), c.busiest) << c.texts << " texts";
     }
 }
 
@@ -232,12 +232,13 @@ TEST(PlaneModel, AgreesWithTheGameOnEveryShippedLevel) {
     auto catalog = LoadAssetCatalog(kAssets);
     ASSERT_TRUE(catalog.ok()) << catalog.error();
     for (const LevelFile& level : catalog.value().levels) {
+        auto data = ParseLevel(level);
+        ASSERT_TRUE(data.ok()) << data.error();
+        const LevelDataAtrribute& d = data.value().LevelData;
         // The plane model lays out board cars only.
-        if (!level.data.LevelData.GarageInfo.empty() ||
-            !level.data.LevelData.ConveyorBeltInfo.empty())
-            continue;
+        if (!d.GarageInfo.empty() || !d.ConveyorBeltInfo.empty()) continue;
         std::vector<Placed> cars;
-        for (const auto& c : level.data.LevelData.CarInfo)
+        for (const auto& c : d.CarInfo)
             cars.push_back(
                 {c.carPosition.x, c.carPosition.y, c.carSize, c.carDirection, c.isMysteryCar});
         Puzzle plane = PlanePuzzle(cars, catalog.value());
