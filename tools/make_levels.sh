@@ -50,11 +50,11 @@ declare -A L=(
   [017]="--seed 17 --cars 11 --colours 5 --directions $all --size-weights 3 2 1 --mystery 1 --garages 1 --garage-cars 3 --belt-cars 3 --window 3 --run 0.7 --packed --outward 1 --min-lookahead-win 0.55 --max-lookahead-win 0.63"
   [018]="--seed 18 --cars 13 --colours 6 --directions $all --size-weights 3 2 1 --mystery 2 --garages 2 --garage-cars 2 --window 3 --run 0.7 --packed --outward 1 --min-lookahead-win 0.52 --max-lookahead-win 0.6"
   [019]="--seed 19 --cars 12 --colours 6 --directions $all --size-weights 3 2 1 --mystery 2 --garages 1 --garage-cars 3 --belt-cars 4 --window 3 --run 0.7 --packed --outward 1 --min-lookahead-win 0.49 --max-lookahead-win 0.57"
-  [020]="--seed 220 --cars 14 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --garages 2 --garage-cars 3 --belt-cars 4 --window 3 --run 0.55 --packed --outward 1 --min-lookahead-win 0.34 --max-lookahead-win 0.42"
+  [020]="--seed 220 --cars 14 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --garages 2 --garage-cars 3 --belt-cars 4 --window 3 --run 0.55 --packed --outward 1 --min-lookahead-win 0.31 --max-lookahead-win 0.36"
   [021]="--seed 421 --cars 11 --colours 5 --directions $all --size-weights 3 2 1 --mystery 1 --garages 1 --garage-cars 2 --belt-cars 4 --window 3 --run 0.75 --packed --outward 1 --min-lookahead-win 0.54 --max-lookahead-win 0.62"
   [022]="--seed 22 --cars 14 --colours 6 --directions $all --size-weights 3 2 1 --mystery 2 --garages 2 --garage-cars 3 --belt-cars 3 --window 3 --run 0.65 --packed --outward 1 --min-lookahead-win 0.4 --max-lookahead-win 0.48"
-  [023]="--seed 23 --cars 15 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --garages 2 --garage-cars 2 --belt-cars 4 --window 3 --run 0.65 --packed --outward 1 --min-lookahead-win 0.37 --max-lookahead-win 0.45"
-  [024]="--seed 24 --cars 15 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --garages 2 --garage-cars 3 --belt-cars 4 --window 3 --run 0.6 --packed --outward 1 --min-lookahead-win 0.34 --max-lookahead-win 0.42"
+  [023]="--seed 23 --cars 15 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --garages 2 --garage-cars 2 --belt-cars 4 --window 3 --run 0.65 --packed --outward 1 --min-lookahead-win 0.35 --max-lookahead-win 0.4"
+  [024]="--seed 24 --cars 15 --colours 7 --directions $all --size-weights 3 2 1 --mystery 3 --garages 2 --garage-cars 3 --belt-cars 4 --window 3 --run 0.6 --packed --outward 1 --min-lookahead-win 0.3 --max-lookahead-win 0.35"
   # The endless tail, 25 to 59: all hard and mixed, the queue reader's win
   # between 22% and 33%, the mix changing from level to level; after 59 the
   # game goes back to 25.
