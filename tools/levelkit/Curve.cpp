@@ -117,11 +117,12 @@ engine::Result<void> WriteCurvePng(const std::vector<CurvePoint>& points, const 
     series(&CurvePoint::doomed, kDoomed, 1);
     series(&CurvePoint::randomWin, kRandom, 2);
     series(&CurvePoint::readerWin, kReader, 3);
-    c.Text(left, 14, "win chance by level:", kInk);
-    int lx = left + c.TextWidth("win chance by level:") + 20;
+    // The key on a line of its own, so it fits however few levels are drawn.
+    c.Text(left, 8, "win chance by level:", kInk);
+    int lx = left;
     auto legend = [&](const char* name, Rgb colour) {
-        c.Fill(lx, 20, lx + 24, 24, colour);
-        c.Text(lx + 30, 14, name, kInk);
+        c.Fill(lx, 38, lx + 24, 42, colour);
+        c.Text(lx + 30, 32, name, kInk);
         lx += 30 + c.TextWidth(name) + 24;
     };
     legend("queue reader", kReader);
