@@ -83,6 +83,9 @@ void AddGeneratorOptions(CLI::App& app, GeneratorSettings& s) {
     app.add_option("--belt-cars", s.beltCars, "cars on a belt along the bottom (0: no belt)");
     app.add_option("--position-limit", s.positionLimit,
                    "positions a candidate's game tree may have, to be counted exactly");
+    app.add_flag("--steady-belts", s.steadyBelts,
+                 "keep only levels that are won without tapping a belt car in a gap open for "
+                 "one step alone (a car just moved back to the tail)");
 }
 
 struct Options {

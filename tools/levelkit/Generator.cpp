@@ -487,7 +487,7 @@ std::string TempLevelPath(const std::string& out, unsigned k) {
 // The puzzle of a whole level as the game builds it; garages and belts need
 // the game's own timing and rays.
 engine::Result<Puzzle> GamePuzzle(const std::string& assetsDir, const std::string& text,
-                                  const std::string& path) {
+                                  const std::string& path, bool steadyBelts = false) {
     {
         std::ofstream f(path, std::ios::binary);
         f << text;
@@ -496,7 +496,21 @@ engine::Result<Puzzle> GamePuzzle(const std::string& assetsDir, const std::strin
     auto session = LevelSession::OpenFile(assetsDir, path, 2);
     std::remove(path.c_str());
     if (!session.ok()) return engine::Fail(session.error());
-    return ReadPuzzle(*session.value());
+    return ReadPuzzle(*session.value(), steadyBelts);
+}
+
+// A win that needs no belt gap open for one step alone: the player cannot
+// count on a car seen for a tenth of a second at the tail of its belt.
+bool WonOnSteadyBelts(const std::string& assetsDir, const std::string& text,
+                      const std::string& path, const Puzzle& p) {
+    auto steady = GamePuzzle(assetsDir, text, path, true);
+    if (!steady.ok() || steady.value().cars.size() != p.cars.size()) return false;
+    Puzzle q = p;
+    for (size_t c = 0; c < q.cars.size(); ++c) {
+        q.cars[c].beltLanes = steady.value().cars[c].beltLanes;
+        if (p.cars[c].OnBelt() && !q.cars[c].OnBelt()) return false;  // never steadily in sight
+    }
+    return Solve(q).status == SolveResult::Status::Solved;
 }
 
 }  // namespace
@@ -779,7 +793,14 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& setting
         };
         double score = band(a.randomWin, s.minRandomWin, s.maxRandomWin) +
                        band(a.readerWin, s.minLookaheadWin, s.maxLookaheadWin);
-        if (score < best.score) best = {score, cars, gs, bs, p, a};
+        if (score >= best.score) continue;
+        if (s.steadyBelts && !bs.empty()) {
+            std::vector<int> ones(p.cars.size() + 64, 1);
+            if (!WonOnSteadyBelts(assetsDir, LevelJson(cars, ones, {1}, gs, bs),
+                                  TempLevelPath(out, unsigned(k)), p))
+                continue;
+        }
+        best = {score, cars, gs, bs, p, a};
     }
     gReserved = nullptr;
     if (best.cars.empty() && best.garages.empty() && best.belts.empty()) {

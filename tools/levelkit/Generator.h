@@ -38,6 +38,7 @@ struct GeneratorSettings {
     int garageCars = 3;            // cars in each garage
     int beltCars = 0;              // cars on a belt along the bottom of the board (0: no belt)
     long positionLimit = 400'000;  // exact figures: positions a candidate may have at most
+    bool steadyBelts = false;      // keep only levels won without a belt gap open for one step
 };
 
 /// Every argument fault, before anything is made or written; empty when sound.

@@ -138,7 +138,7 @@ std::string JoinFaults(const std::vector<std::string>& faults) {
 
 }  // namespace
 
-engine::Result<Puzzle> ReadPuzzle(LevelSession& session) {
+engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
     HeadlessGame& g = session.game();
     Level* level = g.scene().level;
     GameManager* gm = g.scene().game;
@@ -264,18 +264,29 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session) {
             round =
                 std::max(round, (float(belt->_carAmount) + 1) * belt->carSpace / belt->carSpeed);
         std::vector<std::set<CarSet>> lanes = std::vector<std::set<CarSet>>(size_t(beltCars));
+        std::vector<CarSet> before(size_t(beltCars), 0);
+        std::vector<bool> shownBefore(size_t(beltCars), false);
         bool crossed = false;
         for (float t = 0; t <= round + 1e-3f; t += kStep) {
             for (int b = boardCars; b < boardCars + beltCars; ++b) {
                 engine::SceneObject* o = cars[size_t(b)]->gameObject();
-                if (!o->activeInHierarchy()) continue;
+                const size_t k = size_t(b - boardCars);
+                if (!o->activeInHierarchy()) {
+                    shownBefore[k] = false;
+                    continue;
+                }
                 CarSet lane = 0;
                 for (int d = 0; d < n; ++d) {
                     if (isBelt(d)) continue;
                     only({b, d});
                     if (!cars[size_t(b)]->CanGo()) lane |= Bit(d);
                 }
-                lanes[size_t(b - boardCars)].insert(lane);
+                if (!steadyBelts)
+                    lanes[k].insert(lane);
+                else if (shownBefore[k])
+                    lanes[k].insert(lane | before[k]);
+                before[k] = lane;
+                shownBefore[k] = true;
             }
             if (!crossed) {
                 for (int c = 0; c < n && !crossed; ++c) {

@@ -41,8 +41,10 @@ int IndexFor(const std::string& path);
 /// The puzzle of the board the session has just built, read from the game
 /// itself: lanes through the cars' own forward rays, mystery cars through the
 /// car each registered behind, seats from the templates. Runs 0.4 s of the
-/// level so that mystery cars have registered.
-engine::Result<Puzzle> ReadPuzzle(LevelSession& session);
+/// level so that mystery cars have registered. With `steadyBelts` a belt
+/// place counts only together with the step before it, so a gap open for one
+/// step alone (a car just moved back to the tail, not yet hidden) is no way out.
+engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts = false);
 
 /// No car on its way, no passenger walking, no boarding chain or stall running.
 bool Settled(HeadlessGame& game);

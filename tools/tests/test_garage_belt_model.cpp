@@ -155,6 +155,30 @@ TEST(GarageAndBeltLevels, BeltLanesComeFromTheGamesRays) {
     EXPECT_FALSE(IsFree(p.value(), b, 3));
 }
 
+// A belt car moved back to the tail stays shown until the next visibility
+// pass, a tenth of a second at most, at the far end where no board car stands
+// in its lane: read plainly it is always free, read steadily it is not, and
+// this level (made before --steady-belts) is won only through such a gap.
+TEST(GarageAndBeltLevels, AGapOpenForOneStepIsNoWayOutOnSteadyBelts) {
+    const std::string file = kFixtures + "/belt_tail_gap.json";
+    for (bool steady : {false, true}) {
+        auto s = LevelSession::OpenFile(kAssets, file, 2);
+        ASSERT_TRUE(s.ok()) << s.error();
+        auto p = ReadPuzzle(*s.value(), steady);
+        ASSERT_TRUE(p.ok()) << p.error();
+        int alwaysFree = 0;
+        for (const PuzzleCar& c : p.value().cars)
+            for (CarSet lane : c.beltLanes) alwaysFree += lane == 0;
+        if (steady)
+            EXPECT_EQ(alwaysFree, 0);
+        else
+            EXPECT_GT(alwaysFree, 0);
+        EXPECT_EQ(Solve(p.value()).status,
+                  steady ? SolveResult::Status::Unsolvable : SolveResult::Status::Solved)
+            << (steady ? "steady" : "plain");
+    }
+}
+
 }  // namespace
 
 namespace {
