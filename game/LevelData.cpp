@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/JsonReader.h"
+#include "game/LevelTextReader.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ void ReadList(JsonReader& r, const Json& object, const std::string& at, const ch
 }  // namespace
 
 engine::Result<LevelDataJson> ParseLevelText(std::string_view text, std::string_view fileName) {
+    LevelDataJson quick;
+    if (LevelTextReader::Read(text, quick)) return quick;
+    return ParseLevelTree(text, fileName);
+}
+
+engine::Result<LevelDataJson> ParseLevelTree(std::string_view text, std::string_view fileName) {
     auto doc = ParseJsonStrict(text, fileName);
     if (!doc.ok()) return engine::Fail(doc.error());
     const Json& root = doc.value();

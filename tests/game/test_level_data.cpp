@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/Enums.h"
 #include "game/LevelData.h"
+#include "game/LevelTextReader.h"
 
 namespace {
 
@@ -147,95 +151,154 @@ TEST_P(BadLevelText, IsRefusedNamingTheKey) {
 
 const char* kCar = R"({"carColor": 1, "carSize": 0, "carPosition": {"x": 0, "y": 0}})";
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelText, BadLevelText,
-    testing::Values(
-        BadLevel{"not_json", R"({"LevelData": {"GuestColor": [1,)",
-                 "not valid JSON: parse error at line 1"},
-        BadLevel{"empty_text", "", "not valid JSON"},
-        BadLevel{"trailing_garbage", R"({"LevelData": {"GuestColor": [], "CarInfo": []}} x)",
-                 "not valid JSON"},
-        BadLevel{"root_not_object", "[1, 2]", "expected a JSON object at the top level"},
-        BadLevel{"no_level_data", R"({"levelData": {}})", "/LevelData: missing key"},
-        BadLevel{"level_data_array", R"({"LevelData": []})", "/LevelData: expected an object"},
-        BadLevel{"no_car_info", Level(R"("GuestColor": [1])"), "/LevelData/CarInfo: missing key"},
-        BadLevel{"no_guest_color", Level(R"("CarInfo": [])"), "/LevelData/GuestColor: missing key"},
-        BadLevel{"guest_color_number", Level(R"("GuestColor": 3, "CarInfo": [])"),
-                 "/LevelData/GuestColor: expected an array"},
-        BadLevel{"guest_color_element", Level(R"("GuestColor": [1, "red"], "CarInfo": [])"),
-                 "/LevelData/GuestColor/1: expected an integer"},
-        BadLevel{"car_info_object", Level(R"("GuestColor": [], "CarInfo": {})"),
-                 "/LevelData/CarInfo: expected an array"},
-        BadLevel{"car_not_object", Level(R"("GuestColor": [], "CarInfo": [5])"),
-                 "/LevelData/CarInfo/0: expected an object"},
-        BadLevel{"scale_string", Level(R"("LevelScaleX": "2", "GuestColor": [], "CarInfo": [])"),
-                 "/LevelData/LevelScaleX: expected a number"},
-        BadLevel{"color_fraction",
-                 Level(R"("GuestColor": [], "CarInfo": [{"carColor": 1.5, "carPosition": {}}])"),
-                 "/LevelData/CarInfo/0/carColor: expected an integer"},
-        BadLevel{
-            "size_too_big",
-            Level(R"("GuestColor": [], "CarInfo": [{"carSize": 4294967297, "carPosition": {}}])"),
-            "/LevelData/CarInfo/0/carSize: integer out of range"},
-        BadLevel{
-            "direction_bool",
-            Level(R"("GuestColor": [], "CarInfo": [{"carDirection": true, "carPosition": {}}])"),
-            "/LevelData/CarInfo/0/carDirection: expected an integer"},
-        BadLevel{"mystery_number",
-                 Level(R"("GuestColor": [], "CarInfo": [{"isMysteryCar": 1, "carPosition": {}}])"),
-                 "/LevelData/CarInfo/0/isMysteryCar: expected a boolean"},
-        BadLevel{"no_car_position", Level(R"("GuestColor": [], "CarInfo": [{"carColor": 1}])"),
-                 "/LevelData/CarInfo/0/carPosition: missing key"},
-        BadLevel{"position_array",
-                 Level(R"("GuestColor": [], "CarInfo": [{"carPosition": [1, 2]}])"),
-                 "/LevelData/CarInfo/0/carPosition: expected an object"},
-        BadLevel{"position_x_string",
-                 Level(R"("GuestColor": [], "CarInfo": [{"carPosition": {"x": "1"}}])"),
-                 "/LevelData/CarInfo/0/carPosition/x: expected a number"},
-        BadLevel{"garage_info_object",
-                 Level(std::string(R"("GuestColor": [], "CarInfo": [], "GarageInfo": {})")),
-                 "/LevelData/GarageInfo: expected an array"},
-        BadLevel{
-            "garage_no_cars",
-            Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"garagePosition": {}}])"),
-            "/LevelData/GarageInfo/0/cars: missing key"},
-        BadLevel{
-            "garage_empty_cars",
-            Level(
-                R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [], "garagePosition": {}}])"),
-            "/LevelData/GarageInfo/0/cars: a garage needs at least one car"},
-        BadLevel{"garage_no_position",
-                 Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [{}]}])"),
-                 "/LevelData/GarageInfo/0/garagePosition: missing key"},
-        BadLevel{"garage_car_size_string",
-                 Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"garagePosition": {},
+const std::vector<BadLevel> kBadLevels = {
+    BadLevel{"not_json", R"({"LevelData": {"GuestColor": [1,)",
+             "not valid JSON: parse error at line 1"},
+    BadLevel{"empty_text", "", "not valid JSON"},
+    BadLevel{"trailing_garbage", R"({"LevelData": {"GuestColor": [], "CarInfo": []}} x)",
+             "not valid JSON"},
+    BadLevel{"root_not_object", "[1, 2]", "expected a JSON object at the top level"},
+    BadLevel{"no_level_data", R"({"levelData": {}})", "/LevelData: missing key"},
+    BadLevel{"level_data_array", R"({"LevelData": []})", "/LevelData: expected an object"},
+    BadLevel{"no_car_info", Level(R"("GuestColor": [1])"), "/LevelData/CarInfo: missing key"},
+    BadLevel{"no_guest_color", Level(R"("CarInfo": [])"), "/LevelData/GuestColor: missing key"},
+    BadLevel{"guest_color_number", Level(R"("GuestColor": 3, "CarInfo": [])"),
+             "/LevelData/GuestColor: expected an array"},
+    BadLevel{"guest_color_element", Level(R"("GuestColor": [1, "red"], "CarInfo": [])"),
+             "/LevelData/GuestColor/1: expected an integer"},
+    BadLevel{"car_info_object", Level(R"("GuestColor": [], "CarInfo": {})"),
+             "/LevelData/CarInfo: expected an array"},
+    BadLevel{"car_not_object", Level(R"("GuestColor": [], "CarInfo": [5])"),
+             "/LevelData/CarInfo/0: expected an object"},
+    BadLevel{"scale_string", Level(R"("LevelScaleX": "2", "GuestColor": [], "CarInfo": [])"),
+             "/LevelData/LevelScaleX: expected a number"},
+    BadLevel{"color_fraction",
+             Level(R"("GuestColor": [], "CarInfo": [{"carColor": 1.5, "carPosition": {}}])"),
+             "/LevelData/CarInfo/0/carColor: expected an integer"},
+    BadLevel{"size_too_big",
+             Level(R"("GuestColor": [], "CarInfo": [{"carSize": 4294967297, "carPosition": {}}])"),
+             "/LevelData/CarInfo/0/carSize: integer out of range"},
+    BadLevel{"direction_bool",
+             Level(R"("GuestColor": [], "CarInfo": [{"carDirection": true, "carPosition": {}}])"),
+             "/LevelData/CarInfo/0/carDirection: expected an integer"},
+    BadLevel{"mystery_number",
+             Level(R"("GuestColor": [], "CarInfo": [{"isMysteryCar": 1, "carPosition": {}}])"),
+             "/LevelData/CarInfo/0/isMysteryCar: expected a boolean"},
+    BadLevel{"no_car_position", Level(R"("GuestColor": [], "CarInfo": [{"carColor": 1}])"),
+             "/LevelData/CarInfo/0/carPosition: missing key"},
+    BadLevel{"position_array", Level(R"("GuestColor": [], "CarInfo": [{"carPosition": [1, 2]}])"),
+             "/LevelData/CarInfo/0/carPosition: expected an object"},
+    BadLevel{"position_x_string",
+             Level(R"("GuestColor": [], "CarInfo": [{"carPosition": {"x": "1"}}])"),
+             "/LevelData/CarInfo/0/carPosition/x: expected a number"},
+    BadLevel{"garage_info_object",
+             Level(std::string(R"("GuestColor": [], "CarInfo": [], "GarageInfo": {})")),
+             "/LevelData/GarageInfo: expected an array"},
+    BadLevel{"garage_no_cars",
+             Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"garagePosition": {}}])"),
+             "/LevelData/GarageInfo/0/cars: missing key"},
+    BadLevel{
+        "garage_empty_cars",
+        Level(
+            R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [], "garagePosition": {}}])"),
+        "/LevelData/GarageInfo/0/cars: a garage needs at least one car"},
+    BadLevel{"garage_no_position",
+             Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [{}]}])"),
+             "/LevelData/GarageInfo/0/garagePosition: missing key"},
+    BadLevel{"garage_car_size_string",
+             Level(R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"garagePosition": {},
                           "cars": [{"carSize": 1}, {"carSize": "big"}]}])"),
-                 "/LevelData/GarageInfo/0/cars/1/carSize: expected an integer"},
-        BadLevel{
-            "garage_direction_string",
-            Level(
-                R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [{}], "garagePosition": {},
+             "/LevelData/GarageInfo/0/cars/1/carSize: expected an integer"},
+    BadLevel{
+        "garage_direction_string",
+        Level(
+            R"("GuestColor": [], "CarInfo": [], "GarageInfo": [{"cars": [{}], "garagePosition": {},
                           "direction": "left"}])"),
-            "/LevelData/GarageInfo/0/direction: expected an integer"},
-        BadLevel{"belt_no_position",
-                 Level(R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"cars": []}])"),
-                 "/LevelData/ConveyorBeltInfo/0/conveyorBeltPosition: missing key"},
-        BadLevel{
-            "belt_no_cars",
-            Level(
-                R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"conveyorBeltPosition": {}}])"),
-            "/LevelData/ConveyorBeltInfo/0/cars: missing key"},
-        BadLevel{"belt_car_not_object",
-                 Level(R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [
+        "/LevelData/GarageInfo/0/direction: expected an integer"},
+    BadLevel{"belt_no_position",
+             Level(R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"cars": []}])"),
+             "/LevelData/ConveyorBeltInfo/0/conveyorBeltPosition: missing key"},
+    BadLevel{
+        "belt_no_cars",
+        Level(
+            R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"conveyorBeltPosition": {}}])"),
+        "/LevelData/ConveyorBeltInfo/0/cars: missing key"},
+    BadLevel{"belt_car_not_object", Level(R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [
                           {"conveyorBeltPosition": {}, "cars": [{}, 3]}])"),
-                 "/LevelData/ConveyorBeltInfo/0/cars/1: expected an object"},
-        BadLevel{"duplicate_key_in_car",
-                 Level(std::string(R"("GuestColor": [], "CarInfo": [)") + kCar +
-                       R"(, {"carSize": 1, "carPosition": {}, "carSize": 2}])"),
-                 "/LevelData/CarInfo/1/carSize: duplicate key"},
-        BadLevel{"duplicate_car_info", Level(R"("GuestColor": [], "CarInfo": [], "CarInfo": [])"),
-                 "/LevelData/CarInfo: duplicate key"}),
-    [](const testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
+             "/LevelData/ConveyorBeltInfo/0/cars/1: expected an object"},
+    BadLevel{"duplicate_key_in_car",
+             Level(std::string(R"("GuestColor": [], "CarInfo": [)") + kCar +
+                   R"(, {"carSize": 1, "carPosition": {}, "carSize": 2}])"),
+             "/LevelData/CarInfo/1/carSize: duplicate key"},
+    BadLevel{"duplicate_car_info", Level(R"("GuestColor": [], "CarInfo": [], "CarInfo": [])"),
+             "/LevelData/CarInfo: duplicate key"}};
+
+INSTANTIATE_TEST_SUITE_P(LevelText, BadLevelText, testing::ValuesIn(kBadLevels),
+                         [](const testing::TestParamInfo<BadLevel>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The quick path must read exactly what the tree reads, or decline: every
+// text of this file's tables, texts at the edges of the number and key rules,
+// and every shipped level, which it must also take (start-up relies on it).
+TEST(LevelText, TheQuickPathReadsWhatTheTreeReadsOrDeclines) {
+    std::vector<std::string> texts = {kFullLevel, Level(R"("GuestColor": [], "CarInfo": [])")};
+    for (const BadLevel& b : kBadLevels) texts.push_back(b.text);
+    const char* edges[] = {
+        R"("GuestColor": [-0, 0, 2147483647, -2147483648], "CarInfo": [])",
+        R"("GuestColor": [2147483648], "CarInfo": [])",
+        R"("GuestColor": [1e2], "CarInfo": [])",
+        R"("GuestColor": [01], "CarInfo": [])",
+        R"("GuestColor": [-], "CarInfo": [])",
+        R"("GuestColor": [1,], "CarInfo": [])",
+        R"("GuestColor": [1 2], "CarInfo": [])",
+        R"("GuestColor": [null], "CarInfo": [])",
+        R"("LevelScaleX": 1E2, "LevelScaleY": -0.0, "GuestColor": [], "CarInfo": [])",
+        R"("LevelScaleX": 0.1, "LevelScaleY": 1e-50, "GuestColor": [], "CarInfo": [])",
+        R"("LevelScaleX": 1e39, "GuestColor": [], "CarInfo": [])",
+        R"("LevelScaleX": 2., "GuestColor": [], "CarInfo": [])",
+        R"("LevelScaleX": .5, "GuestColor": [], "CarInfo": [])",
+        R"("LevelScaleX": 9223372036854775808, "GuestColor": [], "CarInfo": [])",
+        R"("LevelScaleX": 123456789012345678901234567890, "GuestColor": [], "CarInfo": [])",
+        R"("GuestColor": [], "CarInfo": [{"carPosition": {"x": 1.25e1, "y": -3, "z": 0},
+            "isMysteryCar": true}, {"carPosition": {}, "isMysteryCar": false}])",
+        R"("GuestColor": [], "CarInfo": [{"carPosition": {}, "isMysteryCar": tru}])",
+        R"("GuestColor": [], "CarInfo": [{"carPosition": {}, "isMysteryCar": truex}])",
+        R"("GuestColor": [], "CarInfo": [{"carSize": 1, "carPosition": {}}])",
+        R"("GuestColor": [], "CarInfo": [{"carPosition": {"x": 1, "x": 2}}])",
+        R"("GuestColor": [], "CarInfo": [], "GarageInfo": [], "ConveyorBeltInfo": [])",
+        R"("GuestColor": [], "CarInfo": [], "ConveyorBeltInfo": [{"conveyorBeltPosition": {},
+            "cars": []}])",
+    };
+    for (const char* e : edges) texts.push_back(Level(e));
+    texts.push_back("\xef\xbb\xbf" + Level(R"("GuestColor": [], "CarInfo": [])"));
+    texts.push_back(" \t\r\n" + Level(R"("GuestColor":[],"CarInfo":[])") + " \n");
+    texts.push_back(R"({"LevelData": {"GuestColor": [], "CarInfo": []}, "LevelData": {}})");
+    std::size_t shipped = 0;
+    for (const auto& f :
+         std::filesystem::directory_iterator(std::string(CARPARK_SOURCE_DIR) + "/assets/levels")) {
+        if (f.path().extension() != ".json") continue;
+        std::ifstream in(f.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        LevelDataJson quick;
+        EXPECT_TRUE(LevelTextReader::Read(text.str(), quick)) << f.path() << " takes the slow path";
+        texts.push_back(text.str());
+        ++shipped;
+    }
+    EXPECT_GT(shipped, 0u);
+    std::size_t taken = 0;
+    for (const std::string& t : texts) {
+        LevelDataJson quick;
+        if (!LevelTextReader::Read(t, quick)) continue;
+        ++taken;
+        auto tree = ParseLevelTree(t, "levels/test.json");
+        ASSERT_TRUE(tree.ok()) << "the quick path took a text the tree refuses: " << t << "\n"
+                               << tree.error();
+        EXPECT_TRUE(tree.value() == quick) << "the two read different data: " << t;
+    }
+    EXPECT_GT(taken, shipped + 5) << "the edge cases should reach the comparison too";
+}
 
 struct ScaleCase {
     const char* name;
