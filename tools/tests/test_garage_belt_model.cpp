@@ -1,6 +1,7 @@
 // Garages and belts in the puzzle model, the exact difficulty figures, and
 // the solver's three answers, on fixtures small enough to check by hand.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -185,7 +186,8 @@ namespace {
 
 // Every faulty argument is refused before anything is made: no file appears.
 TEST(Generator, ArgumentFaultsWriteNothing) {
-    const std::string out = ::testing::TempDir() + "/generated_level.json";
+    const std::string out =
+        ::testing::TempDir() + "/generated_level_" + std::to_string(getpid()) + ".json";
     struct Case {
         const char* name;
         void (*spoil)(GeneratorSettings&);
@@ -221,7 +223,8 @@ TEST(Generator, ArgumentFaultsWriteNothing) {
 // other's lane, neither able to leave) stand on different rows, and the
 // level is made.
 TEST(Generator, FourGaragesStandOnRowsOfTheirOwn) {
-    const std::string out = ::testing::TempDir() + "/four_garages.json";
+    const std::string out =
+        ::testing::TempDir() + "/four_garages_" + std::to_string(getpid()) + ".json";
     std::remove(out.c_str());
     GeneratorSettings s;
     s.cars = 4;

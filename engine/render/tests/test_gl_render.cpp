@@ -1,6 +1,7 @@
 // Renders small scenes offscreen (EGL surfaceless, llvmpipe) through both GL
 // 3.3 core and GLES 3.0 and checks pixels. Skipped where EGL is missing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -529,7 +530,9 @@ TEST_P(GlRender, WithoutACameraDrawsNothingAndSaysSoOnce) {
 TEST_P(GlRender, ScreenshotsRoundTripThroughPng) {
     Add("sphere", Vec3(0), Vec3(2), Vec3(0.2f, 0.6f, 1.0f), false);
     Frame(Front());
-    const std::string path = ::testing::TempDir() + "carpark_render_shot.png";
+    // One file per process: ctest runs both APIs at once, and other checkouts share /tmp.
+    const std::string path =
+        ::testing::TempDir() + "carpark_render_shot_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(WritePng(path, image).ok());
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -172,7 +173,8 @@ namespace {
 TEST(FontAtlasCache, RoundTripsAndRefusesAStaleOrDamagedFile) {
     REQUIRE_FONT();
     const FontAtlas& baked = *Atlas();
-    const std::string path = ::testing::TempDir() + "carpark-atlas-test.bin";
+    const std::string path =
+        ::testing::TempDir() + "carpark-atlas-test-" + std::to_string(getpid()) + ".bin";
     ASSERT_TRUE(baked.Save(path, "key-1").ok());
     auto loaded = FontAtlas::Load(path, "key-1");
     ASSERT_TRUE(loaded.ok()) << loaded.error();
