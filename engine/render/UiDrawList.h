@@ -97,7 +97,7 @@ class UiDrawList {
             h.Bytes(&s.size, sizeof s.size);
             h.Mix(std::uint64_t(s.font) << 32 | std::uint64_t(s.hAlign) << 16 |
                   std::uint64_t(s.vAlign) << 8 | std::uint64_t(s.shrinkToFit));
-            h.Mix(t.offset << 32 | t.length);
+            h.Mix(std::uint64_t(t.offset) << 32 | std::uint64_t(t.length));
         }
         h.Bytes(arena_.data(), arena_.size());
     }
