@@ -101,7 +101,7 @@ declare -A TOUCHED=(
 )
 
 levels=("$@")
-if [ ${#levels[@]} -eq 0 ]; then levels=($(printf '%s\n' "${!L[@]}" | sort)); fi
+if [ ${#levels[@]} -eq 0 ]; then mapfile -t levels < <(printf '%s\n' "${!L[@]}" | sort); fi
 for n in "${levels[@]}"; do
   if [ -z "${L[$n]+set}" ]; then echo "no settings line for level $n" >&2; exit 2; fi
   case " ${L[$n]} " in
