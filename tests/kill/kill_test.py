@@ -31,6 +31,10 @@ def saved_level(db):
         ok = con.execute("PRAGMA integrity_check").fetchone()[0]
         if ok != "ok":
             raise SystemExit(f"kill_test: {db}: integrity_check says {ok}")
+        # A kill during the first start can leave the file before its table:
+        # nothing is saved yet, and the game makes the table on its next start.
+        if not con.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'").fetchone():
+            return None
         row = con.execute("SELECT int_value FROM prefs WHERE key = 'level'").fetchone()
         return row[0] if row else None
     finally:
