@@ -101,6 +101,25 @@ class GlRender : public ::testing::TestWithParam<GlApi> {
         return o;
     }
 
+    // A camera 6 units in front of the origin and a screen canvas (returned) under it.
+    SceneObject* CameraAndCanvas(SceneObject** camera = nullptr) {
+        SceneObject* cam = engine.scene().CreateObject("cam");
+        cam->transform().SetLocalPosition(Vec3(0, 0, -6));
+        cam->AddComponent<Camera>();
+        if (camera) *camera = cam;
+        SceneObject* canvas = engine.scene().CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        return canvas;
+    }
+    // Plays one live frame; true when its picture changed and so was drawn.
+    bool LiveFrameChanged(int w = kW, int h = kH) {
+        engine.Frame(1.0f / 60.0f);
+        ctx->BindTarget();
+        const bool c = renderer->CollectFrame(engine, w, h);
+        if (c) renderer->DrawCollected();
+        return c;
+    }
+
     // Renders one frame and reads it back; fails the test on a GL error.
     RenderStats Frame(const CameraView& cam, const UiDrawList* ui = nullptr) {
         ctx->BindTarget();
@@ -423,22 +442,13 @@ TEST_P(GlRender, SteadyFramesAllocateNothing) {
 // a new size; a frame where nothing moved is left standing (nothing drawn).
 TEST_P(GlRender, OnlyAChangedPictureIsDrawnAgain) {
     SceneObject* box = Add("cube", Vec3(0), Vec3(1), Vec3(1, 0, 0));
-    SceneObject* cam = engine.scene().CreateObject("cam");
-    cam->transform().SetLocalPosition(Vec3(0, 0, -6));
-    cam->AddComponent<Camera>();
-    SceneObject* canvas = engine.scene().CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
+    SceneObject* cam = nullptr;
+    SceneObject* canvas = CameraAndCanvas(&cam);
     SceneObject* label = engine.scene().CreateObject("coins", &canvas->transform());
     label->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(10, 10), Vec2(200, 60));
     Text* coins = label->AddComponent<Text>();
     coins->text = "10";
-    auto changed = [&](int w, int h) {
-        engine.Frame(1.0f / 60.0f);
-        ctx->BindTarget();
-        const bool c = renderer->CollectFrame(engine, w, h);
-        if (c) renderer->DrawCollected();
-        return c;
-    };
+    auto changed = [&](int w, int h) { return LiveFrameChanged(w, h); };
     changed(kW, kH);
     EXPECT_FALSE(changed(kW, kH)) << "nothing moved";
     box->transform().SetLocalPosition(Vec3(0.01f, 0, 0));
@@ -487,24 +497,14 @@ TEST_P(GlRender, ADimDarkensAllButTheMarkedObjects) {
 
 TEST_P(GlRender, AChangedMarkIsDrawnAgain) {
     SceneObject* box = Add("cube", Vec3(0), Vec3(1), Vec3(1, 0, 0));
-    SceneObject* cam = engine.scene().CreateObject("cam");
-    cam->transform().SetLocalPosition(Vec3(0, 0, -6));
-    cam->AddComponent<Camera>();
-    SceneObject* canvas = engine.scene().CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
+    SceneObject* canvas = CameraAndCanvas();
     SceneObject* shade = engine.scene().CreateObject("dim", &canvas->transform());
     shade->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(0), Vec2(1080, 1920));
     engine::Image* dim = shade->AddComponent<engine::Image>();
     dim->color = Vec3(0);
     dim->SetAlpha(0.5f);
     dim->dim = true;
-    auto changed = [&] {
-        engine.Frame(1.0f / 60.0f);
-        ctx->BindTarget();
-        const bool c = renderer->CollectFrame(engine, kW, kH);
-        if (c) renderer->DrawCollected();
-        return c;
-    };
+    auto changed = [&] { return LiveFrameChanged(); };
     changed();
     EXPECT_FALSE(changed());
     box->SetAboveDim(true);
