@@ -94,6 +94,7 @@ struct Options {
     std::vector<std::string> files;
     bool all = false;
     bool record = false;
+    bool steadyBelts = false;  // solve: a belt gap open for one step is no way out
     long stateLimit = 4'000'000;
     long positionLimit = 3'000'000;  // stats and curve: the whole game tree
     std::string curveOut;
@@ -172,7 +173,7 @@ Outcome Load(const Options& o, const AssetCatalog& tables, const std::string& fi
         std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
         return Outcome::Failed;
     }
-    auto puzzle = ReadPuzzle(*session.value());
+    auto puzzle = ReadPuzzle(*session.value(), o.steadyBelts);
     if (!puzzle.ok()) {
         std::fprintf(stderr, "%s: /LevelData/CarInfo: %s\n", file.c_str(), puzzle.error().c_str());
         return Outcome::Failed;
@@ -584,6 +585,9 @@ int main(int argc, char** argv) {
                       "folder of the recorded scripts (default: <levels>/solutions)");
     solve->add_option("--state-limit", o.stateLimit, "give up after this many positions")
         ->check(CLI::Range(1L, 1'000'000'000L));
+    solve->add_flag("--steady-belts", o.steadyBelts,
+                    "prove each level won without tapping a belt car in a gap open for one step "
+                    "alone (a car just moved back to the tail), as a player must");
 
     std::string recordTaps;
     CLI::App* record = cli.add_subcommand(
