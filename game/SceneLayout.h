@@ -54,7 +54,8 @@ struct SceneLayout {
     // passengers' step-out, run-in start and refill points (x, z); the counter.
     std::vector<engine::Vec2> queuePlaces;
     /// The tutorial hand's world position in stages 1 to 4 (level 1's first four cars).
-    engine::Vec3 tutorialHand[4] = {engine::Vec3(0), engine::Vec3(0), engine::Vec3(0), engine::Vec3(0)};
+    engine::Vec3 tutorialHand[4] = {engine::Vec3(0), engine::Vec3(0), engine::Vec3(0),
+                                    engine::Vec3(0)};
     int horizontalIndex = 8;
     engine::Vec2 firstPoint{0}, spawnPos{0}, spawnNextPassenger{0};
     engine::Vec3 counter{0};

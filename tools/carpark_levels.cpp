@@ -258,9 +258,10 @@ engine::Result<Recording> Recorded(const Options& o, const std::string& file, Re
         rec = record(*session.value(), spare);
         if (rec.ok()) break;
         if (spare)
-            std::printf("%s: recorded without a step to spare (%s); a replay off by a frame may "
-                        "miss that tap\n",
-                        file.c_str(), rec.error().c_str());
+            std::printf(
+                "%s: recorded without a step to spare (%s); a replay off by a frame may "
+                "miss that tap\n",
+                file.c_str(), rec.error().c_str());
     }
     return rec;
 }
