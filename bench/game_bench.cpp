@@ -184,19 +184,28 @@ void Play(HeadlessGame& game, const Solution& sol, PlayCounts& c, benchmark::Sta
         c.frames += std::size_t(st.frames);
     }
 }
+
+// The game on the solution's level after one playthrough of warm-up (counted
+// in `warm`); null, with the benchmark skipped, when either cannot be had.
+std::unique_ptr<HeadlessGame> StartWarm(benchmark::State& state, const Solution& sol,
+                                        PlayCounts& warm) {
+    auto game = sol.steps.empty() ? nullptr : StartOn(sol.level);
+    if (!game) {
+        state.SkipWithError("the game or the busiest level's solution could not be read");
+        return nullptr;
+    }
+    Play(*game, sol, warm, nullptr);
+    return game;
+}
 }  // namespace
 
 // A frame of real play: the whole recorded level per iteration, after one
 // playthrough of warm-up; time and allocations per frame, the tap frames included.
 static void BM_RealPlayFrame(benchmark::State& state) {
     const Solution sol = BusiestSolution();
-    auto game = sol.steps.empty() ? nullptr : StartOn(sol.level);
-    if (!game) {
-        state.SkipWithError("the game or the busiest level's solution could not be read");
-        return;
-    }
     PlayCounts warm, c;
-    Play(*game, sol, warm, nullptr);
+    auto game = StartWarm(state, sol, warm);
+    if (!game) return;
     bool won = game->scene().queue->won();
     for (auto _ : state) {
         state.PauseTiming();
@@ -217,13 +226,9 @@ BENCHMARK(BM_RealPlayFrame)->Unit(benchmark::kMillisecond);
 // A tap on a car that can leave: press, release and its frame, on the same play.
 static void BM_Tap(benchmark::State& state) {
     const Solution sol = BusiestSolution();
-    auto game = sol.steps.empty() ? nullptr : StartOn(sol.level);
-    if (!game) {
-        state.SkipWithError("the game or the busiest level's solution could not be read");
-        return;
-    }
     PlayCounts warm, c;
-    Play(*game, sol, warm, nullptr);
+    auto game = StartWarm(state, sol, warm);
+    if (!game) return;
     for (auto _ : state) {
         state.PauseTiming();
         Again(*game, sol.level);
