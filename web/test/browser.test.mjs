@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
+import { installPixelReader } from './page-pixels.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -55,16 +56,9 @@ async function openGame(context, errors) {
 
 // Decodes a PNG with the browser itself and counts its colours.
 async function colourStats(page, png) {
+  await installPixelReader(page);
   return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${b64}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const px = (await window.carparkTestPixels(b64)).data;
     const counts = new Map();
     for (let i = 0; i < px.length; i += 4) {
       const k = (px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3);
@@ -148,17 +142,12 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
 
 // The colour of one CSS pixel of a screenshot.
 async function pixelAt(page, png, x, y) {
+  await installPixelReader(page);
   return page.evaluate(async ({ b64, x, y }) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${b64}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const s = img.width / window.innerWidth;
-    return Array.from(g.getImageData(Math.round(x * s), Math.round(y * s), 1, 1).data.slice(0, 3));
+    const im = await window.carparkTestPixels(b64);
+    const s = im.width / window.innerWidth;
+    const i = 4 * (Math.round(y * s) * im.width + Math.round(x * s));
+    return Array.from(im.data.slice(i, i + 3));
   }, { b64: png.toString('base64'), x, y });
 }
 

@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
+import { installPixelReader } from './page-pixels.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -56,19 +57,9 @@ const shot = (page, name, extra = {}) => page.screenshot({ path: join(OUT, name)
 
 // The changed pixels of two device-pixel screenshots as blobs: their boxes in CSS pixels.
 async function changedBlobs(page, a, b) {
+  await installPixelReader(page);
   return page.evaluate(async ({ a, b, dpr }) => {
-    const pixels = async (b64) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${b64}`;
-      await img.decode();
-      const c = document.createElement('canvas');
-      c.width = img.width;
-      c.height = img.height;
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0);
-      return g.getImageData(0, 0, c.width, c.height);
-    };
-    const A = await pixels(a), B = await pixels(b);
+    const A = await window.carparkTestPixels(a), B = await window.carparkTestPixels(b);
     const w = A.width, h = A.height, seen = new Uint8Array(w * h), blobs = [];
     const differs = (i) => Math.abs(A.data[4 * i] - B.data[4 * i]) + Math.abs(A.data[4 * i + 1] - B.data[4 * i + 1]) +
                            Math.abs(A.data[4 * i + 2] - B.data[4 * i + 2]) > 60;
