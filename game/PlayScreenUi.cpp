@@ -16,6 +16,7 @@
 #include "game/WinPopupUi.h"
 #include "ui/PlayScreen.h"
 #include "ui/RateGame.h"
+#include "ui/ToastBand.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -56,6 +57,7 @@ engine::Button* BoosterButton(const char* name, engine::Transform* c, float x, V
     uikit::CoinIcon(t, {0.5f, 0.5f}, {-50, 35}, 44);
     uikit::Text("price", t, {0.5f, 0.5f}, {30, 35}, {130, 50}, std::to_string(price), 40,
                 {1, 1, 1});
+    uikit::PriceLook(b, color, price);
     return b;
 }
 
@@ -73,11 +75,18 @@ void BuildToast(PlayScreen* screen) {
     SceneObject* layer = screen->gameObject()->scene().CreateObject("Toast", nullptr);
     layer->AddComponent<engine::Canvas>()->sortOrder = 10;
     engine::Transform* c = &layer->transform();
-    engine::Image* toast =
-        uikit::Image("noti", c, {0.5f, 0}, {0, 1480}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
+    const Vec3 dark{0.07f, 0.08f, 0.13f};
+    engine::Image* toast = uikit::Image("noti", c, {0.5f, 0}, {0, 1480}, {900, 120}, dark, 60, 0);
     toast->raycastTarget = false;
     screen->notiGO = toast->gameObject();
     screen->notiImg = toast;
+    // Opaque under the text: white on it is about 9:1 at the text's 0.7.
+    engine::Image* band = uikit::Image("band", &toast->gameObject()->transform(), {0.5f, 0.5f},
+                                       {0, 0}, {900, 120}, dark, 60, 0);
+    band->raycastTarget = false;
+    auto* follow = band->gameObject()->AddComponent<ToastBand>();
+    follow->band = band;
+    follow->source = toast;
     screen->notiText = uikit::Text("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},
                                    {840, 100}, "", 46, {1, 1, 1});
 }

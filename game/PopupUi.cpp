@@ -41,6 +41,17 @@ SceneObject* Card(const char* name, engine::Transform* canvas, const std::string
     return root;
 }
 
+// The cause of a loss, in red between the title and the body (which moves
+// down to make room).
+engine::Text* ReasonLine(engine::Transform* card) {
+    if (engine::Transform* body = card->Find("body"))
+        if (auto* rt = body->gameObject()->GetComponent<engine::RectTransform>()) {
+            rt->anchoredPosition.y = 300;
+            rt->sizeDelta.y = 100;
+        }
+    return uikit::Text("reasonText", card, kTop, {0, 205}, {760, 70}, "", 48, kRed);
+}
+
 // The coin-or-video offer: a price button on the left, a video button on the right.
 template <typename P>
 P* OfferUi(const char* name, engine::Transform* canvas, const std::string& title,
@@ -121,6 +132,7 @@ ContinuePopup* BuildContinuePopup(engine::Transform* canvas, const CoinSO& coins
     popup->adsButton =
         uikit::VideoButton("adsButton", card, kTop, {190, kButtonsY}, kPayButton, kGreen, "FREE");
     popup->closeButton = uikit::CloseCross("closeButton", card);
+    popup->reasonText = ReasonLine(card);
     return popup;
 }
 
@@ -131,6 +143,7 @@ LosePopup* BuildLosePopup(engine::Transform* canvas) {
             ->AddComponent<LosePopup>();
     popup->replayButton = uikit::Button("replayButton", card, kTop, {0, kButtonsY}, {500, 150},
                                         kOrange, "TRY AGAIN", 52);
+    popup->reasonText = ReasonLine(card);
     return popup;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/AffordLook.h"
 #include "ui/ButtonEffect.h"
 
 using engine::SceneObject;
@@ -108,7 +109,15 @@ engine::Button* PriceButton(const char* name, engine::Transform* parent, Vec2 an
                               std::to_string(price), size.y * 0.4f, {1, 1, 1});
     if (priceText) *priceText = text;
     Pulse(b);
+    PriceLook(b, color, price);
     return b;
+}
+
+void PriceLook(engine::Button* button, Vec3 color, int price) {
+    auto* look = button->gameObject()->AddComponent<AffordLook>();
+    look->image = button->gameObject()->GetComponent<engine::Image>();
+    look->color = color;
+    look->price = price;
 }
 
 engine::Button* VideoButton(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos,

@@ -51,10 +51,14 @@ engine::Image* CoinIcon(engine::Transform* parent, engine::Vec2 anchor, engine::
 engine::Image* VideoIcon(engine::Transform* parent, engine::Vec2 anchor, engine::Vec2 pos,
                          float height, engine::Vec3 color);
 /// A coin price button: a coin icon, then the price (the returned `priceText`,
-/// child "price"); it pulses.
+/// child "price"); it pulses, and looks disabled while the balance is below
+/// the price (PriceLook).
 engine::Button* PriceButton(const char* name, engine::Transform* parent, engine::Vec2 anchor,
                             engine::Vec2 pos, engine::Vec2 size, engine::Vec3 color, int price,
                             engine::Text** priceText);
+/// Greys `button` (of colour `color`) while the balance is below `price`; it
+/// still takes presses (AffordLook).
+void PriceLook(engine::Button* button, engine::Vec3 color, int price);
 /// A rewarded-video button: a video icon, then `caption`; it pulses.
 engine::Button* VideoButton(const char* name, engine::Transform* parent, engine::Vec2 anchor,
                             engine::Vec2 pos, engine::Vec2 size, engine::Vec3 color,

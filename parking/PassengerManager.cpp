@@ -284,6 +284,7 @@ engine::Routine PassengerManager::ShowMad() {
 
 engine::Routine PassengerManager::ShowRevial() {
     if (GameManager::Instance) GameManager::Instance->isLose = true;
+    if (SlotManager::Instance) SlotManager::Instance->PulseSlots();
     co_await engine::Wait(kLoseDelay);
     bool canContinue = SlotManager::Instance && SlotManager::Instance->FirstAdsSlot();
     if (!PlayScreen::Instance) co_return;

@@ -148,3 +148,19 @@ void SlotManager::VipSlotPlane(engine::Transform* car, engine::Callback callback
     // Without a plane the car would never park: set it down at once.
     if (callback) callback();
 }
+
+void SlotManager::PulseSlots() {
+    for (Slot* slot : slots) {
+        engine::Transform* pad = slot->slotModel;
+        if (!pad) continue;
+        engine::Tweens::Kill(pad, /*complete=*/true);  // a pulse still running ends at rest size
+        const engine::Vec3 rest = pad->localScale();
+        engine::Tweens::Value(
+            0, 1, 0.4f,
+            [pad, rest](float t) {
+                pad->SetLocalScale(rest * (1 + 0.14f * std::sin(t * 3.14159265f)));
+            },
+            pad, pad->gameObject())
+            .SetEase(engine::Ease::Linear);
+    }
+}

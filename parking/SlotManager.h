@@ -48,6 +48,9 @@ class SlotManager : public engine::Component {
     /// Every slot free, ads slots locked and out of the list, the VIP slot closed, a flight
     /// in the air ended. Before a level is rebuilt.
     void ResetSlots();
+    /// A loss points at its cause: every slot in play swells and settles once
+    /// (0.4 s of game time). The parked cars stay as they are.
+    void PulseSlots();
 
     // A slot's life, and the only writes of its state: claim, park, car full,
     // release. Each takes the car that holds the slot (its `slot`).

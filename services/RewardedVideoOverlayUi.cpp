@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/UiKit.h"
 #include "services/RewardedVideoOverlay.h"
+#include "ui/BackKey.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -55,6 +56,8 @@ RewardedVideoOverlay* BuildRewardedVideoOverlay(engine::Transform* canvas) {
                                                {560, 140}, uikit::kOrange, "CLOSE VIDEO");
     engine::Button* keep = uikit::Button("keepWatchingButton", card, {0.5f, 1}, {0, -90},
                                          {480, 100}, uikit::kGreen, "KEEP WATCHING", 40);
+    // The back key on the question keeps the reward: the safe answer.
+    keep->gameObject()->AddComponent<BackKeyAnswer>();
 
     auto* overlay = root->AddComponent<RewardedVideoOverlay>();
     overlay->countdownText = countdown;

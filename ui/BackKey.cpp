@@ -25,7 +25,7 @@ bool CoversCanvas(const engine::RectTransform& rt) {
 
 engine::Button* CloseButtonIn(engine::SceneObject* o) {
     if (!o->activeSelf()) return nullptr;
-    if (o->name() == "closeButton")
+    if (o->name() == "closeButton" || o->GetComponent<BackKeyAnswer>())
         if (auto* b = o->GetComponent<engine::Button>(); b && b->interactable) return b;
     for (engine::Transform* child : o->transform().children())
         if (engine::Button* b = CloseButtonIn(child->gameObject())) return b;

@@ -7,7 +7,9 @@
 // A popup is what blocks the whole screen: the topmost drawn graphic that
 // takes pointer presses and covers the canvas (every popup's backdrop). Its
 // close path is an active, interactable button named "closeButton" inside
-// it, so popups need no registration to take part.
+// it, so popups need no registration to take part. A question whose safe
+// answer is not a close (the video's "lose the reward?") marks that button
+// with BackKeyAnswer instead.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -15,6 +17,9 @@ class SceneObject;
 class UISystem;
 }  // namespace engine
 class QuitPopup;
+
+/// Marks the button the back key presses in a popup that has no "closeButton".
+class BackKeyAnswer : public engine::Component {};
 
 class BackKey : public engine::Component {
   public:

@@ -21,7 +21,19 @@ void ButtonEffect::Start() {
 }
 
 void ButtonEffect::OnEnable() {
-    if (hasEffect) Pulse();
+    if (hasEffect && !quiet_) Pulse();
+}
+
+void ButtonEffect::SetPulsing(bool pulsing) {
+    if (quiet_ == !pulsing) return;
+    quiet_ = !pulsing;
+    if (!hasEffect || !gameObject()->activeInHierarchy()) return;
+    if (quiet_) {
+        engine::Tweens::Kill(transform());
+        transform()->SetLocalScale(Vec3(1));
+    } else {
+        Pulse();
+    }
 }
 
 void ButtonEffect::OnDisable() {
@@ -52,7 +64,7 @@ void ButtonEffect::OnClick() {
                 .SetEase(Ease::OutBack)
                 .Unscaled()
                 .OnComplete([this] {
-                    if (hasEffect && gameObject()->activeInHierarchy()) Pulse();
+                    if (hasEffect && !quiet_ && gameObject()->activeInHierarchy()) Pulse();
                 });
         });
 }

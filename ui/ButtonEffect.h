@@ -20,8 +20,12 @@ class ButtonEffect : public engine::Component {
     void OnEnable() override;
     /// Stops the pulse and the pop and leaves the button at unit size.
     void OnDisable() override;
+    /// Holds the pulse back (false) or lets it run again (true) while the
+    /// button stays shown: a price the balance cannot pay does not beckon.
+    void SetPulsing(bool pulsing);
 
   private:
     void OnClick();
     void Pulse();
+    bool quiet_ = false;
 };

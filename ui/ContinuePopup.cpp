@@ -15,6 +15,7 @@
 #include "ui/RewardedOffer.h"
 
 void ContinuePopup::OnEnable() {
+    if (reasonText && PlayScreen::Instance) reasonText->text = PlayScreen::Instance->lossReason;
     if (wired_) return;
     wired_ = true;
     price_ = GameManager::Instance ? GameManager::Instance->coinConfig.revivalCoin : 0;

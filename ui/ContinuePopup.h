@@ -16,8 +16,10 @@ class ContinuePopup : public PopupBase {
     engine::Button* adsButton = nullptr;
     engine::Button* closeButton = nullptr;
     engine::Text* coinText = nullptr;
+    engine::Text* reasonText = nullptr;  // why the level was lost (PlayScreen::lossReason)
 
-    /// The first activation reads the price (`revivalCoin`), which the coin
+    /// Every activation names the loss's cause in reasonText. The first
+    /// activation reads the price (`revivalCoin`), which the coin
     /// path then charges for the life of the popup, and wires the buttons:
     /// gold: SpendCoin(price, Revival), then "BUTTON_CONTINUE_COIN" whether or
     ///   not the coins sufficed;

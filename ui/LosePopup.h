@@ -5,14 +5,17 @@
 
 namespace engine {
 class Button;
-}
+class Text;
+}  // namespace engine
 
 class LosePopup : public PopupBase {
   public:
     // Built by the popup builders (game/PopupUi), never written after.
     engine::Button* replayButton = nullptr;
+    engine::Text* reasonText = nullptr;  // why the level was lost (PlayScreen::lossReason)
 
-    /// Wires the replay button on the first activation: Hide(),
+    /// Names the loss's cause in reasonText at every activation; wires the
+    /// replay button on the first: Hide(),
     /// GameManager::Replay(), then "BUTTON_LOSE_REPLAY".
     void OnEnable() override;
 

@@ -54,6 +54,9 @@ class PlayScreen : public engine::Component {
     engine::SceneObject* popupRate = nullptr;
     std::string _level = "LEVEL ";                     // the level text's prefix
     std::string noAds = "VIDEO ADS NOT AVAILABLE!!!";  // the toast of an offer with no video
+    /// Why a level is lost, in one line on the continue and lose popups: the
+    /// only way to lose is every slot holding a car no passenger can board.
+    std::string lossReason = "No parking space left";
 
     /// The player closed the rating popup: not offered again this run (RateGame writes it).
     bool isClose = false;

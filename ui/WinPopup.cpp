@@ -79,6 +79,12 @@ void WinPopup::Update() {
 }
 
 void WinPopup::Refresh() {
+    // Once a reward is taken the big number is what is being paid: after No
+    // thanks that is the plain reward, whatever the stopped arrow points at.
+    if (paying_) {
+        if (rewardBonus) rewardBonus->text = std::to_string(paidCoin_);
+        return;
+    }
     // One reading serves both texts, so they never disagree within a frame.
     const int m = RewardBonus();
     if (rewardBonus) rewardBonus->text = std::to_string(_rewardCoin * m);
@@ -91,6 +97,8 @@ void WinPopup::Refresh() {
 void WinPopup::NoThanks() {
     if (paying_) return;
     paying_ = true;
+    paidCoin_ = _rewardCoin;
+    Refresh();
     if (_arrowSwing) _arrowSwing->Pause();
     ActiveButton(false);
     if (!moneyClaimFx) return;
@@ -125,7 +133,8 @@ void WinPopup::AdsReward() {
     paying_ = true;
     if (_arrowSwing) _arrowSwing->Pause();
     const int coins = _rewardCoin * RewardBonus();
-    if (rewardBonus) rewardBonus->text = std::to_string(coins);
+    paidCoin_ = coins;
+    Refresh();
     ActiveButton(false);
     if (!moneyClaimFx) return;
     moneyClaimFx->ClaimMoney(coins, moneySpawn, 10, 0.05f, [this] {

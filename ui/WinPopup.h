@@ -26,7 +26,8 @@ class WinPopup : public engine::Component {
     /// The arrow's authored swing, found on the arrow when the popup first shows.
     engine::TweenAnimation* _arrowSwing = nullptr;
     engine::Text* rewardText = nullptr;   // " + " and the base reward
-    engine::Text* rewardBonus = nullptr;  // the multiplied reward, every frame
+    engine::Text* rewardBonus = nullptr;  // the multiplied reward, every frame; once
+                                          // a reward is taken, the amount being paid
     engine::Text* bonusText = nullptr;    // _bonusText and the multiplier, every frame
     std::string _bonusText = "GET X";
     engine::Button* noThankButton = nullptr;
@@ -66,4 +67,5 @@ class WinPopup : public engine::Component {
 
     bool wired_ = false;
     bool paying_ = false;
+    int paidCoin_ = 0;  // what the reward taken pays, while paying_
 };

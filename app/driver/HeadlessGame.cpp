@@ -43,6 +43,7 @@
 #include "services/ConsentForm.h"
 #include "services/ManagerAds.h"
 #include "services/RewardedVideoOverlay.h"
+#include "ui/AffordLook.h"
 #include "ui/BackKey.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
@@ -481,6 +482,21 @@ std::string HeadlessGame::StateJson() {
                     {"paying", w->isPaying()},
                     {"coinsInFlight", w->moneyClaimFx ? w->moneyClaimFx->coinsInFlight() : 0}};
     }
+    // The cause a shown continue or lose popup names; null with neither shown.
+    json reason = nullptr;
+    if (screen->continuePopup && screen->continuePopup->gameObject()->activeSelf() &&
+        screen->continuePopup->reasonText)
+        reason = screen->continuePopup->reasonText->text;
+    else if (screen->losePopup && screen->losePopup->gameObject()->activeSelf() &&
+             screen->losePopup->reasonText)
+        reason = screen->losePopup->reasonText->text;
+    s["lossReason"] = reason;
+    json greyed = json::array();
+    for (const engine::Graphic* g : engine_->ui().DrawList())
+        if (const auto* look = g->gameObject()->GetComponent<AffordLook>();
+            look && look->isActiveAndEnabled() && look->looksDisabled())
+            greyed.push_back(g->gameObject()->Path());
+    s["unaffordable"] = greyed;
     s["quitRequested"] = engine_->app().quitRequested;
     s["symbols"] = ColorSymbols::Shown();
 

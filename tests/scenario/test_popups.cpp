@@ -322,6 +322,66 @@ TEST(ContinueOffer, DecliningOpensTheLosePopupFirstAndTheClockRuns) {
     EXPECT_FALSE(st["isLose"].get<bool>());
 }
 
+TEST(ContinueOffer, ALossNamesItsCauseOnBothPopupsAndThePadsPulseOnce) {
+    Scenario s(Scenario::Fixture("queue/resume"));
+    ASSERT_TRUE(s.game);
+    Formed(s);
+    EXPECT_TRUE(s.State()["lossReason"].is_null());
+    engine::Transform* pad = Slots(s)->slots.front()->slotModel;
+    const float rest = pad->localScale().x;
+    LoseLevel(s);
+    float widest = rest;
+    StepUntil(
+        s,
+        [&] {
+            widest = std::max(widest, pad->localScale().x);
+            return false;
+        },
+        0.6);
+    EXPECT_GT(widest, rest * 1.1f) << "the pads point at the cause";
+    EXPECT_FLOAT_EQ(pad->localScale().x, rest) << "once, then back at rest";
+
+    AwaitOffer(s, "ContinuePopup");
+    EXPECT_EQ(s.State()["lossReason"], "No parking space left");
+    s.Run("press PlayScreen/ContinuePopup/card/closeButton\n");
+    json st = s.State();
+    EXPECT_EQ(st["popups"], json::array({"LosePopup"}));
+    EXPECT_EQ(st["lossReason"], "No parking space left");
+}
+
+TEST(PriceButtons, LookDisabledWhileTheBalanceIsShortAndStillAnswer) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    s.Run("advance 3\n");
+    const std::string sort = "PlayScreen/sortButton", shuffle = "PlayScreen/shuffleButton",
+                      vip = "PlayScreen/vipslotButton";
+    struct Case {
+        int coin;
+        std::vector<std::string> greyed;
+    };
+    // Sort and shuffle cost 90, the VIP slot 120.
+    const Case cases[] = {
+        {0, {sort, shuffle, vip}}, {89, {sort, shuffle, vip}}, {90, {vip}}, {120, {}}};
+    for (const Case& c : cases) {
+        s.Run("pref coin " + std::to_string(c.coin) + "\nadvance 0.1\n");
+        const json st = s.State();
+        std::vector<std::string> greyed = st["unaffordable"];
+        std::sort(greyed.begin(), greyed.end());
+        std::vector<std::string> want = c.greyed;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(greyed, want) << c.coin << " coins";
+    }
+    // Greyed, the popup's coin button still takes the press and says why.
+    s.Run("pref coin 10\nadvance 0.1\npress PlayScreen/sortButton\n");
+    json st = s.State();
+    EXPECT_TRUE(Has(st["unaffordable"], "PlayScreen/SortPopUp/card/cointButton"));
+    EXPECT_TRUE(Has(st["buttons"], "PlayScreen/SortPopUp/card/cointButton"));
+    s.Run("press PlayScreen/SortPopUp/card/cointButton\n");
+    st = s.State();
+    EXPECT_EQ(st["toasts"], json::array({"Not enough coin"}));
+    EXPECT_EQ(st["popups"], json::array({"SortPopUp"}));
+}
+
 TEST(ContinueOffer, TooFewCoinsKeepTheOfferOpenAndStillLogTheCoinEvent) {
     Scenario s(Scenario::Fixture("queue/resume"));
     ASSERT_TRUE(s.game);
@@ -495,6 +555,8 @@ TEST(ButtonEffect, APressPopsOnUnscaledTimeAndSellingButtonsPulse) {
     s.Run("advance 0.25\n");
     EXPECT_NEAR(haptic.localScale().x, 1.0f, 1e-3f) << "and is back after 0.3 s";
 
+    // Enough coins: a price the balance cannot pay does not pulse.
+    s.Run("pref coin 1000\n");
     s.Run("press PlayScreen/SettingPopup/card/closeButton\npress PlayScreen/sortButton\n");
     engine::Transform& pay = scene.FindPath("PlayScreen/SortPopUp/card/cointButton")->transform();
     s.Run("advance 0.5\n");

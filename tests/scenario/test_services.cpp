@@ -69,7 +69,14 @@ TEST(RewardedVideo, TheScreenCountsDownAndAnEarlyCloseAsksFirstAndGrantsNothing)
     json st = s.State();
     EXPECT_TRUE(st["ads"]["confirmShown"]);
     EXPECT_TRUE(st["ads"]["showing"]);
+    // The back key on the question is the safe answer: keep watching.
+    s.Run("back\n");
+    st = s.State();
+    EXPECT_FALSE(st["ads"]["confirmShown"]);
+    EXPECT_TRUE(st["ads"]["showing"]);
+    EXPECT_TRUE(st["popups"].empty()) << "not the quit question either";
     s.Run(
+        "press Services/RewardedVideo/closeButton\n"
         "press Services/RewardedVideo/confirm/card/keepWatchingButton\nadvance 4.2\n"
         "press Services/RewardedVideo/closeButton\nadvance 0.1");
     EXPECT_EQ(grants, 1) << "closed after the countdown: rewarded";

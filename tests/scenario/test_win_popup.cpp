@@ -165,7 +165,13 @@ TEST(WinPopup, CoinsLandOneByOneWithTheRestOnTheLast) {
         s.State();
         s.Run(ad ? "press PlayScreen/WinPopup/card/rewardButton\n"
                  : "press PlayScreen/WinPopup/card/noThankButton\n");
-        EXPECT_EQ(s.State()["win"]["paying"], true);
+        json st = s.State();
+        EXPECT_EQ(st["win"]["paying"], true);
+        // The big number is what is paid from the moment it is taken, and stays so.
+        const std::string paid = ad ? "21" : "7";
+        EXPECT_EQ(st["win"]["rewardBonus"], paid);
+        s.Run("advance 0.5\n");
+        EXPECT_EQ(s.State()["win"]["rewardBonus"], paid);
         const std::vector<int> steps = CoinSteps(s);
         const std::vector<int> want =
             ad ? std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 2, 3} : std::vector<int>{1, 1, 1, 1, 3};
