@@ -4,12 +4,13 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
+#include "game/PrefKeys.h"
 #include "parking/Passenger.h"
 
 bool ColorSymbols::shown_ = false;
 
 void ColorSymbols::Load() {
-    shown_ = engine::Prefs::GetInt("symbols") != 0;
+    shown_ = engine::Prefs::GetInt(PrefKeys::symbols) != 0;
 }
 
 bool ColorSymbols::Shown() {
@@ -18,14 +19,14 @@ bool ColorSymbols::Shown() {
 
 void ColorSymbols::SetShown(bool shown) {
     shown_ = shown;
-    engine::Prefs::SetInt("symbols", shown ? 1 : 0);
+    engine::Prefs::SetInt(PrefKeys::symbols, shown ? 1 : 0);
 }
 
 const std::string& ColorSymbols::MeshFor(ColorType color) {
     static const std::string kNone;
-    static const std::string kMeshes[] = {"symbol_1", "symbol_2", "symbol_3", "symbol_4",
-                                          "symbol_5", "symbol_6", "symbol_7", "symbol_8",
-                                          "symbol_9", "symbol_10"};
+    static const std::string kMeshes[] = {"badge_1", "badge_2", "badge_3", "badge_4",
+                                          "badge_5", "badge_6", "badge_7", "badge_8",
+                                          "badge_9", "badge_10"};
     const int i = int(color);
     return i >= 1 && i <= 10 ? kMeshes[i - 1] : kNone;
 }
@@ -42,5 +43,38 @@ void ColorSymbol::Update() {
     if (color != shownColor_ && color != ColorType::None) {
         render->SetMesh(ColorSymbols::MeshFor(color));
         shownColor_ = color;
+    }
+    // The roof badge takes the middle of the roof; the arrow makes room.
+    const bool forward = car && ColorSymbols::Shown();
+    if (arrow && forward != arrowForward_) {
+        arrowForward_ = forward;
+        arrow->SetLocalPosition(forward ? arrowForwardAt : arrowAt);
+        arrow->SetLocalScale(forward ? arrowForwardScale : arrowScale);
+    }
+}
+
+std::string_view ColorSymbols::ShapeName(ColorType color) {
+    static const char* const kNames[] = {"circle", "triangle", "square", "diamond", "star",
+                                         "plus",   "hexagon",  "heart",  "crescent", "cross"};
+    const int i = int(color);
+    return i >= 1 && i <= 10 ? kNames[i - 1] : "";
+}
+
+std::string_view ColorSymbols::ShapeGlyph(ColorType color) {
+    static const char* const kGlyphs[] = {"●", "▲", "■", "◆", "★", "✚", "⬢", "♥", "☾", "✖"};
+    const int i = int(color);
+    return i >= 1 && i <= 10 ? kGlyphs[i - 1] : "";
+}
+
+std::string_view ColorSymbols::DisplayName(ColorType color) {
+    switch (color) {
+        case ColorType::Turqouise:
+            return "Turquoise";
+        case ColorType::DarkBlue:
+            return "Dark blue";
+        case ColorType::Gray:
+            return "Grey";
+        default:
+            return ColorName(color);
     }
 }

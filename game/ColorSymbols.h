@@ -4,13 +4,17 @@
 // switch is saved under "symbols" (0 or 1, off on a first run) like sound
 // and vibration.
 #include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
 
 #include "engine/core/Component.h"
 #include "game/Enums.h"
 
 namespace engine {
 class MeshRenderer;
-}
+class Transform;
+}  // namespace engine
 class Car;
 class Passenger;
 
@@ -21,16 +25,24 @@ class ColorSymbols {
     static bool Shown();
     /// Sets and stores the switch; every symbol follows on its next frame.
     static void SetShown(bool shown);
-    /// The mesh of a colour's shape ("symbol_1" ... "symbol_10"), "" for None.
+    /// The mesh of a colour's badge ("badge_1" ... "badge_10": its shape,
+    /// white on a dark disc in a white ring), "" for None.
     static const std::string& MeshFor(ColorType color);
+    /// For the legend: the shape's name ("circle"), a text glyph of it ("●")
+    /// and the colour as the player reads it ("Turquoise"); "" for None.
+    static std::string_view ShapeName(ColorType color);
+    static std::string_view ShapeGlyph(ColorType color);
+    static std::string_view DisplayName(ColorType color);
 
   private:
     static bool shown_;
 };
 
-/// Keeps one symbol (a mesh on a car's roof or over a passenger) showing its
-/// owner's colour while the switch is on. A mystery car shows none until its
-/// colour is revealed. Changes the mesh only when the colour changes.
+/// Keeps one symbol (a badge in the middle of a car's roof or over a
+/// passenger) showing its owner's colour while the switch is on. A mystery
+/// car shows none until its colour is revealed. Changes the mesh only when
+/// the colour changes. On a car, while symbols show, the direction arrow
+/// stands further forward, clear of the badge.
 class ColorSymbol : public engine::Component {
   public:
     // Set by the car's or the passenger's template (one owner, the other null), never
@@ -38,9 +50,13 @@ class ColorSymbol : public engine::Component {
     const Car* car = nullptr;
     const Passenger* passenger = nullptr;
     engine::MeshRenderer* render = nullptr;
+    /// The car's direction arrow and its two placements (local to its parent).
+    engine::Transform* arrow = nullptr;
+    engine::Vec3 arrowAt{0}, arrowScale{1}, arrowForwardAt{0}, arrowForwardScale{1};
 
     void Update() override;
 
   private:
     ColorType shownColor_ = ColorType::None;
+    bool arrowForward_ = false;
 };

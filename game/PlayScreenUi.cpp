@@ -16,6 +16,7 @@
 #include "game/WinPopupUi.h"
 #include "ui/PlayScreen.h"
 #include "ui/RateGame.h"
+#include "ui/SymbolLegendUi.h"
 #include "ui/ToastBand.h"
 
 using engine::SceneObject;
@@ -111,6 +112,7 @@ void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
     screen->vipSlotPopup = BuildVipSlotPopup(c, coins);
     screen->parkingPopup = BuildParkingPopup(c);
     screen->settingPopup = BuildSettingPopup(c);
+    screen->symbolLegend = BuildSymbolLegend(c, assets.materials);  // over the settings
     screen->winPopup = BuildWinPopupUi(c, coins);
     screen->losePopup = BuildLosePopup(c);
     screen->continuePopup = BuildContinuePopup(c, coins);

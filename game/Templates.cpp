@@ -32,13 +32,13 @@ const Material kWhite{"White", {1, 1, 1}, 1, true};
 const Material kQuestion{"Question", {0.2f, 0.24f, 0.42f}, 1, true};
 const Material kArrowRim{"ArrowRim", {0.1f, 0.11f, 0.16f}, 1, true};
 
-// A colour's symbol (see ColorSymbols), standing at `pos` and turned to the camera.
-void AddSymbol(SceneObject& parent, Vec3 pos, float size, const Car* car,
-               const Passenger* passenger) {
+// A colour's symbol badge (see ColorSymbols), centred at `pos` and turned to the camera.
+ColorSymbol* AddSymbol(SceneObject& parent, Vec3 pos, float size, const Car* car,
+                       const Passenger* passenger) {
     SceneObject* o = engine::Engine::Current().scene().CreateObject("symbol", &parent.transform());
     o->transform().SetLocalPosition(pos);
     o->transform().SetLocalScale(Vec3(size));
-    auto* r = o->AddComponent<MeshRenderer>("symbol_1", kWhite);
+    auto* r = o->AddComponent<MeshRenderer>("badge_1", kWhite);
     r->SetMaterial(1, kArrowRim);
     r->castShadow = false;
     r->visible = false;
@@ -47,6 +47,7 @@ void AddSymbol(SceneObject& parent, Vec3 pos, float size, const Car* car,
     s->car = car;
     s->passenger = passenger;
     s->render = r;
+    return s;
 }
 const Material kGold{"Gold", {1.0f, 0.78f, 0.2f}};
 const Material kSkin{"Skin", {1.0f, 0.84f, 0.7f}};
@@ -137,8 +138,8 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
         car->fakeHumanRenders.push_back(body);
         car->fakePasengers.push_back(p);
     }
-    MeshRenderer* arrow = Mesh(*shake, "navigation", "arrow", kWhite, Vec3(0, h + 0.05f, 0),
-                               Vec3(w * 0.72f, 1, l * 0.5f));
+    const Vec3 arrowAt(0, h + 0.05f, 0), arrowScale(w * 0.72f, 1, l * 0.5f);
+    MeshRenderer* arrow = Mesh(*shake, "navigation", "arrow", kWhite, arrowAt, arrowScale);
     arrow->castShadow = false;
     arrow->SetMaterial(1, kArrowRim);
     car->navigation = arrow->gameObject();
@@ -147,7 +148,16 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     q->castShadow = false;
     q->gameObject()->AddComponent<FaceCamera>();
     car->questionMark = q->gameObject();
-    AddSymbol(*shake, Vec3(0, h + 0.2f, -l * 0.36f), 0.8f, car, nullptr);
+    // The badge lies just over the middle of the roof (the cabin's top is at
+    // 1.08 h), a little behind the car's centre, where the eye looks; the
+    // arrow then points from over the bonnet.
+    ColorSymbol* badge =
+        AddSymbol(*shake, Vec3(0, h * 1.08f + 0.12f, -l * 0.04f), w * 0.74f, car, nullptr);
+    badge->arrow = arrow->transform();
+    badge->arrowAt = arrowAt;
+    badge->arrowScale = arrowScale;
+    badge->arrowForwardAt = Vec3(0, h + 0.07f, l * 0.33f);
+    badge->arrowForwardScale = Vec3(w * 0.6f, 1, l * 0.28f);
     SceneObject* confetti = Child(*shake, "confeti", Vec3(0, h + 0.2f, 0));
     confetti->AddComponent<engine::ParticleEffect>()->style = "confetti";
     car->confeti = confetti;
@@ -188,7 +198,7 @@ void BuildPassenger(SceneObject& root) {
         e->gameObject()->SetActive(false);
         p->angryEmoji.push_back(e->gameObject());
     }
-    AddSymbol(root, Vec3(0, 1.32f, 0), 0.75f, nullptr, p);
+    AddSymbol(root, Vec3(0, 1.7f, 0), 0.72f, nullptr, p);
     // "run" bobs the figure, "idle" settles it.
     Transform* fig = &figure->transform();
     p->animator = root.AddComponent<engine::Animator>();

@@ -23,6 +23,7 @@ class ShufflePopup;
 class VipSlotPopup;
 class ReplayPopup;
 class SettingPopup;
+class SymbolLegend;
 class RateGame;
 class WinPopup;
 
@@ -40,6 +41,7 @@ class PlayScreen : public engine::Component {
     VipSlotPopup* vipSlotPopup = nullptr;
     ReplayPopup* replayPopup = nullptr;
     SettingPopup* settingPopup = nullptr;
+    SymbolLegend* symbolLegend = nullptr;  // opened by the settings' symbols switch
     WinPopup* winPopup = nullptr;
     engine::Button* sortButton = nullptr;
     engine::Button* shuffleButton = nullptr;

@@ -12,6 +12,8 @@
 #include "services/Analytics.h"
 #include "services/ManagerAds.h"
 #include "services/StringData.h"
+#include "ui/PlayScreen.h"
+#include "ui/SymbolLegend.h"
 
 namespace {
 void ShowPair(engine::SceneObject* on, engine::SceneObject* off, bool isOn) {
@@ -66,4 +68,7 @@ void SettingPopup::ToggleSymbols() {
     const bool turnOn = !ColorSymbols::Shown();
     ColorSymbols::SetShown(turnOn);
     ShowPair(symbolOn, symbolOff, turnOn);
+    // The first time, the player is shown what each shape stands for.
+    if (turnOn && PlayScreen::Instance && PlayScreen::Instance->symbolLegend)
+        PlayScreen::Instance->symbolLegend->ShowOnce();
 }

@@ -57,6 +57,7 @@
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
+#include "ui/SymbolLegend.h"
 #include "ui/TutManager.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
@@ -448,6 +449,8 @@ std::string HeadlessGame::StateJson() {
     if (BackKey::Instance && BackKey::Instance->quitPopup &&
         BackKey::Instance->quitPopup->gameObject()->activeSelf())
         popups.push_back("QuitPopup");
+    if (screen->symbolLegend && screen->symbolLegend->gameObject()->activeSelf())
+        popups.push_back("SymbolLegend");
     s["popups"] = popups;
     json rating;
     const RateGame* rate =

@@ -52,7 +52,8 @@ std::vector<std::string> MeshLibrary::BuiltInNames() {
             "road",        "road_marking", "slot_pad",      "lock_badge", "belt",     "emoji_happy",
             "emoji_angry", "confetti",     "smoke_puff",    "symbol_1",   "symbol_2", "symbol_3",
             "symbol_4",    "symbol_5",     "symbol_6",      "symbol_7",   "symbol_8", "symbol_9",
-            "symbol_10"};
+            "symbol_10",   "badge_1",      "badge_2",       "badge_3",    "badge_4",  "badge_5",
+            "badge_6",     "badge_7",      "badge_8",       "badge_9",    "badge_10"};
 }
 
 }  // namespace engine::render

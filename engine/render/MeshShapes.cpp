@@ -275,6 +275,40 @@ void SymbolMesh(MeshBuilder& b) {
     Symbol(b, N);
 }
 
+// A symbol as a badge: a white ring, a dark disc and the white shape on it,
+// so it stands apart from any paint and from the white arrow. Centred on the
+// origin, standing in XY facing -z, 1 across.
+void Badge(MeshBuilder& b, int which) {
+    std::vector<Vec2> shape = SymbolOutline(which);
+    float area = 0;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const Vec2 p = shape[i], q = shape[(i + 1) % shape.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    if (area < 0) std::reverse(shape.begin(), shape.end());
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (Vec2 p : shape) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // The shape's box fits well inside the dark disc (0.42 across the middle).
+    const float scale = 0.54f / std::max(hi.x - lo.x, hi.y - lo.y);
+    for (Vec2& p : shape) p = (p - (lo + hi) * 0.5f) * scale;
+    auto m = b.Here();
+    b.SetPaint(Paint::Slot0);
+    b.Extrude(RegularPolygon(36, 0.5f, 0), 0, 0.02f);
+    b.SetColor(Vec3(1), Paint::Slot1);
+    b.Extrude(RegularPolygon(36, 0.42f, 0), 0, 0.035f);
+    b.SetPaint(Paint::Slot0);
+    b.Extrude(shape, 0, 0.05f);
+    b.TransformSince(m, StandUp());
+}
+
+template <int N>
+void BadgeMesh(MeshBuilder& b) {
+    Badge(b, N);
+}
+
 void QuestionMark(MeshBuilder& b) {
     b.SetPaint(Paint::Slot0);
     const float r = 0.09f;
@@ -514,6 +548,16 @@ bool BuildBuiltInMesh(const std::string& name, MeshData& out) {
         {"symbol_8", SymbolMesh<8>},
         {"symbol_9", SymbolMesh<9>},
         {"symbol_10", SymbolMesh<10>},
+        {"badge_1", BadgeMesh<1>},
+        {"badge_2", BadgeMesh<2>},
+        {"badge_3", BadgeMesh<3>},
+        {"badge_4", BadgeMesh<4>},
+        {"badge_5", BadgeMesh<5>},
+        {"badge_6", BadgeMesh<6>},
+        {"badge_7", BadgeMesh<7>},
+        {"badge_8", BadgeMesh<8>},
+        {"badge_9", BadgeMesh<9>},
+        {"badge_10", BadgeMesh<10>},
     };
     for (const auto& [n, build] : kBuilders) {
         if (name != n) continue;
@@ -522,7 +566,8 @@ bool BuildBuiltInMesh(const std::string& name, MeshData& out) {
         build(b);
         out.flat = name == "plane" || name == "disc" || name == "road" || name == "road_marking" ||
                    name == "slot_pad" || name == "belt" || name == "arrow";
-        out.unlit = name == "emoji_happy" || name == "emoji_angry" || name.rfind("symbol_", 0) == 0;
+        out.unlit = name == "emoji_happy" || name == "emoji_angry" || name.rfind("symbol_", 0) == 0 ||
+                    name.rfind("badge_", 0) == 0;
         out.ComputeBounds();
         return true;
     }
