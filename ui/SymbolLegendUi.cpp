@@ -8,8 +8,8 @@
 #include "engine/ui/Text.h"
 #include "game/ColorSymbols.h"
 #include "game/ConfigAssets.h"
-#include "game/UiKit.h"
 #include "ui/SymbolLegend.h"
+#include "ui/kit/UiKit.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -30,9 +30,9 @@ SymbolLegend* BuildSymbolLegend(engine::Transform* canvas, const CarMaterialsCon
     auto* legend = root->AddComponent<SymbolLegend>();
     // Two columns of five, in the colours' own order: swatch with the badge's
     // shape on it, then the colour's name over the shape's.
-    const ColorType order[] = {ColorType::Red,    ColorType::Green,  ColorType::Turqouise,
-                               ColorType::Black,  ColorType::DarkBlue, ColorType::Orange,
-                               ColorType::Pink,   ColorType::Yellow, ColorType::Gray,
+    const ColorType order[] = {ColorType::Red,   ColorType::Green,    ColorType::Turqouise,
+                               ColorType::Black, ColorType::DarkBlue, ColorType::Orange,
+                               ColorType::Pink,  ColorType::Yellow,   ColorType::Gray,
                                ColorType::Purple};
     for (int i = 0; i < 10; ++i) {
         const ColorType c = order[i];
@@ -42,7 +42,8 @@ SymbolLegend* BuildSymbolLegend(engine::Transform* canvas, const CarMaterialsCon
         swatch->raycastTarget = false;
         engine::Transform* s = &swatch->gameObject()->transform();
         // As on the roofs: a white ring, a dark disc, the white shape.
-        engine::Image* ring = uikit::Image("badge", s, {0.5f, 0.5f}, {0, 0}, {88, 88}, {1, 1, 1}, 44);
+        engine::Image* ring =
+            uikit::Image("badge", s, {0.5f, 0.5f}, {0, 0}, {88, 88}, {1, 1, 1}, 44);
         ring->raycastTarget = false;
         uikit::Image("disc", &ring->gameObject()->transform(), {0.5f, 0.5f}, {0, 0}, {74, 74},
                      {0.1f, 0.11f, 0.16f}, 37)

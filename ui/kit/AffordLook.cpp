@@ -1,10 +1,10 @@
-#include "ui/AffordLook.h"
+#include "ui/kit/AffordLook.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Image.h"
 #include "game/PrefKeys.h"
-#include "ui/ButtonEffect.h"
+#include "ui/kit/ButtonEffect.h"
 
 engine::Vec3 AffordLook::Greyed(engine::Vec3 c) {
     const float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
