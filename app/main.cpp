@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     cli.add_option("--level", startLevel,
                    "start on this level instead of the saved one (window: on a throwaway "
                    "profile unless --data is given)");
-    bool noTutorial = false, startup = false;
+    bool noTutorial = false, startup = false, introCards = false;
+    cli.add_flag("--intro-cards", introCards,
+                 "show the intro cards when a level brings something new (the window does for "
+                 "the player's profile when it replays no script)");
     cli.add_flag("--startup", startup,
                  "open on the start-up scene (the loading bar) before the play scene; the "
                  "window does unless it replays a script");
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
                        : platform == "ios"   ? engine::AppServices::Platform::IOS
                                              : engine::AppServices::Platform::Other;
     options.startup = startup;
+    options.introCards = introCards;
     if (headless) {
         engine::log::SetMinimumLevel(engine::log::Level::Warn);
         auto game = HeadlessGame::Create(options);
@@ -153,6 +157,10 @@ int main(int argc, char** argv) {
     d.quitAfter = quitAfter;
     d.quitAfterScript = quitAfterScript;
     if (!screenshot.empty()) return RunScreenshot(d);
+    // A kept profile meets its new ideas on cards; a replayed script or a
+    // throwaway profile plays without them, unless asked.
+    const bool throwaway = d.game.dataDir.empty() && startLevel > 0;
+    d.game.introCards = introCards || (script.empty() && !throwaway);
     if (d.game.dataDir.empty() && startLevel > 0) {
         // Starting elsewhere must not rewrite the player's saved level.
         engine::log::Info("--level: playing on a throwaway profile (add --data DIR to keep it)");

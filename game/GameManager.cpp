@@ -21,6 +21,7 @@
 #include "services/Analytics.h"
 #include "services/StringData.h"
 #include "ui/ContinuePopup.h"
+#include "ui/IntroCards.h"
 #include "ui/PlayScreen.h"
 
 GameManager* GameManager::Instance = nullptr;
@@ -170,6 +171,9 @@ void GameManager::SpawnLevel() {
     auto scales = LevelScales(data);
     if (levelManager) levelManager->SpawnLevel(data, scales.x, scales.z);
     if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
+    // Something new on this board is introduced before the queue runs in.
+    if (PlayScreen::Instance && PlayScreen::Instance->introCards)
+        PlayScreen::Instance->introCards->OfferFor(IntroCards::FeaturesOf(data, *this));
     const std::string t = ConvertLevelText(_levelIndex);
     if (GetInt(PrefKeys::StartLevel(t)) == 0) {
         SetInt(PrefKeys::StartLevel(t), 1);

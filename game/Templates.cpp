@@ -198,9 +198,11 @@ void BuildPassenger(SceneObject& root) {
         e->gameObject()->SetActive(false);
         p->angryEmoji.push_back(e->gameObject());
     }
-    AddSymbol(root, Vec3(0, 1.7f, 0), 0.72f, nullptr, p);
+    // On the figure, so the badge hops with it when Sort recolours the queue.
+    AddSymbol(*figure, Vec3(0, 1.7f, 0), 0.72f, nullptr, p);
     // "run" bobs the figure, "idle" settles it.
     Transform* fig = &figure->transform();
+    p->figure = fig;
     p->animator = root.AddComponent<engine::Animator>();
     p->animator->Bind("run", [fig] {
         engine::Tweens::Kill(fig);

@@ -1,5 +1,7 @@
 #include "parking/Passenger.h"
 
+#include <cmath>
+
 #include "cars/Car.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/TweenSystem.h"
@@ -25,6 +27,24 @@ void Passenger::Init(ColorType colorType) {
     ChangeAnim("idle");
     passengerColorType = colorType;
     SetMaterial();
+}
+
+void Passenger::HopFrom(engine::Vec3 from, float delay) {
+    if (!figure) return;
+    engine::Tweens::Kill(figure);
+    const engine::Vec3 start =
+        engine::Vec3(transform()->worldToLocalMatrix() * engine::Vec4(from, 1));
+    figure->SetLocalPosition(start);
+    engine::Transform* fig = figure;
+    engine::Tweens::Value(
+        0, 1, 0.45f,
+        [fig, start](float t) {
+            const float arc = 0.9f * std::sin(t * 3.14159265f);
+            fig->SetLocalPosition(start * (1 - t) + engine::Vec3(0, arc, 0));
+        },
+        fig, gameObject())
+        .SetEase(engine::Ease::Linear)
+        .Delay(delay);
 }
 
 void Passenger::SetMaterial() {

@@ -15,6 +15,7 @@ class Passenger : public engine::Component {
   public:
     // ---- Built by the "Passenger" template, never written in play. ----
     engine::Animator* animator = nullptr;        // "idle", "run"
+    engine::Transform* figure = nullptr;         // the body the animations move
     std::vector<engine::MeshRenderer*> renders;  // drawn in the passenger's colour
     std::vector<engine::SceneObject*> angryEmoji;
     float moveSpeed = 10;  // the walk to a car, world units per second
@@ -37,6 +38,10 @@ class Passenger : public engine::Component {
     /// Nothing with a null point. The walk ends with the passenger (despawn, Replay).
     void MoveToCar(Car* car, engine::Transform* target, engine::Transform* firstPoint);
     void ChangeAnim(const char* animName);
+    /// The Sort booster's look: the figure leaves `from` (world) at once and
+    /// hops onto its place after `delay`, 0.45 s in an arc. The passenger
+    /// itself stays where the queue put it; any animation cuts the hop short.
+    void HopFrom(engine::Vec3 from, float delay);
     /// Shows one angry emoji for 2 s.
     void ShowEmoji();
     void DisableEmoji();

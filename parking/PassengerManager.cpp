@@ -211,12 +211,19 @@ void PassengerManager::RemovePassengerQueue(Passenger* passenger) {
 }
 
 std::vector<ColorType> PassengerManager::SortQueue(std::vector<ColorType> q,
-                                                   const std::vector<ColorType>& demand) {
+                                                   const std::vector<ColorType>& demand,
+                                                   std::vector<size_t>* from) {
+    if (from) {
+        from->resize(q.size());
+        for (size_t i = 0; i < q.size(); ++i) (*from)[i] = i;
+    }
     size_t w = 0;
     for (ColorType c : demand) {
         if (w >= q.size()) break;
         auto k = std::find(q.begin() + std::ptrdiff_t(w), q.end(), c);
         if (k == q.end()) continue;
+        if (from)
+            std::iter_swap(from->begin() + std::ptrdiff_t(w), from->begin() + (k - q.begin()));
         std::iter_swap(q.begin() + std::ptrdiff_t(w), k);
         ++w;
     }
@@ -240,8 +247,23 @@ void PassengerManager::Sort(Level* level) {
             for (int s = 0; s < cars[i]->EmptyChair(); ++s) demand.push_back(cars[i]->carColorType);
     }
 
-    q = SortQueue(std::move(q), demand);
-    for (size_t i = 0; i < passengers.size(); ++i) passengers[i]->Init(q[i]);
+    const std::vector<ColorType> before = q;
+    std::vector<size_t> from;
+    q = SortQueue(std::move(q), demand, &from);
+    // Only colours change; the figures hop in from where their colour stood
+    // (a colour from further back comes from the refill point), so the player
+    // sees what the booster did.
+    std::vector<engine::Vec3> places;
+    places.reserve(passengers.size());
+    for (Passenger* p : passengers) places.push_back(p->transform()->position());
+    const engine::Vec3 back = spawnNextPassenger
+                                  ? spawnNextPassenger->position()
+                                  : (places.empty() ? engine::Vec3(0) : places.back());
+    for (size_t i = 0; i < passengers.size(); ++i) {
+        passengers[i]->Init(q[i]);
+        if (q[i] == before[i]) continue;
+        passengers[i]->HopFrom(from[i] < places.size() ? places[from[i]] : back, 0.03f * float(i));
+    }
     passengerColors.assign(q.begin() + std::ptrdiff_t(passengers.size()), q.end());
     FirstPassengerCheck();
 }

@@ -85,8 +85,10 @@ class PassengerManager : public engine::Component {
 
     /// The Sort booster's selection: for each demanded colour in turn, the
     /// first match at or after the next free front position is swapped there.
+    /// With `from`, from[i] is the position in `q` that the colour ending at i came from.
     static std::vector<ColorType> SortQueue(std::vector<ColorType> q,
-                                            const std::vector<ColorType>& demand);
+                                            const std::vector<ColorType>& demand,
+                                            std::vector<size_t>* from = nullptr);
 
   private:
     engine::Routine FirstMove();

@@ -24,6 +24,7 @@ class VipSlotPopup;
 class ReplayPopup;
 class SettingPopup;
 class SymbolLegend;
+class IntroCards;
 class RateGame;
 class WinPopup;
 
@@ -42,6 +43,7 @@ class PlayScreen : public engine::Component {
     ReplayPopup* replayPopup = nullptr;
     SettingPopup* settingPopup = nullptr;
     SymbolLegend* symbolLegend = nullptr;  // opened by the settings' symbols switch
+    IntroCards* introCards = nullptr;      // offered at each level build, replayed from settings
     WinPopup* winPopup = nullptr;
     engine::Button* sortButton = nullptr;
     engine::Button* shuffleButton = nullptr;

@@ -10,14 +10,15 @@
 #include "engine/ui/Text.h"
 #include "game/AssetCatalog.h"
 #include "game/GameManager.h"
+#include "ui/IntroCardsUi.h"
 #include "ui/PlayScreen.h"
 #include "ui/PopupUi.h"
 #include "ui/RateGame.h"
+#include "ui/SymbolLegendUi.h"
+#include "ui/ToastBand.h"
 #include "ui/VipOverlayUi.h"
 #include "ui/WinPopupUi.h"
 #include "ui/kit/UiKit.h"
-#include "ui/SymbolLegendUi.h"
-#include "ui/ToastBand.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -120,6 +121,8 @@ void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
     // it stays in front of the offer that comes up behind it.
     screen->replayPopup = BuildReplayPopup(c);
     screen->popupRate = BuildRateGame(c)->gameObject();
+    // In front of all: a level built under the rating popup still shows its card.
+    screen->introCards = BuildIntroCards(c);
 
     // Over every popup, so the coins fly in front of them.
     BuildMoneyClaimFx(c, coinIcon, screen->winPopup);

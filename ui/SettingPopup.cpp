@@ -12,6 +12,7 @@
 #include "services/Analytics.h"
 #include "services/ManagerAds.h"
 #include "services/StringData.h"
+#include "ui/IntroCards.h"
 #include "ui/PlayScreen.h"
 #include "ui/SymbolLegend.h"
 
@@ -38,6 +39,11 @@ void SettingPopup::OnEnable() {
     if (privacyButton)
         privacyButton->AddListener([] {
             if (ManagerAds::ins) ManagerAds::ins->ResetConsent();
+        });
+    if (introButton)
+        introButton->AddListener([] {
+            if (PlayScreen::Instance && PlayScreen::Instance->introCards)
+                PlayScreen::Instance->introCards->ShowAgain();
         });
 }
 

@@ -26,6 +26,8 @@ class SettingPopup : public PopupBase {
     engine::Text* verisonText = nullptr;
     /// Asks the ad service to forget the player's consent answer and ask again.
     engine::Button* privacyButton = nullptr;
+    /// Shows the intro cards again (IntroCards::ShowAgain), over this popup.
+    engine::Button* introButton = nullptr;
 
     /// The first activation writes "Version_<version>" and wires the buttons.
     void OnEnable() override;

@@ -44,6 +44,7 @@
 #include "services/screens/RewardedVideoOverlay.h"
 #include "ui/BackKey.h"
 #include "ui/ContinuePopup.h"
+#include "ui/IntroCards.h"
 #include "ui/LosePopup.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/ParkingPopup.h"
@@ -169,6 +170,7 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
     if (options.startup) world.EndHeldActivation();
     if (!scene.ok()) return engine::Fail(scene.error());
     g->scene_ = scene.value();
+    if (g->scene_.screen->introCards) g->scene_.screen->introCards->autoShow = options.introCards;
     if (options.noTutorial && g->scene_.tut) {
         g->scene_.tut->tutorialOff = true;
         g->scene_.tut->_isDoneTuttor = true;
@@ -451,6 +453,8 @@ std::string HeadlessGame::StateJson() {
         popups.push_back("QuitPopup");
     if (screen->symbolLegend && screen->symbolLegend->gameObject()->activeSelf())
         popups.push_back("SymbolLegend");
+    const int card = screen->introCards ? screen->introCards->shownFeature() : -1;
+    if (card >= 0) popups.push_back("IntroCard");
     s["popups"] = popups;
     json rating;
     const RateGame* rate =
@@ -494,6 +498,7 @@ std::string HeadlessGame::StateJson() {
              screen->losePopup->reasonText)
         reason = screen->losePopup->reasonText->text;
     s["lossReason"] = reason;
+    s["introCard"] = card >= 0 ? json(std::string(IntroCards::Name(card))) : json(nullptr);
     json greyed = json::array();
     for (const engine::Graphic* g : engine_->ui().DrawList())
         if (const auto* look = g->gameObject()->GetComponent<AffordLook>();

@@ -54,6 +54,9 @@ struct HeadlessOptions {
     /// Open on the start-up scene (the loading bar, 5 s) with "GamePlay" built behind it, as
     /// the window and the page do; off, the play scene starts at once (scripts, tools, tests).
     bool startup = false;
+    /// The intro cards offer themselves when a level brings something new (the window and the
+    /// page, for the player's profile); off, scripts and recordings play as recorded.
+    bool introCards = false;
 };
 
 /// Loads and checks every asset and level text; the first fault is the error.

@@ -38,9 +38,9 @@ std::vector<std::uint32_t> BakedCodepoints() {
     for (std::uint32_t c : {0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x21BBu, 0x2699u, 0x2605u, 0x25B6u,
                             0x2713u, 0x2764u, 0x221Eu, 0x20ACu, 0x2019u, 0x201Cu, 0x201Du, 0xFFFDu})
         cps.push_back(c);
-    // The colour symbols' shapes, for their legend.
+    // The colour symbols' shapes, for their legend, and the intro cards' diagonal arrow.
     for (std::uint32_t c :
-         {0x25CFu, 0x25B2u, 0x25A0u, 0x25C6u, 0x271Au, 0x2B22u, 0x2665u, 0x263Eu, 0x2716u})
+         {0x25CFu, 0x25B2u, 0x25A0u, 0x25C6u, 0x271Au, 0x2B22u, 0x2665u, 0x263Eu, 0x2716u, 0x2197u})
         cps.push_back(c);
     return cps;
 }

@@ -29,6 +29,16 @@ class Scenario {
         }
         game = std::move(g.value());
     }
+    /// The game with options of the test's own (the shipped assets unless it names others).
+    explicit Scenario(HeadlessOptions o) {
+        if (o.assetsDir.empty()) o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        auto g = HeadlessGame::Create(o);
+        if (!g.ok()) {
+            ADD_FAILURE() << g.error();
+            return;
+        }
+        game = std::move(g.value());
+    }
     static std::string Fixture(const std::string& name) {
         return std::string(CARPARK_FIXTURES_DIR) + "/" + name;
     }

@@ -314,8 +314,32 @@ TEST(Queue, SortServesParkedSeatsThenTheLastFreeCars) {
         ASSERT_GE(StepUntil(s, [&] { return AtPlace(s, 0, 0); }), 0);
         if (c.park >= 0) Park(s, c.park);
         const int left = Queue(s)->_currentPassengerAmount;
+        const std::vector<int> before = QueueColors(s);
+        std::vector<engine::Vec3> places;
+        for (const Passenger* p : Queue(s)->passengers)
+            places.push_back(p->transform()->position());
         s.Run("sort\n");
         EXPECT_EQ(QueueColors(s), c.standing);
+        // The look: a recoloured figure starts where its colour stood and hops
+        // home; the others stay put.
+        if (c.park < 0) {
+            for (size_t i = 0; i < c.standing.size(); ++i) {
+                const Passenger* p = Queue(s)->passengers[i];
+                const engine::Vec3 at = p->figure->localPosition();
+                const bool moved = glm::length(engine::Vec2(at.x, at.z)) > 0.1f;  // not the bob
+                EXPECT_EQ(moved, before[i] != c.standing[i]) << "passenger " << i;
+            }
+            if (std::string(c.fixture) == "queue/sort_one") {
+                EXPECT_LT(glm::length(Queue(s)->passengers[0]->figure->position() - places[2]),
+                          0.05f)
+                    << "blue hops from where it stood";
+            }
+            s.Run("advance 0.6\n");
+            for (const Passenger* p : Queue(s)->passengers) {
+                const engine::Vec3 at = p->figure->localPosition();
+                EXPECT_LT(glm::length(engine::Vec2(at.x, at.z)), 1e-3f) << "and lands";
+            }
+        }
         EXPECT_EQ(Queue(s)->passengersOutQueue.size(), c.park >= 0 ? 1u : 0u);
         EXPECT_EQ(Queue(s)->_currentPassengerAmount, left - (c.park >= 0 ? 1 : 0));
         for (size_t i = 0; i < c.standing.size(); ++i)

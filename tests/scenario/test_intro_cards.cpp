@@ -1,0 +1,98 @@
+// Intro cards: a level that brings something new shows its cards before the
+// queue runs in, once for the player; the settings show them again.
+#include "PlaySteps.h"
+#include "engine/platform/Prefs.h"
+#include "game/GameManager.h"
+#include "game/LevelData.h"
+#include "game/PrefKeys.h"
+#include "ui/IntroCards.h"
+
+using nlohmann::json;
+using namespace play;
+
+TEST(IntroCards, ALevelNamesWhatItBringsThatIsNew) {
+    Scenario s;
+    ASSERT_TRUE(s.game);
+    const GameManager& gm = *s.game->scene().game;
+    auto car = [](int size, int direction, bool mystery = false) {
+        CarAtrributeJson c;
+        c.carSize = size;
+        c.carDirection = direction;
+        c.isMysteryCar = mystery;
+        return c;
+    };
+    using F = IntroCards;
+    struct Case {
+        const char* what;
+        LevelDataAtrribute level;
+        std::uint32_t bits;
+    };
+    LevelDataAtrribute plain, garage, belt, mystery, six, tenInGarage, angled;
+    plain.CarInfo = {car(0, 0), car(0, 2), car(0, 4)};  // Seat4 facing up, left, down
+    garage = plain;
+    garage.GarageInfo.push_back({{{1, 0}}, {}, 0});
+    belt = plain;
+    belt.ConveyorBeltInfo.push_back({{}, {{1, 1}}});  // a Seat6 on the belt counts too
+    mystery.CarInfo = {car(0, 0, true)};
+    six.CarInfo = {car(1, 6)};
+    tenInGarage.GarageInfo.push_back({{{1, 2}}, {}, 0});
+    angled.CarInfo = {car(0, 0), car(0, 3)};  // -135 degrees
+    const Case cases[] = {
+        {"plain", plain, 0},
+        {"garage", garage, 1u << F::Garage},
+        {"belt", belt, 1u << F::Belt | 1u << F::Seat6},
+        {"mystery", mystery, 1u << F::Mystery},
+        {"six", six, 1u << F::Seat6},
+        {"ten in a garage", tenInGarage, 1u << F::Garage | 1u << F::Seat10},
+        {"angled", angled, 1u << F::Diagonal},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IntroCards::FeaturesOf(c.level, gm), c.bits) << c.what;
+}
+
+TEST(IntroCards, ShowOnceBeforeTheQueueRunsInAndComeBackFromTheSettings) {
+    HeadlessOptions o;
+    o.startLevel = 11;  // the first garage, with six-seaters and cars at an angle
+    o.introCards = true;
+    Scenario s(o);
+    ASSERT_TRUE(s.game);
+    json st = s.State();
+    EXPECT_EQ(st["popups"], json::array({"IntroCard"}));
+    EXPECT_EQ(st["introCard"], "garage");
+    EXPECT_EQ(st["timeScale"], 0.0);
+    s.Run("advance 3\n");
+    EXPECT_FALSE(s.State()["passsengerInPos"].get<bool>()) << "the level waits for the card";
+
+    // One card after another, then play.
+    for (const char* next : {"seat6", "diagonal"}) {
+        s.Run("press PlayScreen/IntroCard/card/closeButton\n");
+        EXPECT_EQ(s.State()["introCard"], next);
+    }
+    s.Run("back\n");  // the back key takes the last card away too
+    st = s.State();
+    EXPECT_TRUE(st["popups"].empty());
+    EXPECT_TRUE(st["introCard"].is_null());
+    EXPECT_EQ(st["timeScale"], 1.0);
+    s.Run("advance 3\n");
+    EXPECT_TRUE(s.State()["passsengerInPos"].get<bool>());
+    EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::introSeen),
+              int(1u << IntroCards::Garage | 1u << IntroCards::Seat6 | 1u << IntroCards::Diagonal));
+
+    // Built again (a replay, or the level once more): nothing new, no card.
+    GameManager* gm = s.game->scene().game;
+    gm->Replay();
+    EXPECT_TRUE(s.State()["popups"].empty());
+    gm->SpawnLevel();
+    EXPECT_TRUE(s.State()["popups"].empty());
+
+    // The settings show the cards met so far, over themselves, and keep their clock.
+    s.Run("press PlayScreen/settingButton\npress PlayScreen/SettingPopup/card/introButton\n");
+    st = s.State();
+    EXPECT_EQ(st["popups"], json::array({"SettingPopup", "IntroCard"}));
+    EXPECT_EQ(st["introCard"], "garage");
+    s.Run(
+        "press PlayScreen/IntroCard/card/closeButton\npress PlayScreen/IntroCard/card/closeButton\n"
+        "press PlayScreen/IntroCard/card/closeButton\n");
+    st = s.State();
+    EXPECT_EQ(st["popups"], json::array({"SettingPopup"}));
+    EXPECT_EQ(st["timeScale"], 0.0);
+}
