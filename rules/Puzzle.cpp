@@ -1,6 +1,6 @@
-#include "tools/levelkit/Puzzle.h"
+#include "rules/Puzzle.h"
 
-namespace levelkit {
+namespace rules {
 
 int Board::Parked(int slots) const {
     int n = 0;
@@ -174,4 +174,4 @@ std::vector<std::string> StructureProblems(const Puzzle& p) {
     return out;
 }
 
-}  // namespace levelkit
+}  // namespace rules
