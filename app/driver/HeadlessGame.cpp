@@ -121,6 +121,8 @@ void UseDataFolderRecords(engine::Engine& e, const HeadlessOptions& options) {
 
 engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const HeadlessOptions& options) {
     std::unique_ptr<HeadlessGame> g(new HeadlessGame());
+    // Room for every car entry a level makes, so noting them allocates nothing in play.
+    g->carLives_.reserve(128);
     if (options.recordEvents) g->events_.emplace();
     auto assets =
         LoadAllAssets(options.assetsDir, options.levelsDir, &g->layout_, &g->servicesConfig_);
