@@ -5,8 +5,9 @@
 # What each kind of code may never include (include path prefixes).
 set(CARPARK_PLATFORM_HEADERS GL/ GLES2/ GLES3/ EGL/ GLFW/ glad/ AL/ emscripten)
 set(CARPARK_GAME_DIRS game/ cars/ parking/ ui/ services/)
-set(CARPARK_FORBID_ENGINE ${CARPARK_GAME_DIRS} app/ tools/ engine/render/ engine/openal/
+set(CARPARK_FORBID_ENGINE ${CARPARK_GAME_DIRS} rules/ app/ tools/ engine/render/ engine/openal/
     GL/ GLES2/ GLES3/ EGL/ GLFW/ glad/ AL/)
+set(CARPARK_FORBID_RULES engine/ ${CARPARK_GAME_DIRS} app/ tools/ ${CARPARK_PLATFORM_HEADERS})
 set(CARPARK_FORBID_GAME app/ tools/ engine/render/ engine/openal/ ${CARPARK_PLATFORM_HEADERS})
 set(CARPARK_FORBID_DRIVER app/desktop/ app/web/ tools/ engine/render/ engine/openal/
     ${CARPARK_PLATFORM_HEADERS})

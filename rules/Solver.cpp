@@ -1,4 +1,4 @@
-#include "tools/levelkit/Solver.h"
+#include "rules/Solver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace levelkit {
+namespace rules {
 
 namespace {
 
@@ -267,4 +267,4 @@ Difficulty Measure(const Puzzle& p, int playouts, std::uint32_t seed) {
     return d;
 }
 
-}  // namespace levelkit
+}  // namespace rules

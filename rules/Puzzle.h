@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace levelkit {
+namespace rules {
 
 using CarSet = std::uint64_t;
 inline constexpr int kMaxCars = 64;
@@ -82,4 +82,4 @@ void Tap(const Puzzle& p, Board& b, int car);
 /// each other in a ring, a mystery car with nothing in front of it.
 std::vector<std::string> StructureProblems(const Puzzle& p);
 
-}  // namespace levelkit
+}  // namespace rules

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levelkit/Puzzle.h"
+#include "rules/Puzzle.h"
 
-namespace levelkit {
+namespace rules {
 
 struct SolveOptions {
     /// Never park more than this many cars at once (0: as many as there are slots).
@@ -63,4 +63,4 @@ struct Difficulty {
 /// Sampled figures for a quick look while generating; `Analyse` gives the exact ones.
 Difficulty Measure(const Puzzle& p, int playouts = 2000, std::uint32_t seed = 7);
 
-}  // namespace levelkit
+}  // namespace rules

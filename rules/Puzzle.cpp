@@ -1,6 +1,6 @@
-#include "tools/levelkit/Puzzle.h"
+#include "rules/Puzzle.h"
 
-namespace levelkit {
+namespace rules {
 
 int Board::Parked(int slots) const {
     int n = 0;
@@ -133,4 +133,4 @@ std::vector<std::string> StructureProblems(const Puzzle& p) {
     return out;
 }
 
-}  // namespace levelkit
+}  // namespace rules
