@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Camera.h"
 #include "engine/ui/UISystem.h"
-#include "ui/CameraScale.h"
+#include "ui/camera/CameraScale.h"
 
 TEST(CameraScale, KeepsThePictureShapeWithCentredBars) {
     struct Case {

@@ -1,11 +1,11 @@
-#include "game/VipOverlayUi.h"
+#include "ui/VipOverlayUi.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
-#include "game/UiKit.h"
 #include "ui/VipOverlay.h"
+#include "ui/kit/UiKit.h"
 
 namespace {
 const engine::Vec3 kDim{0.08f, 0.1f, 0.18f};

@@ -1,4 +1,4 @@
-#include "game/PlayScreenUi.h"
+#include "ui/PlayScreenUi.h"
 
 #include <string>
 
@@ -10,12 +10,12 @@
 #include "engine/ui/Text.h"
 #include "game/AssetCatalog.h"
 #include "game/GameManager.h"
-#include "game/PopupUi.h"
-#include "game/UiKit.h"
-#include "game/VipOverlayUi.h"
-#include "game/WinPopupUi.h"
 #include "ui/PlayScreen.h"
+#include "ui/PopupUi.h"
 #include "ui/RateGame.h"
+#include "ui/VipOverlayUi.h"
+#include "ui/WinPopupUi.h"
+#include "ui/kit/UiKit.h"
 
 using engine::SceneObject;
 using engine::Vec3;

@@ -1,4 +1,4 @@
-#include "game/WinPopupUi.h"
+#include "ui/WinPopupUi.h"
 
 #include <cmath>
 #include <string>
@@ -11,9 +11,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/UiKit.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/WinPopup.h"
+#include "ui/kit/UiKit.h"
 
 using engine::SceneObject;
 using engine::Vec2;

@@ -1,4 +1,4 @@
-#include "ui/CameraScale.h"
+#include "ui/camera/CameraScale.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "game/UiKit.h"
+#include "ui/kit/UiKit.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/ButtonEffect.h"
+#include "ui/kit/ButtonEffect.h"
 
 using engine::SceneObject;
 using engine::Vec2;
