@@ -24,6 +24,14 @@ Vec2 LabelBox(Vec2 size) {
 }
 }  // namespace
 
+void InSafeArea(engine::Component* part) {
+    if (auto* rt = part->gameObject()->GetComponent<engine::RectTransform>()) rt->inSafeArea = true;
+}
+
+void Cover(engine::Component* part) {
+    if (auto* rt = part->gameObject()->GetComponent<engine::RectTransform>()) rt->SetStretched();
+}
+
 SceneObject* Node(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     SceneObject* o = parent->gameObject()->scene().CreateObject(name, parent);
     auto* rt = o->AddComponent<engine::RectTransform>();
