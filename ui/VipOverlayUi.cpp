@@ -1,11 +1,11 @@
-#include "game/VipOverlayUi.h"
+#include "ui/VipOverlayUi.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
-#include "game/UiKit.h"
 #include "ui/VipOverlay.h"
+#include "ui/kit/UiKit.h"
 
 namespace {
 const engine::Vec3 kDim{0.08f, 0.1f, 0.18f};
@@ -17,6 +17,7 @@ constexpr float kLineY = 665;
 void BuildVipOverlay(engine::Transform* canvas) {
     engine::Image* dim =
         uikit::Image("blurTop", canvas, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, kDim, 0, kAlpha);
+    uikit::Cover(dim);           // the whole screen, bands and all
     dim->raycastTarget = false;  // taps go through to the cars
     dim->dim = true;
     dim->gameObject()->AddComponent<VipOverlay>();

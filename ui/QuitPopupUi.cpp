@@ -1,8 +1,8 @@
-#include "game/QuitPopupUi.h"
+#include "ui/QuitPopupUi.h"
 
 #include "engine/core/SceneObject.h"
-#include "game/UiKit.h"
 #include "ui/QuitPopup.h"
+#include "ui/kit/UiKit.h"
 
 using namespace uikit;
 

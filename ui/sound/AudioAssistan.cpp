@@ -1,4 +1,4 @@
-#include "ui/AudioAssistan.h"
+#include "ui/sound/AudioAssistan.h"
 
 #include "game/GameManager.h"
 

@@ -1,4 +1,4 @@
-#include "ui/TutManager.h"
+#include "ui/tutorial/TutManager.h"
 
 #include "cars/Car.h"
 #include "engine/core/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "game/PlayScreenUi.h"
+#include "ui/PlayScreenUi.h"
 
 #include <string>
 
@@ -10,12 +10,12 @@
 #include "engine/ui/Text.h"
 #include "game/AssetCatalog.h"
 #include "game/GameManager.h"
-#include "game/PopupUi.h"
-#include "game/UiKit.h"
-#include "game/VipOverlayUi.h"
-#include "game/WinPopupUi.h"
 #include "ui/PlayScreen.h"
+#include "ui/PopupUi.h"
 #include "ui/RateGame.h"
+#include "ui/VipOverlayUi.h"
+#include "ui/WinPopupUi.h"
+#include "ui/kit/UiKit.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -44,6 +44,8 @@ engine::Transform* BuildTopBar(PlayScreen* screen, engine::Transform* c) {
         uikit::Button("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
     screen->settingButton = uikit::Button("settingButton", c, {1, 0}, {-90, 90}, {110, 110},
                                           {0.55f, 0.6f, 0.7f}, "⚙", 72);
+    for (engine::Component* part : {static_cast<engine::Component*>(bar), static_cast<engine::Component*>(screen->levelText), static_cast<engine::Component*>(coinPill), static_cast<engine::Component*>(screen->replayButton), static_cast<engine::Component*>(screen->settingButton)})
+        InSafeArea(part);
     return coinIcon->transform();
 }
 
@@ -51,6 +53,7 @@ engine::Transform* BuildTopBar(PlayScreen* screen, engine::Transform* c) {
 engine::Button* BoosterButton(const char* name, engine::Transform* c, float x, Vec3 color,
                               const std::string& what, int price) {
     engine::Button* b = uikit::Button(name, c, {0.5f, 1}, {x, -130}, {280, 150}, color, "");
+    InSafeArea(b);
     engine::Transform* t = &b->gameObject()->transform();
     uikit::Text("what", t, {0.5f, 0.5f}, {0, -30}, {240, 60}, what, 44, {1, 1, 1});
     uikit::CoinIcon(t, {0.5f, 0.5f}, {-50, 35}, 44);
@@ -73,9 +76,11 @@ void BuildToast(PlayScreen* screen) {
     SceneObject* layer = screen->gameObject()->scene().CreateObject("Toast", nullptr);
     layer->AddComponent<engine::Canvas>()->sortOrder = 10;
     engine::Transform* c = &layer->transform();
+    // Just above the booster row, wherever the screen's bottom is.
     engine::Image* toast =
-        uikit::Image("noti", c, {0.5f, 0}, {0, 1480}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
+        uikit::Image("noti", c, {0.5f, 1}, {0, -440}, {900, 120}, {0.1f, 0.12f, 0.2f}, 60, 0);
     toast->raycastTarget = false;
+    InSafeArea(toast);
     screen->notiGO = toast->gameObject();
     screen->notiImg = toast;
     screen->notiText = uikit::Text("text", &toast->gameObject()->transform(), {0.5f, 0.5f}, {0, 0},

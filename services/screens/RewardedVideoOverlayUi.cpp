@@ -4,8 +4,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/UiKit.h"
-#include "services/RewardedVideoOverlay.h"
+#include "services/screens/RewardedVideoOverlay.h"
+#include "ui/kit/UiKit.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -1,4 +1,4 @@
-#include "game/StartupScene.h"
+#include "ui/StartupScene.h"
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -8,9 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/UiKit.h"
 #include "ui/Loading.h"
 #include "ui/PopupCheckInternet.h"
+#include "ui/kit/UiKit.h"
 
 using engine::SceneObject;
 

@@ -1,4 +1,4 @@
-#include "game/PopupUi.h"
+#include "ui/PopupUi.h"
 
 #include <string>
 
@@ -8,7 +8,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ConfigAssets.h"
-#include "game/UiKit.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/ParkingPopup.h"
@@ -18,6 +17,7 @@
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
 #include "ui/VipSlotPopup.h"
+#include "ui/kit/UiKit.h"
 
 using engine::SceneObject;
 using engine::Vec2;

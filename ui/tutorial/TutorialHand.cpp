@@ -1,11 +1,11 @@
-#include "game/TutorialHand.h"
+#include "ui/tutorial/TutorialHand.h"
 
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenAnimation.h"
 #include "game/SceneLayout.h"
-#include "ui/TutManager.h"
+#include "ui/tutorial/TutManager.h"
 
 using engine::Material;
 using engine::SceneObject;

@@ -1,4 +1,4 @@
-#include "game/WinPopupUi.h"
+#include "ui/WinPopupUi.h"
 
 #include <cmath>
 #include <string>
@@ -11,9 +11,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/UiKit.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/WinPopup.h"
+#include "ui/kit/UiKit.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -157,15 +157,17 @@ MoneyClaimFx* BuildMoneyClaimFx(engine::Transform* canvas, engine::Transform* co
     auto* fx = layer->AddComponent<MoneyClaimFx>();
     fx->moneyIcon = coinIcon;
     // The reference spawn point sits where the popup's sum coin is drawn
-    // (the card is centred on the canvas), the scatter box around it.
-    const Vec2 at{540 - 110, 960 - 645 + 880};
+    // (the card is centred on the canvas, whatever its height), the scatter
+    // box around it.
+    const Vec2 at{-110, -645 + 880};
+    const Vec2 mid{0.5f, 0.5f};
     fx->spawnTrans =
-        &uikit::Node("spawnTrans", &layer->transform(), {0, 0}, at, {10, 10})->transform();
+        &uikit::Node("spawnTrans", &layer->transform(), mid, at, {10, 10})->transform();
     fx->minRdTrans =
-        &uikit::Node("minRdTrans", &layer->transform(), {0, 0}, at + Vec2(-170, -150), {10, 10})
+        &uikit::Node("minRdTrans", &layer->transform(), mid, at + Vec2(-170, -150), {10, 10})
              ->transform();
     fx->maxRdTrans =
-        &uikit::Node("maxRdTrans", &layer->transform(), {0, 0}, at + Vec2(170, 60), {10, 10})
+        &uikit::Node("maxRdTrans", &layer->transform(), mid, at + Vec2(170, 60), {10, 10})
              ->transform();
     popup->moneyClaimFx = fx;
     return fx;

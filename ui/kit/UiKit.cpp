@@ -1,4 +1,4 @@
-#include "game/UiKit.h"
+#include "ui/kit/UiKit.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/ButtonEffect.h"
+#include "ui/kit/ButtonEffect.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -23,6 +23,14 @@ Vec2 LabelBox(Vec2 size) {
     return {std::max(size.x - 2 * pad, size.x * 0.5f), size.y};
 }
 }  // namespace
+
+void InSafeArea(engine::Component* part) {
+    if (auto* rt = part->gameObject()->GetComponent<engine::RectTransform>()) rt->inSafeArea = true;
+}
+
+void Cover(engine::Component* part) {
+    if (auto* rt = part->gameObject()->GetComponent<engine::RectTransform>()) rt->SetStretched();
+}
 
 SceneObject* Node(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     SceneObject* o = parent->gameObject()->scene().CreateObject(name, parent);

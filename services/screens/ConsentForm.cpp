@@ -1,4 +1,4 @@
-#include "services/ConsentForm.h"
+#include "services/screens/ConsentForm.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/SoundBank.h"
+#include "ui/sound/SoundBank.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "services/RewardedVideoOverlay.h"
+#include "services/screens/RewardedVideoOverlay.h"
 
 #include <cmath>
 

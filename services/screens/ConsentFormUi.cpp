@@ -4,8 +4,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/UiKit.h"
-#include "services/ConsentForm.h"
+#include "services/screens/ConsentForm.h"
+#include "ui/kit/UiKit.h"
 
 ConsentForm* BuildConsentForm(engine::Transform* canvas) {
     engine::SceneObject* root = uikit::Node("ConsentForm", canvas, {0, 0}, {0, 0}, {1080, 1920});

@@ -1,9 +1,9 @@
-#include "ui/ButtonEffect.h"
+#include "ui/kit/ButtonEffect.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenSystem.h"
 #include "engine/ui/Button.h"
-#include "ui/AudioAssistan.h"
+#include "ui/sound/AudioAssistan.h"
 
 using engine::Ease;
 using engine::Vec3;
