@@ -20,7 +20,7 @@ class Transform;
 
 class MoneyClaimFx : public engine::Component {
   public:
-    // ---- Built by BuildWinPopup (game/WinPopupUi), never written after. ----
+    // ---- Built by BuildWinPopup (ui/WinPopupUi), never written after. ----
     /// The target icon; it pulses when a coin lands.
     engine::Transform* moneyIcon = nullptr;
     /// The reference spawn point, and the two corners of the scatter box around it.
