@@ -49,8 +49,12 @@ Board StartBoard(const Puzzle& p) {
     b.fill.fill(0);
     b.released.fill(0);
     b.won = p.queue.empty();
-    for (int g = 0; g < int(p.garageSize.size()); ++g) Look(p, b, g);
+    LookIntoGarages(p, b);
     return b;
+}
+
+void LookIntoGarages(const Puzzle& p, Board& b) {
+    for (int g = 0; g < int(p.garageSize.size()); ++g) Look(p, b, g);
 }
 
 CarSet OnBoard(const Puzzle& p, const Board& b) {

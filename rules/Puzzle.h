@@ -76,6 +76,10 @@ struct Board {
 void NumberGarageCars(Puzzle& p);
 /// The board before the first tap, after the garages' first look.
 Board StartBoard(const Puzzle& p);
+/// Each garage, in file order, whose own last car has gone and whose exit
+/// holds no car on the board lets its next car out: the garages' first look,
+/// or the look due on a board read in the middle of play.
+void LookIntoGarages(const Puzzle& p, Board& b);
 /// The cars standing on the board: not yet gone, and out of their garage.
 CarSet OnBoard(const Puzzle& p, const Board& b);
 /// Nothing on the board stands in the car's lane.
