@@ -60,7 +60,7 @@ void Draw(IntroCards* cards, Transform* panel) {
         uikit::Text("count", box->transform(), {0.5f, 0.5f}, {0, -50}, {120, 80}, "3", 64,
                     {1, 1, 1});
         Car(t, {110, 40}, uikit::kBlue);
-        uikit::Text("out", t, {0.5f, 0.5f}, {110, -50}, {200, 60}, "→", 60, kDark);
+        uikit::Text("out", t, {0.5f, 0.5f}, {110, -50}, {200, 90}, "→", 60, kDark);
         cards->pictures[F::Garage] = o;
     }
     {  // a belt carrying a row of cars
@@ -69,8 +69,8 @@ void Draw(IntroCards* cards, Transform* panel) {
         Flat("band", t, {0, 0}, {600, 130}, {0.35f, 0.37f, 0.42f}, 30);
         const Vec3 colors[] = {uikit::kRed, uikit::kGreen, uikit::kOrange};
         for (int i = 0; i < 3; ++i) Car(t, {-190.0f + 190.0f * float(i), 0}, colors[i], 140);
-        uikit::Text("round", t, {0.5f, 0.5f}, {0, -125}, {500, 70}, "← ←  round it goes  → →", 40,
-                    kDark, false);
+        uikit::Text("round", t, {0.5f, 0.5f}, {0, -125}, {620, 70}, "← round it goes →", 44, kDark,
+                    false);
         cards->pictures[F::Belt] = o;
     }
     {  // a covered car behind a coloured one

@@ -10,7 +10,7 @@ class Text;
 
 class LosePopup : public PopupBase {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     engine::Button* replayButton = nullptr;
     engine::Text* reasonText = nullptr;  // why the level was lost (PlayScreen::lossReason)
 

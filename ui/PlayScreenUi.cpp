@@ -34,19 +34,21 @@ engine::Transform* BuildTopBar(PlayScreen* screen, engine::Transform* c) {
         uikit::Image("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
     bar->raycastTarget = false;
     screen->levelText =
-        uikit::Text("levelText", c, {0.5f, 0}, {-20, 90}, {300, 100}, "LEVEL 1", 60, kInk);
+        uikit::Text("levelText", c, {0.5f, 0}, {-45, 90}, {300, 100}, "LEVEL 1", 60, kInk);
     engine::Image* coinPill =
-        uikit::Image("coinPill", c, {1, 0}, {-275, 90}, {230, 84}, {1.0f, 0.93f, 0.7f}, 42);
+        uikit::Image("coinPill", c, {1, 0}, {-290, 90}, {260, 84}, {1.0f, 0.93f, 0.7f}, 42);
     coinPill->raycastTarget = false;
     engine::Image* coinIcon =
         uikit::CoinIcon(&coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, 60);
     // Right of the icon; a nine-digit balance shrinks to stay inside the pill.
     screen->coinText = uikit::Text("coinText", &coinPill->gameObject()->transform(), {0, 0.5f},
-                                   {150, 0}, {136, 70}, "0", 48, kInk);
+                                   {163, 0}, {166, 70}, "0", 48, kInk);
     screen->replayButton =
         uikit::Button("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
     screen->settingButton = uikit::Button("settingButton", c, {1, 0}, {-90, 90}, {110, 110},
                                           {0.55f, 0.6f, 0.7f}, "⚙", 72);
+    for (engine::Component* part : {static_cast<engine::Component*>(bar), static_cast<engine::Component*>(screen->levelText), static_cast<engine::Component*>(coinPill), static_cast<engine::Component*>(screen->replayButton), static_cast<engine::Component*>(screen->settingButton)})
+        InSafeArea(part);
     return coinIcon->transform();
 }
 
@@ -54,6 +56,7 @@ engine::Transform* BuildTopBar(PlayScreen* screen, engine::Transform* c) {
 engine::Button* BoosterButton(const char* name, engine::Transform* c, float x, Vec3 color,
                               const std::string& what, int price) {
     engine::Button* b = uikit::Button(name, c, {0.5f, 1}, {x, -130}, {280, 150}, color, "");
+    InSafeArea(b);
     engine::Transform* t = &b->gameObject()->transform();
     uikit::Text("what", t, {0.5f, 0.5f}, {0, -30}, {240, 60}, what, 44, {1, 1, 1});
     uikit::CoinIcon(t, {0.5f, 0.5f}, {-50, 35}, 44);
@@ -77,9 +80,11 @@ void BuildToast(PlayScreen* screen) {
     SceneObject* layer = screen->gameObject()->scene().CreateObject("Toast", nullptr);
     layer->AddComponent<engine::Canvas>()->sortOrder = 10;
     engine::Transform* c = &layer->transform();
+    // Just above the booster row, wherever the screen's bottom is.
     const Vec3 dark{0.07f, 0.08f, 0.13f};
-    engine::Image* toast = uikit::Image("noti", c, {0.5f, 0}, {0, 1480}, {900, 120}, dark, 60, 0);
+    engine::Image* toast = uikit::Image("noti", c, {0.5f, 1}, {0, -440}, {900, 120}, dark, 60, 0);
     toast->raycastTarget = false;
+    InSafeArea(toast);
     screen->notiGO = toast->gameObject();
     screen->notiImg = toast;
     // Opaque under the text: white on it is about 9:1 at the text's 0.7.

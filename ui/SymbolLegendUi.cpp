@@ -52,8 +52,8 @@ SymbolLegend* BuildSymbolLegend(engine::Transform* canvas, const CarMaterialsCon
                     std::string(ColorSymbols::ShapeGlyph(c)), 48, {1, 1, 1}, false);
         uikit::Text("name", card, {0.5f, 0}, at + Vec2(60, -22), {220, 56},
                     std::string(ColorSymbols::DisplayName(c)), 44, uikit::kInk);
-        uikit::Text("shapeName", card, {0.5f, 0}, at + Vec2(60, 30), {220, 48},
-                    std::string(ColorSymbols::ShapeName(c)), 38, {0.35f, 0.38f, 0.48f}, false);
+        uikit::Text("shapeName", card, {0.5f, 0}, at + Vec2(60, 30), {220, 52},
+                    std::string(ColorSymbols::ShapeName(c)), 42, {0.35f, 0.38f, 0.48f}, false);
     }
     legend->closeButton = uikit::Button("closeButton", card, {0.5f, 1}, {0, -110}, {460, 130},
                                         uikit::kGreen, "GOT IT", 52);

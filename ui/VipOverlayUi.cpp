@@ -17,6 +17,7 @@ constexpr float kLineY = 665;
 void BuildVipOverlay(engine::Transform* canvas) {
     engine::Image* dim =
         uikit::Image("blurTop", canvas, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, kDim, 0, kAlpha);
+    uikit::Cover(dim);           // the whole screen, bands and all
     dim->raycastTarget = false;  // taps go through to the cars
     dim->dim = true;
     dim->gameObject()->AddComponent<VipOverlay>();

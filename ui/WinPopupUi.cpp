@@ -122,8 +122,11 @@ WinPopup* BuildWinPopupUi(engine::Transform* canvas, const CoinSO& coins) {
     popup->bonusText =
         popup->reward->transform().GetChild(0)->gameObject()->GetComponent<engine::Text>();
     popup->bonusText->fontSize = 58;
-    uikit::Text("video", &popup->reward->transform(), {0.5f, 1}, {0, -22}, {400, 40},
-                "WATCH A VIDEO", 26, {0.9f, 1, 0.9f}, false);
+    // The offer above, what pays for it below: both readable on a phone.
+    popup->bonusText->rectTransform()->anchoredPosition.y = -16;
+    popup->bonusText->rectTransform()->sizeDelta.y = 100;
+    uikit::Text("video", &popup->reward->transform(), {0.5f, 1}, {0, -26}, {440, 46},
+                "WATCH A VIDEO", 36, {0.9f, 1, 0.9f});
 
     popup->noThankButton = uikit::Button("noThankButton", card, {0.5f, 0}, {0, 1175}, {380, 90},
                                          uikit::kGrey, "NO THANKS", 38);
@@ -157,15 +160,17 @@ MoneyClaimFx* BuildMoneyClaimFx(engine::Transform* canvas, engine::Transform* co
     auto* fx = layer->AddComponent<MoneyClaimFx>();
     fx->moneyIcon = coinIcon;
     // The reference spawn point sits where the popup's sum coin is drawn
-    // (the card is centred on the canvas), the scatter box around it.
-    const Vec2 at{540 - 110, 960 - 645 + 880};
+    // (the card is centred on the canvas, whatever its height), the scatter
+    // box around it.
+    const Vec2 at{-110, -645 + 880};
+    const Vec2 mid{0.5f, 0.5f};
     fx->spawnTrans =
-        &uikit::Node("spawnTrans", &layer->transform(), {0, 0}, at, {10, 10})->transform();
+        &uikit::Node("spawnTrans", &layer->transform(), mid, at, {10, 10})->transform();
     fx->minRdTrans =
-        &uikit::Node("minRdTrans", &layer->transform(), {0, 0}, at + Vec2(-170, -150), {10, 10})
+        &uikit::Node("minRdTrans", &layer->transform(), mid, at + Vec2(-170, -150), {10, 10})
              ->transform();
     fx->maxRdTrans =
-        &uikit::Node("maxRdTrans", &layer->transform(), {0, 0}, at + Vec2(170, 60), {10, 10})
+        &uikit::Node("maxRdTrans", &layer->transform(), mid, at + Vec2(170, 60), {10, 10})
              ->transform();
     popup->moneyClaimFx = fx;
     return fx;

@@ -16,5 +16,5 @@ void CameraScale::Fit() {
         camera->viewport = {0, (1 - s) * 0.5f, 1, s};
     else
         camera->viewport = {(1 - 1 / s) * 0.5f, 0, 1 / s, 1};
-    e.ui().SetScreenRect(camera->PixelRect());
+    e.ui().UseWholeScreen();
 }

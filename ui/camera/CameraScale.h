@@ -1,9 +1,11 @@
 #pragma once
 // Keeps the authored picture shape (9:16 portrait) on any screen: the camera's
 // viewport becomes the largest centred rectangle of that shape, with bars
-// above and below or left and right, and the UI is laid over the same area.
-// It fits once when the camera starts; the app calls Fit() again when the
-// window changes size, so a resized window keeps its picture.
+// above and below or left and right. The UI stays on the whole screen (its
+// canvas takes the screen's shape), so on a tall phone the HUD sits in the
+// bands and dims cover everything. It fits once when the camera starts; the
+// app calls Fit() again when the window changes size, so a resized window
+// keeps its picture.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -13,7 +15,7 @@ class CameraScale : public engine::Component {
     engine::Vec2 targetSize{1, 1};
 
     void Start() override { Fit(); }
-    /// Fits the camera's viewport and the UI's screen rectangle to the present screen.
+    /// Fits the camera's viewport to the present screen.
     /// Nothing without a camera on its object or with an empty screen.
     void Fit();
 };

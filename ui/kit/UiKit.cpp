@@ -25,6 +25,14 @@ Vec2 LabelBox(Vec2 size) {
 }
 }  // namespace
 
+void InSafeArea(engine::Component* part) {
+    if (auto* rt = part->gameObject()->GetComponent<engine::RectTransform>()) rt->inSafeArea = true;
+}
+
+void Cover(engine::Component* part) {
+    if (auto* rt = part->gameObject()->GetComponent<engine::RectTransform>()) rt->SetStretched();
+}
+
 SceneObject* Node(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     SceneObject* o = parent->gameObject()->scene().CreateObject(name, parent);
     auto* rt = o->AddComponent<engine::RectTransform>();
@@ -150,7 +158,8 @@ SceneObject* Popup(const char* name, engine::Transform* canvas, const std::strin
         Image("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {820, 700}, {1, 1, 1}, 60);
     *card = &panel->gameObject()->transform();
     Text("title", *card, {0.5f, 0}, {0, 110}, {760, 110}, title, 76, kInk);
-    Text("body", *card, {0.5f, 0}, {0, 260}, {760, 160}, body, 44, {0.35f, 0.38f, 0.48f}, false);
+    Text("body", *card, {0.5f, 0}, {0, 260}, {760, 160}, body, 44, {0.35f, 0.38f, 0.48f}, false)
+        ->wrap = true;
     root->SetActive(false);
     return root;
 }

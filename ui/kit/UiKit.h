@@ -1,13 +1,15 @@
 #pragma once
 // The small kit every screen and popup of the play scene is built with, so
-// they share one look: canvas space is 1080 x 1920, origin top-left, y down,
-// and positions name an element's centre. Each maker creates an active child
+// they share one look: canvas space is at least 1080 x 1920 and takes the
+// screen's shape (taller on a 9:19.5 phone), origin top-left, y down, and
+// positions name an element's centre. Each maker creates an active child
 // of `parent` in the parent's scene; a popup root is left inactive.
 #include <string>
 
 #include "engine/core/Math.h"
 
 namespace engine {
+class Component;
 class SceneObject;
 class Transform;
 class Image;
@@ -23,6 +25,12 @@ inline const engine::Vec3 kBlue{0.25f, 0.55f, 0.95f};
 inline const engine::Vec3 kOrange{1.0f, 0.6f, 0.2f};
 inline const engine::Vec3 kPurple{0.6f, 0.4f, 0.9f};
 inline const engine::Vec3 kGrey{0.6f, 0.62f, 0.7f};
+
+/// Lays `part` (a direct child of a canvas) out in the screen's safe area:
+/// the HUD keeps clear of notches and home bars.
+void InSafeArea(engine::Component* part);
+/// Stretches `part` over the whole canvas: dims and full-screen layers.
+void Cover(engine::Component* part);
 
 engine::SceneObject* Node(const char* name, engine::Transform* parent, engine::Vec2 anchor,
                           engine::Vec2 pos, engine::Vec2 size);

@@ -20,7 +20,7 @@ class TutManager : public engine::Component {
     /// Set in Awake, cleared in OnDestroy; null in tests that build no tutorial.
     static TutManager* Instance;
 
-    // ---- Set by BuildTutManager (game/TutorialHand) from the layout, never written after. ----
+    // ---- Set by BuildTutManager (ui/tutorial/TutorialHand) from the layout, never written after. ----
     /// Where the level builder places the cars.
     engine::Transform* level = nullptr;
     engine::Transform* hand = nullptr;
