@@ -252,7 +252,7 @@ engine::Routine Car::StuckMove(float distance) {
     });
     co_await engine::Wait(t);
     if (_otherCar) _otherCar->Shake(transform());
-    if (GameManager::Instance && GameManager::Instance->canHaptic) engine::Haptics::Heavy();
+    if (GameManager::Instance) GameManager::Instance->Haptic(GameManager::Feel::Blocked);
     Shot(&AudioAssistan::carStuck);
     engine::Tweens::Move(model, _oldPosition, 0.75f * t).SetCurve(&curve);
     co_await engine::Wait(0.75f * t);
@@ -505,7 +505,10 @@ void Car::PayCoins() {
             if (self->_coin == coin) self->_coin = nullptr;
         });
     }
-    if (GameManager::Instance) GameManager::Instance->AddCoin(carCoin);
+    if (GameManager::Instance) {
+        GameManager::Instance->AddCoin(carCoin);
+        GameManager::Instance->Haptic(GameManager::Feel::Good);  // a car leaving full
+    }
     Shot(&AudioAssistan::coin);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
@@ -63,6 +64,21 @@ void GameManager::LoadDataPref() {
     PlayMusic(canPlayMusic);
 }
 
+void GameManager::Haptic(Feel feel) const {
+    if (!canHaptic) return;
+    switch (feel) {
+        case Feel::Blocked:
+            engine::Haptics::Heavy();
+            break;
+        case Feel::Good:
+            engine::Haptics::Light();
+            break;
+        case Feel::Win:
+            engine::Haptics::Success();
+            break;
+    }
+}
+
 void GameManager::SpendCoin(int spendCoin, engine::Callback callback) {
     const int b = counters::Read(PrefKeys::coin, 0, INT_MAX);
     if (b < spendCoin) {
@@ -70,6 +86,7 @@ void GameManager::SpendCoin(int spendCoin, engine::Callback callback) {
         return;
     }
     if (callback) callback();
+    Haptic(Feel::Good);                                    // a purchase
     const int left = b - (spendCoin > 0 ? spendCoin : 0);  // 0 <= price <= b: no overflow
     SetInt(PrefKeys::coin, left);
     if (PlayScreen::Instance) PlayScreen::Instance->SetCoinText(left);

@@ -113,6 +113,9 @@ class GameManager : public engine::Component {
     void SpawnLevel();
     /// Pauses or resumes the music; no effect without a music source.
     void PlayMusic(bool canPlay);
+    /// A pulse the hand feels, only while the vibration switch is on (canHaptic).
+    enum class Feel { Blocked, Good, Win };
+    void Haptic(Feel feel) const;
     void SpawnCarCollideFx(engine::Vec3 position);
     /// True while the pointer is over a UI element that takes input.
     bool IsPointerOverUIObject() const;

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenAnimation.h"
+#include "engine/core/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
@@ -12,12 +13,28 @@
 #include "services/StringData.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/PlayScreen.h"
+#include "ui/WinConfetti.h"
 
 void WinPopup::Show() {
     if (nothank) nothank->transform().SetLocalScale(engine::Vec3(0));
     paying_ = false;
     gameObject()->SetActive(true);
     ActiveButton(true);
+    Celebrate();
+}
+
+void WinPopup::Celebrate() {
+    GameManager* gm = GameManager::Instance;
+    // Progress already names the next level: the one won is the number before.
+    if (bannerText && gm)
+        bannerText->text = "LEVEL " + std::to_string(gm->_levelIndex - 1) + " COMPLETE!";
+    if (banner) {
+        engine::Tweens::Kill(banner);
+        banner->SetLocalScale(engine::Vec3(0.3f));
+        engine::Tweens::Scale(banner, engine::Vec3(1), 0.45f).SetEase(engine::Ease::OutBack);
+    }
+    if (confetti) confetti->Play();
+    if (gm) gm->Haptic(GameManager::Feel::Win);
 }
 
 void WinPopup::Hide() {

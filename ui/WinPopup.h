@@ -17,6 +17,7 @@ class SceneObject;
 }  // namespace engine
 
 class MoneyClaimFx;
+class WinConfetti;
 
 class WinPopup : public engine::Component {
   public:
@@ -36,12 +37,17 @@ class WinPopup : public engine::Component {
     engine::SceneObject* reward = nullptr;
     MoneyClaimFx* moneyClaimFx = nullptr;
     engine::Transform* moneySpawn = nullptr;
+    engine::Transform* banner = nullptr;  // the ribbon over the card; pops in at each showing
+    engine::Text* bannerText = nullptr;   // "LEVEL <n> COMPLETE!", the level just won
+    WinConfetti* confetti = nullptr;
 
     /// The base reward in coins, read from the coin table at each showing.
     int _rewardCoin = 0;
 
     /// The no-thanks object starts from zero scale (its own appear animation
-    /// grows it back); the popup and both buttons show.
+    /// grows it back); the popup and both buttons show. The celebration comes
+    /// with it: the banner names the level won and pops in, confetti falls and
+    /// the hand feels the win (vibration switch on).
     void Show();
     void Hide();
     void ActiveButton(bool isActive);
@@ -61,6 +67,7 @@ class WinPopup : public engine::Component {
 
   private:
     void FirstShow();
+    void Celebrate();
     void NoThanks();
     void WatchAd();
     void Refresh();

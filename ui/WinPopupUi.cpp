@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/MoneyClaimFx.h"
+#include "ui/WinConfetti.h"
 #include "ui/WinPopup.h"
 #include "ui/kit/UiKit.h"
 
@@ -102,6 +103,15 @@ WinPopup* BuildWinPopupUi(engine::Transform* canvas, const CoinSO& coins) {
     card->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {860, 1290};
     auto* popup = root->AddComponent<WinPopup>();
 
+    // The title on a gold ribbon that names the level won.
+    card->Find("title")->gameObject()->SetActive(false);
+    engine::Image* ribbon =
+        uikit::Image("banner", card, {0.5f, 0}, {0, 100}, {800, 140}, kGold, 46);
+    ribbon->raycastTarget = false;
+    popup->banner = ribbon->transform();
+    popup->bannerText = uikit::Text("text", ribbon->transform(), {0.5f, 0.5f}, {0, 0}, {740, 110},
+                                    "LEVEL COMPLETE!", 64, uikit::kInk);
+
     // The base reward.
     Coin(card, {0.5f, 0}, {-90, 215}, 70);
     popup->rewardText = uikit::Text("rewardText", card, {0.5f, 0}, {30, 215}, {260, 90},
@@ -139,6 +149,21 @@ WinPopup* BuildWinPopupUi(engine::Transform* canvas, const CoinSO& coins) {
     appear->delay = 1.2f;
     appear->duration = 0.35f;
     appear->ease = engine::Ease::OutBack;
+
+    // Confetti over the card: paper pieces in the game's bright colours.
+    SceneObject* layer = uikit::Node("confetti", &root->transform(), {0, 0}, {0, 0}, {1080, 1920});
+    layer->GetComponent<engine::RectTransform>()->SetStretched();
+    auto* confetti = layer->AddComponent<WinConfetti>();
+    const Vec3 colors[] = {uikit::kRed,  kGold,          uikit::kGreen,
+                           uikit::kBlue, uikit::kPurple, uikit::kOrange};
+    for (int i = 0; i < 42; ++i) {
+        engine::Image* piece = uikit::Image("piece", &layer->transform(), {0, 0}, {0, -1000},
+                                            i % 3 == 0 ? Vec2(22, 22) : Vec2(16, 30), colors[i % 6],
+                                            i % 3 == 0 ? 11.0f : 3.0f);
+        piece->raycastTarget = false;
+        confetti->pieces.push_back(piece->rectTransform());
+    }
+    popup->confetti = confetti;
     return popup;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/App.h"
 #include "engine/platform/FileRecordStore.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/LocalAnalytics.h"
 #include "engine/platform/LocalAttribution.h"
@@ -60,6 +61,7 @@
 #include "ui/StartupScene.h"
 #include "ui/SymbolLegend.h"
 #include "ui/VipSlotPopup.h"
+#include "ui/WinConfetti.h"
 #include "ui/WinPopup.h"
 #include "ui/kit/AffordLook.h"
 #include "ui/tutorial/TutManager.h"
@@ -294,8 +296,7 @@ engine::Result<void> HeadlessGame::TapCar(int index) {
     if (!car(index))
         return engine::Fail("no car " + std::to_string(index) + " (the level has " +
                             std::to_string(scene_.level->carsSpawn.size()) + ")");
-    if (carGone(index))
-        return engine::Fail("car " + std::to_string(index) + " has left the board");
+    if (carGone(index)) return engine::Fail("car " + std::to_string(index) + " has left the board");
     engine::Vec2 p = CarScreenPoint(int(index));
     TapAt(p.x, p.y);
     return {};
@@ -551,8 +552,7 @@ std::string HeadlessGame::StateJson() {
         for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
             const engine::SceneObject* o = level->carsSpawn[i]->gameObject();
             const auto* box = o->GetComponent<engine::BoxCollider>();
-            if (o->activeInHierarchy() && box && box->enabled() &&
-                !TakenOver(level->carsSpawn, i))
+            if (o->activeInHierarchy() && box && box->enabled() && !TakenOver(level->carsSpawn, i))
                 taps.push_back(i);
         }
         s["tutorial"] = {{"done", tut->_isDoneTuttor},
@@ -567,7 +567,9 @@ std::string HeadlessGame::StateJson() {
                     {"rewardBonus", w->rewardBonus ? w->rewardBonus->text : ""},
                     {"bonusText", w->bonusText ? w->bonusText->text : ""},
                     {"paying", w->isPaying()},
-                    {"coinsInFlight", w->moneyClaimFx ? w->moneyClaimFx->coinsInFlight() : 0}};
+                    {"coinsInFlight", w->moneyClaimFx ? w->moneyClaimFx->coinsInFlight() : 0},
+                    {"banner", w->bannerText ? w->bannerText->text : ""},
+                    {"confetti", w->confetti ? w->confetti->falling() : 0}};
     }
     // The cause a shown continue or lose popup names; null with neither shown.
     json reason = nullptr;
@@ -585,6 +587,10 @@ std::string HeadlessGame::StateJson() {
             look && look->isActiveAndEnabled() && look->looksDisabled())
             greyed.push_back(g->gameObject()->Path());
     s["unaffordable"] = greyed;
+    const engine::HapticsBackend& haptics = engine_->haptics();
+    s["haptics"] = {{"heavy", haptics.pulses},
+                    {"light", haptics.lightPulses},
+                    {"success", haptics.successPulses}};
     s["quitRequested"] = engine_->app().quitRequested;
     s["symbols"] = ColorSymbols::Shown();
 

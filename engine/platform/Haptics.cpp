@@ -8,4 +8,12 @@ void Heavy() {
     Engine::Current().haptics().HeavyPulse();
 }
 
+void Light() {
+    Engine::Current().haptics().LightPulse();
+}
+
+void Success() {
+    Engine::Current().haptics().SuccessPulse();
+}
+
 }  // namespace engine::Haptics

@@ -63,6 +63,7 @@ TEST(SoundBank, EachClipSoundsLikeWhatItStandsFor) {
         {"win", 250, 2500, 1.0f, 2.5f, false},  // a fanfare
         {"motor", 30, 400, 0.5f, 2.0f, true},   // an engine hum
         {"plane", 60, 900, 0.5f, 2.0f, true},
+        {"music", 100, 2500, 30, 40, true},  // a long loop, so it does not tire
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

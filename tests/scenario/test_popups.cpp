@@ -48,10 +48,12 @@ TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
         EXPECT_EQ(st["coin"], c.price - 1);
         EXPECT_EQ(st["timeScale"], 0.0);
         EXPECT_TRUE(st["events"].empty());
+        EXPECT_EQ(st["haptics"]["light"], 0) << "no purchase, no tick";
 
         s.Run("pref coin " + std::to_string(c.price) + "\npress " + pay + "\n");
         st = s.State();
         EXPECT_EQ(st["coin"], 0) << c.popup << ": exactly the price leaves 0";
+        EXPECT_EQ(st["haptics"]["light"], 1) << "the purchase is felt";
         EXPECT_EQ(st["timeScale"], 1.0);
         EXPECT_EQ(st["events"],
                   nlohmann::json::array({std::string("BUTTON_") + c.event + "_COIN"}));

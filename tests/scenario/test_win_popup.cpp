@@ -244,3 +244,26 @@ TEST(WinPopup, TheAdRewardReadsTheArrowWhenItIsGrantedAndTheNextWinSwingsAgain) 
 }
 
 }  // namespace
+
+namespace {
+
+// The win is celebrated as the popup opens: the banner names the level won,
+// confetti falls and clears, and the hand feels it only with vibration on.
+TEST(WinPopup, OpensWithABannerConfettiAndAHapticWin) {
+    for (bool vibration : {true, false}) {
+        SCOPED_TRACE(vibration ? "vibration on" : "vibration off");
+        Scenario s(Scenario::Fixture("queue/win"));
+        s.game->scene().game->canHaptic = vibration;
+        ToWinPopup(s);
+        json st = s.State();
+        EXPECT_EQ(st["win"]["banner"], "LEVEL 1 COMPLETE!");
+        EXPECT_GT(st["win"]["confetti"].get<int>(), 30);
+        EXPECT_EQ(st["haptics"]["success"], vibration ? 1 : 0);
+        // The car that left full ticked once too.
+        EXPECT_EQ(st["haptics"]["light"], vibration ? 1 : 0);
+        s.Run("advance 3\n");
+        EXPECT_EQ(s.State()["win"]["confetti"], 0) << "and it clears";
+    }
+}
+
+}  // namespace

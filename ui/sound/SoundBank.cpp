@@ -246,27 +246,110 @@ engine::AudioClip Plane() {
     return Finish("plane", m, 0.3f, 0);
 }
 
-engine::AudioClip Music() {
-    // C major pentatonic arpeggios over a soft pad, 8 s, looped.
-    const float notes[] = {523.25f, 659.25f, 783.99f, 880.0f,  783.99f, 659.25f, 587.33f, 659.25f,
-                           523.25f, 587.33f, 659.25f, 783.99f, 659.25f, 587.33f, 523.25f, 440.0f};
-    engine::AudioClip c;
-    c.name = "music";
-    c.sampleRate = kRate;
-    const float step = 0.5f;
-    int per = int(step * kRate);
-    for (int n = 0; n < 16; ++n) {
-        float f = notes[n];
-        float pad = n < 8 ? 130.81f : 110.0f;
-        for (int i = 0; i < per; ++i) {
-            float t = float(i) / kRate;
-            float tt = (n * per + i) / float(kRate);
-            float lead = std::sin(kTau * f * t) * std::exp(-4 * t) * 0.25f;
-            float bass = std::sin(kTau * pad * tt) * 0.12f;
-            c.samples.push_back(std::int16_t((lead + bass) * 0.5f * 32767));
-        }
+// A note made cheaply enough for a long loop: a sine (and its octave) by
+// rotation instead of a sin() a sample, a linear rise over `attack` s and a
+// fall by a constant factor a sample (time constant `tau`), cut after `len` s
+// with a short release. A note running past the mix's end wraps to its start.
+void Tone(Mix& m, float start, float f, float amp, float attack, float tau, float len,
+          float octave = 0) {
+    const int n = m.count();
+    const int first = int(start * kRate) % n;
+    const int count = std::min(n, int(len * kRate));
+    const int release = int(0.03f * kRate);
+    const double w = double(kTau) * f / kRate;
+    const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2 * w), s2 = std::sin(2 * w);
+    double x1 = 1, y1 = 0, x2 = 1, y2 = 0;
+    const float fall = std::exp(-1.f / (tau * kRate));
+    const float riseStep = 1.f / std::fmax(1.f, attack * kRate);
+    float env = 0, level = amp;  // env: the rise; level: amp and the fall
+    int at = first;
+    for (int k = 0; k < count; ++k) {
+        if (level < 1e-4f) break;
+        env = std::fmin(1.f, env + riseStep);
+        const float tail = k > count - release ? float(count - k) / float(release) : 1.f;
+        m.s[size_t(at)] += (float(y1) + octave * float(y2)) * env * level * tail;
+        if (++at == n) at = 0;
+        level *= fall;
+        const double nx1 = x1 * c1 - y1 * s1, ny1 = x1 * s1 + y1 * c1;
+        const double nx2 = x2 * c2 - y2 * s2, ny2 = x2 * s2 + y2 * c2;
+        x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
     }
-    return c;
+}
+
+// A soft shaker: a few milliseconds of bright noise.
+void Shaker(Mix& m, float start, float amp, std::uint32_t seed) {
+    NoiseGen n(seed);
+    float last = 0;
+    const int first = int(start * kRate), count = int(0.06f * kRate);
+    float env = amp;
+    const float fall = std::exp(-1.f / (0.012f * kRate));
+    for (int k = 0; k < count && first + k < m.count(); ++k) {
+        const float white = n();
+        m.s[size_t(first + k)] += (white - last) * env;  // a first difference: highs only
+        last = white;
+        env *= fall;
+    }
+}
+
+engine::AudioClip Music() {
+    // 32 s at 120 beats a minute: sixteen bars of C, Am, F and G (then Am, F,
+    // C, G), in layers that come and go so the loop keeps changing: a soft
+    // pad throughout, a plucked bass, a pentatonic melody in four phrases,
+    // bells answering it in the third quarter, and a shaker and a soft kick
+    // that join in the second and third quarters. Every note's tail wraps into
+    // the loop's start, so the seam is a bar like any other.
+    constexpr float kBeat = 0.5f, kBar = 4 * kBeat;
+    constexpr int kBars = 16;
+    Mix m(kBar * kBars);
+    struct Chord {
+        float root, third, fifth;
+    };
+    const Chord C{261.63f, 329.63f, 392.0f}, Am{220.0f, 261.63f, 329.63f},
+        F{174.61f, 220.0f, 261.63f}, G{196.0f, 246.94f, 293.66f};
+    const Chord bars[kBars] = {C, C, Am, Am, F, F, G, G, Am, Am, F, F, C, C, G, G};
+    // Eighth notes by chord tone (0 root, 1 third, 2 fifth, 3 the octave), -1 a rest.
+    const int patterns[][8] = {{0, 1, 2, 1, 3, 2, 1, -1},
+                               {2, -1, 1, 0, 1, -1, 2, -1},
+                               {0, 2, 3, 2, 1, 2, 0, -1},
+                               {3, -1, 2, -1, 1, 0, 1, -1},
+                               {0, -1, -1, 2, -1, -1, 1, -1}};
+    const int melody[kBars] = {0, 1, 0, 3, 2, 1, 2, 3, 4, 1, 4, 3, 0, 2, 1, 4};
+    for (int bar = 0; bar < kBars; ++bar) {
+        const Chord& ch = bars[bar];
+        const float t0 = kBar * float(bar);
+        const float tones[4] = {ch.root, ch.third, ch.fifth, ch.root * 2};
+        // The pad: the triad, slow in and out, over the whole bar.
+        if (bar % 2 == 0)
+            for (float f : {ch.root, ch.third, ch.fifth})
+                Tone(m, t0, f, 0.055f, 0.6f, 6.0f, 2 * kBar, 0.25f);
+        // The bass on beats one and three, a walk up the fifth on the last.
+        Tone(m, t0, ch.root / 2, 0.22f, 0.005f, 0.35f, 0.9f, 0.3f);
+        Tone(m, t0 + 2 * kBeat, ch.root / 2, 0.18f, 0.005f, 0.3f, 0.9f, 0.3f);
+        if (bar % 2 == 1) Tone(m, t0 + 3.5f * kBeat, ch.fifth / 2, 0.14f, 0.005f, 0.2f, 0.4f, 0.3f);
+        // The melody, an octave over the chord, quieter in the bells' quarter.
+        const float lead = bar >= 8 && bar < 12 ? 0.09f : 0.14f;
+        for (int e = 0; e < 8; ++e) {
+            const int d = patterns[melody[bar]][e];
+            if (d >= 0)
+                Tone(m, t0 + float(e) * kBeat * 0.5f, tones[d] * 2, lead, 0.004f, 0.22f, 0.7f,
+                     0.15f);
+        }
+        // Bells answer in the third quarter, on the off-beats.
+        if (bar >= 8 && bar < 12)
+            for (int b = 0; b < 4; b += 2)
+                Tone(m, t0 + (float(b) + 1.5f) * kBeat, tones[3] * 2, 0.06f, 0.002f, 0.35f, 1.2f,
+                     0.35f);
+        // Percussion in the middle half.
+        if (bar >= 4 && bar < 14)
+            for (int e = 0; e < 8; ++e)
+                if (e % 2 == 1)
+                    Shaker(m, t0 + float(e) * kBeat * 0.5f, 0.05f,
+                           97u + 8u * unsigned(bar) + unsigned(e));
+        if (bar >= 8 && bar < 14)
+            for (int b = 0; b < 4; b += 2)
+                Tone(m, t0 + float(b) * kBeat, 55, 0.35f, 0.003f, 0.09f, 0.4f, 0.4f);
+    }
+    return Finish("music", m, 0.75f, 0);  // under the effects, as the short loop was
 }
 
 using Synth = engine::AudioClip (*)();

@@ -284,7 +284,8 @@ async function openLevel(context, errors, level) {
   await context.addInitScript((level) => {
     const p = 'com.carpark.game/';
     if (localStorage.getItem(p + 'level')) return;  // a reload keeps what play stored
-    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000 })) localStorage.setItem(p + k, 'i:' + v);
+    // introSeen: every intro card already met, so the level opens straight onto its board.
+    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000, introSeen: 63 })) localStorage.setItem(p + k, 'i:' + v);
   }, level);
   const page = await openGame(context, errors);
   await playing(page);

@@ -35,7 +35,7 @@ async function open(symbols) {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true });
   await context.addInitScript(({ level, symbols }) => {
     const p = 'com.carpark.game/';
-    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000, symbols })) localStorage.setItem(p + k, 'i:' + v);
+    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000, symbols, introSeen: 63, symbolLegend: 1 })) localStorage.setItem(p + k, 'i:' + v);
   }, { level: LEVEL, symbols: symbols ? 1 : 0 });
   const page = await context.newPage();
   await page.goto(site.url);

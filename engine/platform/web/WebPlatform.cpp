@@ -55,6 +55,16 @@ void WebHaptics::HeavyPulse() {
     carpark_vibrate(40);
 }
 
+void WebHaptics::LightPulse() {
+    HapticsBackend::LightPulse();
+    carpark_vibrate(12);
+}
+
+void WebHaptics::SuccessPulse() {
+    HapticsBackend::SuccessPulse();
+    carpark_vibrate(90);
+}
+
 bool WebReachability::IsOnline() const {
     return carpark_online() != 0;
 }

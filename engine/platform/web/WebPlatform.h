@@ -16,6 +16,8 @@ class Engine;
 class WebHaptics final : public HapticsBackend {
   public:
     void HeavyPulse() override;
+    void LightPulse() override;
+    void SuccessPulse() override;
 };
 
 /// navigator.onLine.
