@@ -13,7 +13,6 @@
 #include "parking/PassengerManager.h"
 #include "services/Analytics.h"
 #include "services/StringData.h"
-#include "ui/AudioAssistan.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/ParkingPopup.h"
@@ -23,6 +22,7 @@
 #include "ui/SortPopUp.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
+#include "ui/sound/AudioAssistan.h"
 
 PlayScreen* PlayScreen::Instance = nullptr;
 
