@@ -93,8 +93,13 @@ class Session {
             if (!ok.empty()) return "press " + ok[size_t(rng_.Range(0, int(ok.size())))];
         }
         if (roll < 52) {
+            std::vector<int> onBoard;
             const int cars = int(s_.game->scene().level->carsSpawn.size());
-            if (cars > 0) return "tap car " + std::to_string(rng_.Range(0, cars));
+            for (int i = 0; i < cars; ++i)
+                if (!s_.game->carGone(i)) onBoard.push_back(i);
+            if (!onBoard.empty())
+                return "tap car " +
+                       std::to_string(onBoard[size_t(rng_.Range(0, int(onBoard.size())))]);
         }
         if (roll < 66) return "back";
         if (roll < 74) return "ad reward";
