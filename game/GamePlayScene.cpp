@@ -18,6 +18,7 @@
 #include "game/CarMaterialData.h"
 #include "game/ColorSymbols.h"
 #include "game/Effects.h"
+#include "game/HintBooster.h"
 #include "game/Level.h"
 #include "game/SceneLayout.h"
 #include "game/Templates.h"
@@ -343,6 +344,9 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     ConnectVipOverlay(&screenObj->transform(), gm, g.level);
     FrameBoard(engine, g, L);
     gmObj->SetActive(true);
+    SceneObject* hintObj = Make("HintBooster");
+    hintObj->AddComponent<HintBooster>()->play = g;
+    hintObj->SetActive(true);
     g_scene = nullptr;
     return g;
 }
