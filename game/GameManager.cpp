@@ -24,6 +24,7 @@
 #include "ui/ContinuePopup.h"
 #include "ui/IntroCards.h"
 #include "ui/PlayScreen.h"
+#include "ui/camera/BoardFraming.h"
 
 GameManager* GameManager::Instance = nullptr;
 
@@ -187,6 +188,9 @@ void GameManager::SpawnLevel() {
     const LevelDataAtrribute& data = levelDataJSON.LevelData;
     auto scales = LevelScales(data);
     if (levelManager) levelManager->SpawnLevel(data, scales.x, scales.z);
+    // The camera frames the new board (its cars now stand).
+    if (engine::Camera* cam = engine::Camera::main())
+        if (auto* framing = cam->gameObject()->GetComponent<BoardFraming>()) framing->Frame();
     if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
     // Something new on this board is introduced before the queue runs in.
     if (PlayScreen::Instance && PlayScreen::Instance->introCards)

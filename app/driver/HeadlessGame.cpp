@@ -27,6 +27,7 @@
 #include "engine/platform/LocalAnalytics.h"
 #include "engine/platform/LocalAttribution.h"
 #include "engine/platform/LocalConsentService.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -35,6 +36,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/ColorSymbols.h"
+#include "game/HintBooster.h"
 #include "game/Level.h"
 #include "game/PrefKeys.h"
 #include "parking/Passenger.h"
@@ -46,6 +48,7 @@
 #include "services/screens/RewardedVideoOverlay.h"
 #include "ui/BackKey.h"
 #include "ui/ContinuePopup.h"
+#include "ui/HintPopup.h"
 #include "ui/IntroCards.h"
 #include "ui/LosePopup.h"
 #include "ui/MoneyClaimFx.h"
@@ -143,9 +146,17 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
 #if !defined(__EMSCRIPTEN__)
     // The web page brings its own store (localStorage) through configureEngine.
     if (!options.dataDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.dataDir, ec))
+            return engine::Fail("--data " + options.dataDir + ": no such folder");
         auto prefs = engine::OpenSqlitePrefs(options.dataDir + "/prefs.db");
-        if (!prefs.ok()) return engine::Fail(prefs.error());
-        g->engine_->SetPrefs(std::move(prefs.value()));
+        if (prefs.ok()) {
+            g->engine_->SetPrefs(std::move(prefs.value()));
+        } else {
+            // Play on what this run keeps in memory, and say so; the file stays as it is.
+            engine::log::Error(prefs.error() + "; progress is kept only until the game closes");
+            g->engine_->SetPrefs(engine::MakeUnsavedPrefs());
+        }
         UseDataFolderRecords(*g->engine_, options);
     }
 #endif
@@ -425,6 +436,7 @@ std::string HeadlessGame::StateJson() {
     s["levelIndex"] = gm->_levelIndex;
     s["coin"] = engine::Prefs::GetInt(PrefKeys::coin);
     s["timeScale"] = engine_->time().timeScale;
+    s["pauses"] = engine_->pauses().held();
     s["framesDrawn"] = framesDrawn;
 
     NoteCarLives();
@@ -530,11 +542,26 @@ std::string HeadlessGame::StateJson() {
     if (BackKey::Instance && BackKey::Instance->quitPopup &&
         BackKey::Instance->quitPopup->gameObject()->activeSelf())
         popups.push_back("QuitPopup");
+    if (screen->hintPopup && screen->hintPopup->gameObject()->activeSelf())
+        popups.push_back("HintPopup");
     if (screen->symbolLegend && screen->symbolLegend->gameObject()->activeSelf())
         popups.push_back("SymbolLegend");
     const int card = screen->introCards ? screen->introCards->shownFeature() : -1;
     if (card >= 0) popups.push_back("IntroCard");
     s["popups"] = popups;
+    if (const HintBooster* h = HintBooster::Instance) {
+        using K = rules::Hint::Kind;
+        const char* phases[] = {"idle", "searching", "ready", "showing"};
+        const char* kinds[] = {"searching", "proven", "nowin", "guess"};
+        json hint = {{"phase", phases[int(h->phase)]},
+                     {"kind", h->phase == HintBooster::Phase::Idle ? json(nullptr)
+                                                                   : json(kinds[int(h->kind)])},
+                     {"car", h->car >= 0 ? json(h->car) : json(nullptr)},
+                     {"proven", h->kind == K::Proven && h->car >= 0},
+                     {"helps", h->helps.empty() ? json(nullptr) : json(h->helps)},
+                     {"message", h->message}};
+        s["hint"] = hint;
+    }
     json rating;
     const RateGame* rate =
         screen->popupRate ? screen->popupRate->GetComponent<RateGame>() : nullptr;

@@ -50,7 +50,8 @@ TEST(IntroCards, ALevelNamesWhatItBringsThatIsNew) {
 }
 
 TEST(IntroCards, ShowOnceBeforeTheQueueRunsInAndComeBackFromTheSettings) {
-    HeadlessOptions o;
+    HeadlessOptions o = Scenario::Options();
+    o.noTutorial = false;
     o.startLevel = 11;  // the first garage, with six-seaters and cars at an angle
     o.introCards = true;
     Scenario s(o);
