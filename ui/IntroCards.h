@@ -3,7 +3,9 @@
 // belt, a mystery car, a six- or ten-seater, cars at an angle) a card with a
 // picture and one sentence shows before the level starts, the clock stopped
 // so the queue waits. Each card shows once for the player (stored under
-// "introSeen", a bit per card); the settings popup can show them again.
+// "introSeen", a bit per card); the settings popup can show them again. Each
+// card holds the clock's pause under its popup's name, like any modal popup,
+// so one opened over the settings leaves their pause in place.
 //
 // Cards offer themselves only when `autoShow` is set: the window and the
 // page set it for the player's own profile; the headless driver, replays
@@ -13,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/StackedPopup.h"
+#include "ui/PopupBase.h"
 
 namespace engine {
 class Button;
@@ -23,7 +25,7 @@ class SceneObject;
 struct LevelDataAtrribute;
 class GameManager;
 
-class IntroCards : public StackedPopup {
+class IntroCards : public PopupBase {
   public:
     enum Feature : int { Garage, Belt, Mystery, Seat6, Seat10, Diagonal, kFeatureCount };
 

@@ -2,13 +2,13 @@
 // The symbols' legend: each colour's swatch, name and shape. It opens by
 // itself the first time the player switches the symbols on (stored under
 // "symbolLegend"), over the settings popup.
-#include "ui/StackedPopup.h"
+#include "ui/PopupBase.h"
 
 namespace engine {
 class Button;
 }
 
-class SymbolLegend : public StackedPopup {
+class SymbolLegend : public PopupBase {
   public:
     /// Built by BuildSymbolLegend (ui/SymbolLegendUi), never written after.
     engine::Button* closeButton = nullptr;

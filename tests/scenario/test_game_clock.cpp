@@ -52,21 +52,19 @@ TEST(GameClock, PausesStopTheClockUntilTheLastIsReleased) {
 TEST(GameClock, BackDuringARewardedVideoOverABoosterLeavesTheClockRunning) {
     Scenario s(Scenario::Fixture("levels"));
     ASSERT_TRUE(s.game);
+    // The first Back asks "lose the reward?"; the second answers it the safe
+    // way, keep watching, and asks nothing else under the video.
     s.Run(
         "ad fill on\nadvance 3\npress PlayScreen/sortButton\n"
         "press PlayScreen/SortPopUp/card/adsButton\nback\nback\n");
     json st = s.State();
     ASSERT_TRUE(st["ads"]["showing"]);
-    ASSERT_TRUE(Has(st["popups"], "QuitPopup")) << "the second Back asks under the video";
-    EXPECT_EQ(st["pauses"], json::array({"SortPopUp", "RewardedVideo", "QuitPopup"}));
-    s.Run(
-        "press Services/RewardedVideo/confirm/card/keepWatchingButton\nad reward\n"
-        "advance 0.1\n");
+    EXPECT_FALSE(st["ads"]["confirmShown"]);
+    EXPECT_FALSE(Has(st["popups"], "QuitPopup"));
+    EXPECT_EQ(st["pauses"], json::array({"SortPopUp", "RewardedVideo"}));
+    s.Run("ad reward\nadvance 0.1\n");
     st = s.State();
     EXPECT_FALSE(Has(st["popups"], "SortPopUp")) << "the reward closed the booster";
-    EXPECT_EQ(st["pauses"], json::array({"QuitPopup"})) << "the question still stops the game";
-    EXPECT_EQ(st["timeScale"], 0.0);
-    s.Run("press PlayScreen/QuitPopup/card/closeButton\n");
     ExpectClockRuns(s);
 }
 

@@ -356,14 +356,17 @@ TEST(PriceButtons, LookDisabledWhileTheBalanceIsShortAndStillAnswer) {
     ASSERT_TRUE(s.game);
     s.Run("advance 3\n");
     const std::string sort = "PlayScreen/sortButton", shuffle = "PlayScreen/shuffleButton",
-                      vip = "PlayScreen/vipslotButton";
+                      vip = "PlayScreen/vipslotButton", hint = "PlayScreen/hintButton";
     struct Case {
         int coin;
         std::vector<std::string> greyed;
     };
-    // Sort and shuffle cost 90, the VIP slot 120.
-    const Case cases[] = {
-        {0, {sort, shuffle, vip}}, {89, {sort, shuffle, vip}}, {90, {vip}}, {120, {}}};
+    // The hint costs 60, sort and shuffle 90, the VIP slot 120.
+    const Case cases[] = {{0, {hint, sort, shuffle, vip}},
+                          {60, {sort, shuffle, vip}},
+                          {89, {sort, shuffle, vip}},
+                          {90, {vip}},
+                          {120, {}}};
     for (const Case& c : cases) {
         s.Run("pref coin " + std::to_string(c.coin) + "\nadvance 0.1\n");
         const json st = s.State();
