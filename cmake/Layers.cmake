@@ -10,6 +10,8 @@ set(CARPARK_FORBID_ENGINE ${CARPARK_GAME_DIRS} app/ tools/ engine/render/ engine
 set(CARPARK_FORBID_GAME app/ tools/ engine/render/ engine/openal/ ${CARPARK_PLATFORM_HEADERS})
 set(CARPARK_FORBID_DRIVER app/desktop/ app/web/ tools/ engine/render/ engine/openal/
     ${CARPARK_PLATFORM_HEADERS})
+set(CARPARK_FORBID_REPORT ${CARPARK_GAME_DIRS} app/driver/ app/desktop/ app/web/ tools/
+    engine/render/ engine/openal/ ${CARPARK_PLATFORM_HEADERS})
 set(CARPARK_FORBID_RENDER ${CARPARK_GAME_DIRS} app/ tools/ engine/openal/)
 
 # Adds the include check of `target` over `DIRS` (folders under the source root).

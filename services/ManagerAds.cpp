@@ -96,15 +96,16 @@ void ManagerAds::StartSocial() {
         [](bool gameShown) { engine::Engine::Current().time().timeScale = gameShown ? 1.f : 0.f; });
 }
 
-void ManagerAds::ShowRewarded(RewardCallback callback) {
+void ManagerAds::ShowRewarded(RewardCallback callback, const std::string& offer) {
     engine::AdNetwork& ads = *services_->ads;
     if (ads.IsRewardedVideoAvailable()) {
-        ads.ShowRewardedVideo();
+        ads.ShowRewardedVideo(offer);
         OnCompleteRewardMethod = std::move(callback);
         receivedRewardComplete = false;
         Analytics::LogEvent("SHOW_REWARDED");
         return;
     }
+    ads.ShowUnavailable(offer);
     LoadRewardedAd();
     if (PlayScreen* screen = PlayScreen::Instance) screen->ShowNoti(screen->noAds);
 }

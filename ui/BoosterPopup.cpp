@@ -37,11 +37,13 @@ void BoosterPopup::PayWithAds() {
         Hide();
         return;
     }
-    RewardedOffer::Show([this] {
-        Action();
-        Hide();
-        Analytics::LogEvent(EventNames().ads);
-    });
+    RewardedOffer::Show(
+        [this] {
+            Action();
+            Hide();
+            Analytics::LogEvent(EventNames().ads);
+        },
+        RewardedOffer::OfferName(EventNames().ads));
 }
 
 void BoosterPopup::CloseOffer() {

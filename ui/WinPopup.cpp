@@ -12,6 +12,7 @@
 #include "services/StringData.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/PlayScreen.h"
+#include "ui/RewardedOffer.h"
 
 void WinPopup::Show() {
     if (nothank) nothank->transform().SetLocalScale(engine::Vec3(0));
@@ -109,10 +110,12 @@ void WinPopup::WatchAd() {
         return;
     }
     if (ads) {
-        ads->ShowRewarded([this](bool) {
-            // A grant that comes after the popup has paid another way is late.
-            if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
-        });
+        ads->ShowRewarded(
+            [this](bool) {
+                // A grant that comes after the popup has paid another way is late.
+                if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
+            },
+            RewardedOffer::OfferName(StringData::BUTTON_WIN_ADS));
     } else if (PlayScreen* screen = PlayScreen::Instance) {
         // No ad service in this scene: the same as a video that is not ready.
         screen->ShowNoti(screen->noAds);
