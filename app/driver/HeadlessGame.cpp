@@ -35,14 +35,13 @@
 #include "game/ColorSymbols.h"
 #include "game/Level.h"
 #include "game/PrefKeys.h"
-#include "game/StartupScene.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
-#include "services/ConsentForm.h"
 #include "services/ManagerAds.h"
-#include "services/RewardedVideoOverlay.h"
+#include "services/screens/ConsentForm.h"
+#include "services/screens/RewardedVideoOverlay.h"
 #include "ui/BackKey.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
@@ -56,9 +55,10 @@
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
-#include "ui/TutManager.h"
+#include "ui/StartupScene.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
+#include "ui/tutorial/TutManager.h"
 
 using nlohmann::json;
 

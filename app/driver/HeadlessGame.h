@@ -18,10 +18,10 @@
 #include "game/AssetCatalog.h"
 #include "game/GamePlayScene.h"
 #include "game/SceneLayout.h"
-#include "game/SoundBank.h"
 #include "services/Analytics.h"
 #include "services/ServicesConfig.h"
 #include "services/ServicesScene.h"
+#include "ui/sound/SoundBank.h"
 
 class Car;
 class PopupCheckInternet;

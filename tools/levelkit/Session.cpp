@@ -24,6 +24,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
+#include "game/PlayRules.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -354,30 +355,7 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
 }
 
 bool Settled(HeadlessGame& g) {
-    PassengerManager* q = g.scene().queue;
-    GameManager* gm = g.scene().game;
-    if (!q->passsengerInPos || !q->passengersOutQueue.empty()) return false;
-    for (const Slot* s : g.scene().slots->slots)
-        if (!s->isEmpty && !s->carInSlot)
-            return false;  // a car on its way, or a full one not yet gone
-    if (!q->isFirstPassengerMoving && !q->won() && !gm->isLose) return false;
-    const std::vector<Car*>& cars = g.scene().level->carsSpawn;
-    for (const Car* c : cars) {
-        bool onBoard = c->gameObject()->activeInHierarchy() && !c->hasSlot;
-        bool mystery = c->questionMark && c->questionMark->activeSelf();
-        if (onBoard && !c->_canMove && !mystery) return false;  // still lurching
-    }
-    // A garage with cars inside always has a car in its exit, unless it is
-    // about to release the next one.
-    for (const CarBox* box : g.scene().level->carBoxes) {
-        if (!box->gameObject()->activeInHierarchy() || box->carInBox.empty()) continue;
-        bool held = false;
-        for (const Car* c : cars)
-            held =
-                held || (c->carBox == box && c->gameObject()->activeInHierarchy() && !c->hasSlot);
-        if (!held) return false;
-    }
-    return true;
+    return IsQuietMoment(g.scene());
 }
 
 namespace {

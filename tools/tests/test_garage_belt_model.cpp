@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/LevelData.h"
+#include "rules/Puzzle.h"
+#include "rules/Solver.h"
 #include "tools/levelkit/Generator.h"
-#include "tools/levelkit/Puzzle.h"
 #include "tools/levelkit/Session.h"
-#include "tools/levelkit/Solver.h"
 
 using namespace levelkit;
 
