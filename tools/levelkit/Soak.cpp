@@ -1,5 +1,6 @@
 #include "tools/levelkit/Soak.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -304,6 +305,11 @@ int Replay(const std::string& assetsDir, const SoakSettings& s) {
 constexpr const char* kWinPopup = "PlayScreen/WinPopup";
 constexpr const char* kRatePopup = "PlayScreen/RateGame";
 constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::pair<const char*, const char*> kOfferPopups[] = {
+    {"SORT", "PlayScreen/SortPopUp"},
+    {"SHUFFLE", "PlayScreen/ShufflePopup"},
+    {"VIPSLOT", "PlayScreen/VipSlotPopup"},
+    {"PARKING", "PlayScreen/ParkingPopup"}};
 
 /// The level text the game plays under the number shown, by its own progression.
 int TextOfShown(int shown, int count) {
@@ -466,8 +472,11 @@ class ProfileSession {
     }
 
     bool ExtraSlot() {
+        const std::vector<Slot*>& inPlay = g_.scene().slots->slots;
         for (const Slot* s : g_.scene().slots->adsSlots) {
-            if (s->hasOpen || !s->gameObject()->activeInHierarchy()) continue;
+            if (s->hasOpen || !s->gameObject()->activeInHierarchy() ||
+                std::find(inPlay.begin(), inPlay.end(), s) == inPlay.end())
+                continue;
             if (!Run("tap slot " + std::to_string(s->slotIndex))) return false;
             if (!Active(g_, "PlayScreen/ParkingPopup")) return true;
             SoakTally::Offer& f = t_.offers["PARKING"];
@@ -542,6 +551,15 @@ class ProfileSession {
             if (net_ && net_->showing())
                 return Problem("a video shows that no press of the soak asked for: " +
                                g_.StateJson());
+            // A tap on a car the board shares with a button opens its popup as a
+            // player's would: counted, and closed.
+            for (const auto& [offer, popup] : kOfferPopups) {
+                if (!Active(g_, popup)) continue;
+                ++t_.offers[offer].opened;
+                ++t_.offers[offer].closed;
+                if (!Press(std::string(popup) + "/card/closeButton") || !Run("advance 0.5"))
+                    return false;
+            }
             const int roll = r_.Range(0, 100);
             bool ok = true;
             // A popup that closes still takes presses while it shrinks away: a tap
