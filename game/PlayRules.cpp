@@ -322,9 +322,14 @@ engine::Result<PlayRules> ReadPlayRules(const GamePlay& play) {
     for (const Passenger* s : play.queue->passengers) p.queue.push_back(int(s->passengerColorType));
     for (ColorType c : play.queue->passengerColors) p.queue.push_back(int(c));
 
+    rules::NumberGarageCars(p);
     rules::Board& board = out.board;
     board = rules::StartBoard(p);
     board.remaining = remaining;
+    // Only cars still inside are the garages' here: none is out yet, but a
+    // garage whose exit is clear now lets its next car out at its due look.
+    board.released.fill(0);
+    rules::LookIntoGarages(p, board);
     for (int s = 0; s < p.slots; ++s) {
         const Car* parked = play.slots->slots[size_t(s)]->carInSlot;
         int m = -1;
