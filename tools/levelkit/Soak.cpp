@@ -473,11 +473,8 @@ class ProfileSession {
     }
 
     bool ExtraSlot() {
-        const std::vector<Slot*>& inPlay = g_.scene().slots->slots;
         for (const Slot* s : g_.scene().slots->adsSlots) {
-            if (s->hasOpen || !s->gameObject()->activeInHierarchy() ||
-                std::find(inPlay.begin(), inPlay.end(), s) == inPlay.end())
-                continue;
+            if (s->hasOpen || !s->gameObject()->activeInHierarchy()) continue;
             if (!Run("tap slot " + std::to_string(s->slotIndex))) return false;
             if (!Active(g_, "PlayScreen/ParkingPopup")) return true;
             SoakTally::Offer& f = t_.offers["PARKING"];
@@ -577,7 +574,8 @@ class ProfileSession {
                 std::vector<int> board;
                 const auto& cars = g_.scene().level->carsSpawn;
                 for (size_t i = 0; i < cars.size(); ++i)
-                    if (cars[i]->gameObject()->activeInHierarchy() && !cars[i]->hasSlot)
+                    if (cars[i]->gameObject()->activeInHierarchy() && !cars[i]->hasSlot &&
+                        !g_.carGone(int(i)))
                         board.push_back(int(i));
                 if (board.empty()) {
                     ok = Run("advance 0.5");
@@ -597,6 +595,8 @@ class ProfileSession {
         // The rating question may open over the win popup after some levels.
         if (Active(g_, kRatePopup) && !Press(std::string(kRatePopup) + "/card/closeButton"))
             return false;
+        if (ContinueOffered(g_))
+            return Problem("the continue offer opened over the win popup: " + g_.StateJson());
         SoakTally::Offer& f = t_.offers["WIN"];
         awaitingNext_ = true;
         bool ok = true;
