@@ -8,10 +8,8 @@
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
-#include "services/ManagerAds.h"
 #include "services/StringData.h"
 #include "ui/MoneyClaimFx.h"
-#include "ui/PlayScreen.h"
 #include "ui/RewardedOffer.h"
 
 void WinPopup::Show() {
@@ -104,22 +102,16 @@ void WinPopup::NoThanks() {
 
 void WinPopup::WatchAd() {
     if (paying_) return;
-    ManagerAds* ads = ManagerAds::ins;
-    if (ads && ads->isNoAds) {
+    if (RewardedOffer::NoAds()) {
         AdsReward();
         return;
     }
-    if (ads) {
-        ads->ShowRewarded(
-            [this](bool) {
-                // A grant that comes after the popup has paid another way is late.
-                if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
-            },
-            RewardedOffer::OfferName(StringData::BUTTON_WIN_ADS));
-    } else if (PlayScreen* screen = PlayScreen::Instance) {
-        // No ad service in this scene: the same as a video that is not ready.
-        screen->ShowNoti(screen->noAds);
-    }
+    RewardedOffer::Show(
+        [this] {
+            // A grant that comes after the popup has paid another way is late.
+            if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
+        },
+        RewardedOffer::OfferName(StringData::BUTTON_WIN_ADS));
     Analytics::LogEvent(StringData::BUTTON_WIN_ADS);
 }
 

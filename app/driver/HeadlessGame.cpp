@@ -439,6 +439,7 @@ std::string HeadlessGame::StateJson() {
     s["levelIndex"] = gm->_levelIndex;
     s["coin"] = engine::Prefs::GetInt(PrefKeys::coin);
     s["timeScale"] = engine_->time().timeScale;
+    s["pauses"] = engine_->pauses().held();
     s["framesDrawn"] = framesDrawn;
 
     NoteCarLives();

@@ -90,7 +90,7 @@ void LocalAdNetwork::Poll(double realNow) {
         Finish(o == Outcome::Reward);
     }
     if (paused_ || dt <= 0) return;
-    if (showing_) shownFor_ += dt;
+    if (showing_ && !countdownHeld_) shownFor_ += dt;
     if (!loading_) return;
     loadLeft_ -= dt;
     if (loadLeft_ > 1e-9) return;
@@ -127,6 +127,7 @@ void LocalAdNetwork::ShowRewardedVideo(const std::string& offer) {
     Record("show", OfferField());
     showing_ = true;
     shownFor_ = 0;
+    countdownHeld_ = false;
     openPending_ = true;  // the network reports the opening on its next beat, as a real one does
     if (onPresent) onPresent();
 }
@@ -176,6 +177,7 @@ void LocalAdNetwork::Finish(bool rewarded) {
     shownFor_ = 0;
     if (rewarded) Record("rewarded", OfferField());
     Record("closed", OfferField() + (rewarded ? ",\"early\":false" : ",\"early\":true"));
+    countdownHeld_ = false;
     if (onDismiss) onDismiss();
     if (rewarded && events.rewardedRewarded) events.rewardedRewarded();
     if (events.rewardedClosed) events.rewardedClosed();
