@@ -310,7 +310,8 @@ constexpr std::pair<const char*, const char*> kOfferPopups[] = {
     {"SORT", "PlayScreen/SortPopUp"},
     {"SHUFFLE", "PlayScreen/ShufflePopup"},
     {"VIPSLOT", "PlayScreen/VipSlotPopup"},
-    {"PARKING", "PlayScreen/ParkingPopup"}};
+    {"PARKING", "PlayScreen/ParkingPopup"},
+    {"HINT", "PlayScreen/HintPopup"}};
 
 /// The level text the game plays under the number shown, by its own progression.
 int TextOfShown(int shown, int count) {
