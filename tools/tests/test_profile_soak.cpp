@@ -30,9 +30,10 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
     levelkit::SoakSettings s;
     s.profile = dir + "/player";
     s.seed = 5;
-    // A few hundred games here; `carpark_levels soak --profile DIR --games 5000` plays more.
+    // A few hundred games here (fewer under asan); `carpark_levels soak --profile DIR
+    // --games 5000` plays more, and so does CARPARK_PROFILE_SOAK_GAMES in the environment.
     const char* games = std::getenv("CARPARK_PROFILE_SOAK_GAMES");
-    s.games = games ? std::atol(games) : 150;
+    s.games = games ? std::atol(games) : CARPARK_PROFILE_SOAK_GAMES;
     s.tally = &t;
     ASSERT_EQ(levelkit::RunSoak(std::string(CARPARK_SOURCE_DIR) + "/assets", s), 0);
 
@@ -59,7 +60,9 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
         wins += l.wins;
     }
     EXPECT_EQ(r.levels.size(), t.levels.size());
-    EXPECT_GT(wins, 0);
+    if (s.games >= 100) {
+        EXPECT_GT(wins, 0);
+    }
 
     for (const char* offer : {"SORT", "SHUFFLE", "VIPSLOT", "PARKING", "WIN"}) {
         SCOPED_TRACE(offer);
@@ -70,7 +73,9 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
         EXPECT_EQ(got.paidCoins, want.coins);
         EXPECT_EQ(got.paidVideo, want.video);
         EXPECT_EQ(got.closed, want.closed);
-        EXPECT_GT(want.opened, 0);
+        if (s.games >= 100) {
+            EXPECT_GT(want.opened, 0) << "the soak left an offer untried";
+        }
     }
     // The continue has no event of its own at its opening nor at a coin payment that
     // worked: the declines are exact, the videos are in the ad network's records.
