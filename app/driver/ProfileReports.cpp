@@ -100,11 +100,24 @@ engine::Result<std::string> AnalyticsReport(const std::string& dataDir) {
     const std::string current = AnalyticsFile(dataDir);
     std::vector<std::string> lines;
     bool any = false;
+    // Both files together stay under twice the rotation size; a file past
+    // this bound (or with no end: a device, a pipe) is read only this far.
+    constexpr std::size_t kMostBytes = 64u << 20;
+    std::size_t read = 0;
     for (const std::string& path : {engine::FileRecordStore::RotatedPath(current), current}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return engine::Fail(path + ": not a regular file");
         std::ifstream f(path);
         if (!f) continue;
         any = true;
-        for (std::string l; std::getline(f, l);) lines.push_back(l);
+        for (std::string l; read < kMostBytes && std::getline(f, l);) {
+            read += l.size() + 1;
+            lines.push_back(l);
+        }
+        if (read >= kMostBytes)
+            return engine::Fail(path + ": more than 64 MB of analytics; is it the right file?");
     }
     if (!any) return engine::Fail(current + ": no analytics recorded in this data folder");
     return SummariseAnalytics(lines);
