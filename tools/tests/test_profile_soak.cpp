@@ -26,6 +26,11 @@ double Median(std::vector<double> v) {
 TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
     char tmpl[] = "/tmp/carpark_profile_soak_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
+    // Gone however the test ends.
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove_all(path); }
+    } remove{dir};
     levelkit::SoakTally t;
     levelkit::SoakSettings s;
     s.profile = dir + "/player";
@@ -106,5 +111,4 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
     for (double x : t.sessionSeconds) seconds += x;
     EXPECT_NEAR(ss.seconds.sum(), seconds, 0.05 * double(t.sessions));
     EXPECT_NEAR(ss.seconds.Quantile(0.5), Median(t.sessionSeconds), 0.6);
-    std::filesystem::remove_all(dir);
 }
