@@ -181,7 +181,7 @@ SettingPopup* BuildSettingPopup(engine::Transform* canvas) {
         uikit::Button("privacyButton", card, kTop, {-165, 710}, {310, 110}, kBlue, "PRIVACY", 44);
     popup->introButton =
         uikit::Button("introButton", card, kTop, {165, 710}, {310, 110}, kPurple, "TIPS", 44);
-    popup->verisonText = uikit::Text("verisonText", card, kTop, {0, 840}, {600, 60}, "", 34,
+    popup->verisonText = uikit::Text("verisonText", card, kTop, {0, 840}, {600, 60}, "", 42,
                                      {0.45f, 0.48f, 0.58f}, false);
     popup->closeButton = uikit::CloseCross("closeButton", card);
     return popup;

@@ -456,6 +456,7 @@ std::string HeadlessGame::StateJson() {
     s["coin"] = engine::Prefs::GetInt(PrefKeys::coin);
     s["timeScale"] = engine_->time().timeScale;
     s["pauses"] = engine_->pauses().held();
+    s["savesFailing"] = engine::Prefs::SavesFailing();
     s["framesDrawn"] = framesDrawn;
 
     NoteCarLives();
