@@ -158,10 +158,10 @@ void BuildQueue(GamePlay& g, const SceneLayout& L) {
     q->passengerLeftText->size = 0.65f;
     q->passengerLeftText->color = kInk;
     // What the number counts, under it.
-    SceneObject* caption = Make("caption", &counter->transform(), Vec3(0, 0, -0.75f));
+    SceneObject* caption = Make("caption", &counter->transform(), Vec3(0, 0, -0.95f));
     auto* captionText = caption->AddComponent<engine::TextLabel>();
     captionText->text = "PASSENGERS";
-    captionText->size = 0.26f;
+    captionText->size = 0.52f;
     captionText->color = kInk;
     caption->SetActive(true);
     counter->SetActive(true);

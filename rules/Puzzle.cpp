@@ -8,22 +8,60 @@ int Board::Parked(int slots) const {
     return n;
 }
 
+void NumberGarageCars(Puzzle& p) {
+    p.garageSize.assign(p.garageExit.size(), 0);
+    for (PuzzleCar& c : p.cars) {
+        if (c.garage < 0) continue;
+        if (c.garage >= int(p.garageSize.size())) p.garageSize.resize(size_t(c.garage) + 1, 0);
+        p.garageSize[size_t(c.garage)] += 1;
+        c.rank = 0;
+        for (int k = c.before; k >= 0; k = p.cars[size_t(k)].before) c.rank += 1;
+    }
+}
+
+namespace {
+
+// The car a garage let out last, -1 before its first.
+int LastOut(const Puzzle& p, const Board& b, int garage) {
+    const int rank = b.released[size_t(garage)] - 1;
+    if (rank < 0) return -1;
+    for (int i = 0; i < int(p.cars.size()); ++i)
+        if (p.cars[size_t(i)].garage == garage && p.cars[size_t(i)].rank == rank) return i;
+    return -1;
+}
+
+// The garage looks at its exit: clear of every car on the board, and its own
+// last car gone, it lets the next one out.
+void Look(const Puzzle& p, Board& b, int garage) {
+    if (b.released[size_t(garage)] >= p.garageSize[size_t(garage)]) return;
+    const int last = LastOut(p, b, garage);
+    if (last >= 0 && (b.remaining & Bit(last))) return;
+    if (p.garageExit[size_t(garage)] & OnBoard(p, b)) return;
+    b.released[size_t(garage)] += 1;
+}
+
+}  // namespace
+
 Board StartBoard(const Puzzle& p) {
     Board b;
     for (size_t i = 0; i < p.cars.size(); ++i) b.remaining |= Bit(int(i));
     b.slotCar.fill(-1);
     b.fill.fill(0);
+    b.released.fill(0);
     b.won = p.queue.empty();
+    LookIntoGarages(p, b);
     return b;
+}
+
+void LookIntoGarages(const Puzzle& p, Board& b) {
+    for (int g = 0; g < int(p.garageSize.size()); ++g) Look(p, b, g);
 }
 
 CarSet OnBoard(const Puzzle& p, const Board& b) {
     CarSet on = b.remaining;
     for (size_t i = 0; i < p.cars.size(); ++i) {
         const PuzzleCar& c = p.cars[i];
-        if (c.garage < 0 || !(on & Bit(int(i)))) continue;
-        if ((c.before >= 0 && (b.remaining & Bit(c.before))) ||
-            (p.garageExit[size_t(c.garage)] & b.remaining))
+        if (c.garage >= 0 && c.rank >= b.released[size_t(c.garage)])
             on &= ~Bit(int(i));  // still inside
     }
     return on;
@@ -66,6 +104,13 @@ CarSet Tappable(const Puzzle& p, const Board& b) {
 
 void Tap(const Puzzle& p, Board& b, int car) {
     b.remaining &= ~Bit(car);
+    // The garages the car held look again. One that named it in its exit
+    // after the car came out looks before the car's own garage, so the car's
+    // own next one does not hold it: that garage lets its car out first.
+    const int own = p.cars[size_t(car)].garage;
+    for (int g = int(p.garageSize.size()) - 1; g >= 0; --g)
+        if (g != own && (p.garageExit[size_t(g)] & Bit(car))) Look(p, b, g);
+    if (own >= 0) Look(p, b, own);
     for (int i = 0; i < p.slots; ++i) {
         if (b.slotCar[size_t(i)] >= 0) continue;
         b.slotCar[size_t(i)] = std::int8_t(car);

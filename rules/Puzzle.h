@@ -5,9 +5,13 @@
 //
 //   - a car can be sent off when no car still on the board is in its lane
 //     and, for a mystery car, the car in front of it has left;
-//   - a garage shows its next car once the one before has left and no other
-//     car stands in its exit; a belt car can be sent off when, somewhere on
-//     its round in sight, no car stands in its lane (the player waits for it);
+//   - a garage looks at its exit at the start (garages in file order) and
+//     whenever a car that holds it leaves (its own last car, or a car in its
+//     exit): with no car on the board in the exit it lets its next car out.
+//     A car still inside another garage holds nothing, so a garage may let
+//     its car out before a car that will later stand in its exit; a belt car
+//     can be sent off when, somewhere on its round in sight, no car stands in
+//     its lane (the player waits for it);
 //   - it takes the first free slot; with no free slot nothing happens;
 //   - then, while the head of the queue has a parked car of its colour, the
 //     head boards the first such car in slot order; a full car leaves and
@@ -24,6 +28,7 @@ namespace rules {
 using CarSet = std::uint64_t;
 inline constexpr int kMaxCars = 64;
 inline constexpr int kMaxSlots = 8;
+inline constexpr int kMaxGarages = 8;
 
 inline CarSet Bit(int car) {
     return CarSet(1) << car;
@@ -37,6 +42,7 @@ struct PuzzleCar {
     CarSet blockers = 0;  // cars whose body lies in this car's lane
     int garage = -1;      // the garage that releases it; -1 for board and belt cars
     int before = -1;      // the car its garage releases just before it; -1 for the first
+    int rank = 0;         // its place in its garage's release order, 0 for the first
     /// A belt car: the cars in its lane at each place of its round where it
     /// is in sight; it can go when one of them holds no car on the board.
     std::vector<CarSet> beltLanes;
@@ -47,6 +53,7 @@ struct Puzzle {
     /// Board cars in file order, belt cars in belt order, then each garage's
     /// cars in release order.
     std::vector<CarSet> garageExit;  // per garage: other cars standing in its exit
+    std::vector<int> garageSize;     // per garage: how many cars it holds at the start
     std::vector<PuzzleCar> cars;
     std::vector<int> queue;  // passenger colours, head first
     int slots = 4;
@@ -56,6 +63,7 @@ struct Board {
     CarSet remaining = 0;                          // cars still on the board
     std::array<std::int8_t, kMaxSlots> slotCar{};  // parked car per slot in priority order, -1 free
     std::array<std::int8_t, kMaxSlots> fill{};     // passengers that car has taken
+    std::array<std::int8_t, kMaxGarages> released{};  // cars each garage has let out
     int next = 0;                                  // queue position of the head
     bool won = false;
     bool lost = false;
@@ -63,7 +71,15 @@ struct Board {
     int Parked(int slots) const;
 };
 
+/// Fills `garageSize` and each garage car's `rank` from `garage` and
+/// `before`; ReadPuzzle does it, a puzzle made by hand calls it once.
+void NumberGarageCars(Puzzle& p);
+/// The board before the first tap, after the garages' first look.
 Board StartBoard(const Puzzle& p);
+/// Each garage, in file order, whose own last car has gone and whose exit
+/// holds no car on the board lets its next car out: the garages' first look,
+/// or the look due on a board read in the middle of play.
+void LookIntoGarages(const Puzzle& p, Board& b);
 /// The cars standing on the board: not yet gone, and out of their garage.
 CarSet OnBoard(const Puzzle& p, const Board& b);
 /// Nothing on the board stands in the car's lane.

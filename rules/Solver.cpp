@@ -14,19 +14,25 @@ struct Key {
     CarSet remaining;
     std::array<std::int8_t, kMaxSlots> slotCar;
     std::array<std::int8_t, kMaxSlots> fill;
+    std::array<std::int8_t, kMaxGarages> released;
+    explicit Key(const Board& b)
+        : remaining(b.remaining), slotCar(b.slotCar), fill(b.fill), released(b.released) {}
     bool operator==(const Key& o) const {
-        return remaining == o.remaining && slotCar == o.slotCar && fill == o.fill;
+        return remaining == o.remaining && slotCar == o.slotCar && fill == o.fill &&
+               released == o.released;
     }
 };
 
 struct KeyHash {
     size_t operator()(const Key& k) const {
         std::uint64_t h = k.remaining * 0x9E3779B97F4A7C15ull;
-        std::uint64_t a = 0, b = 0;
+        std::uint64_t a = 0, b = 0, c = 0;
         std::memcpy(&a, k.slotCar.data(), sizeof a);
         std::memcpy(&b, k.fill.data(), sizeof b);
+        std::memcpy(&c, k.released.data(), sizeof c);
         h ^= a + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
         h ^= b + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+        h ^= c + 0xD6E8FEB86659FD93ull + (h << 6) + (h >> 2);
         return size_t(h ^ (h >> 31));
     }
 };
@@ -86,7 +92,7 @@ class Search {
             gaveUp_ = true;
             return false;
         }
-        if (!seen_.insert(Key{b.remaining, b.slotCar, b.fill}).second) return false;
+        if (!seen_.insert(Key(b)).second) return false;
         for (int c : Candidates(b)) {
             Board next = b;
             Tap(p_, next, c);
@@ -131,7 +137,7 @@ class Tree {
 
     Node Visit(const Board& b) {
         if (over_) return {};
-        Key k{b.remaining, b.slotCar, b.fill};
+        const Key k(b);
         auto it = memo_.find(k);
         if (it != memo_.end()) return it->second;
         Node n;

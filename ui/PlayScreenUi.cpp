@@ -31,15 +31,15 @@ engine::Transform* BuildTopBar(PlayScreen* screen, engine::Transform* c) {
         uikit::Image("topBar", c, {0.5f, 0}, {0, 90}, {1000, 130}, {1, 1, 1}, 65, 0.92f);
     bar->raycastTarget = false;
     screen->levelText =
-        uikit::Text("levelText", c, {0.5f, 0}, {-20, 90}, {300, 100}, "LEVEL 1", 60, kInk);
+        uikit::Text("levelText", c, {0.5f, 0}, {-45, 90}, {300, 100}, "LEVEL 1", 60, kInk);
     engine::Image* coinPill =
-        uikit::Image("coinPill", c, {1, 0}, {-275, 90}, {230, 84}, {1.0f, 0.93f, 0.7f}, 42);
+        uikit::Image("coinPill", c, {1, 0}, {-290, 90}, {260, 84}, {1.0f, 0.93f, 0.7f}, 42);
     coinPill->raycastTarget = false;
     engine::Image* coinIcon =
         uikit::CoinIcon(&coinPill->gameObject()->transform(), {0, 0.5f}, {40, 0}, 60);
     // Right of the icon; a nine-digit balance shrinks to stay inside the pill.
     screen->coinText = uikit::Text("coinText", &coinPill->gameObject()->transform(), {0, 0.5f},
-                                   {150, 0}, {136, 70}, "0", 48, kInk);
+                                   {163, 0}, {166, 70}, "0", 48, kInk);
     screen->replayButton =
         uikit::Button("replayButton", c, {0, 0}, {110, 90}, {110, 110}, kOrange, "↻", 72);
     screen->settingButton = uikit::Button("settingButton", c, {1, 0}, {-90, 90}, {110, 110},

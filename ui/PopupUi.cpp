@@ -70,7 +70,7 @@ engine::Button* Switch(const char* name, engine::Transform* card, float y, const
         engine::Transform* pt = &p->gameObject()->transform();
         uikit::Image("knob", pt, {0.5f, 0.5f}, {knobX, 0}, {74, 74}, {1, 1, 1}, 37)->raycastTarget =
             false;
-        uikit::Text("state", pt, {0.5f, 0.5f}, {-knobX * 0.9f, 0}, {100, 80}, word, 34, ink);
+        uikit::Text("state", pt, {0.5f, 0.5f}, {-knobX * 0.9f, 0}, {100, 80}, word, 36, ink);
         return p->gameObject();
     };
     *on = pill("on", kGreen, 52, "ON", {1, 1, 1});

@@ -49,7 +49,7 @@ SceneObject* BuildStartupScene(engine::Scene& scene, engine::SceneLoad* load,
     fill->raycastTarget = false;
     uikit::Text("loadingText", c, {0.5f, 0.5f}, {0, 240}, {640, 60}, "LOADING...", 40,
                 {0.7f, 0.74f, 0.84f});
-    uikit::Text("verisonText", c, {0.5f, 1}, {0, -80}, {600, 60}, "v" + version, 36,
+    uikit::Text("verisonText", c, {0.5f, 1}, {0, -80}, {600, 60}, "v" + version, 42,
                 {0.55f, 0.6f, 0.7f}, false);
     auto* loading = root->AddComponent<Loading>();
     loading->asyncOperation = load;
@@ -71,8 +71,9 @@ PopupCheckInternet* BuildConnectivityWatch(engine::Scene& scene) {
     engine::Transform* k = &card->gameObject()->transform();
     uikit::Text("title", k, {0.5f, 0}, {0, 120}, {760, 110}, "NO CONNECTION", 72, uikit::kInk);
     uikit::Text("body", k, {0.5f, 0}, {0, 270}, {760, 160},
-                "Check your internet connection and start the game again.", 42,
-                {0.35f, 0.38f, 0.48f}, false);
+                "Check your internet connection and start the game again.", 44,
+                {0.35f, 0.38f, 0.48f}, false)
+        ->wrap = true;
     engine::Button* quit = uikit::Button("quitButton", k, {0.5f, 1}, {0, -110}, {460, 140},
                                          {0.93f, 0.3f, 0.35f}, "QUIT");
     quit->AddListener([watch] { watch->QuitGame(); });

@@ -122,8 +122,11 @@ WinPopup* BuildWinPopupUi(engine::Transform* canvas, const CoinSO& coins) {
     popup->bonusText =
         popup->reward->transform().GetChild(0)->gameObject()->GetComponent<engine::Text>();
     popup->bonusText->fontSize = 58;
-    uikit::Text("video", &popup->reward->transform(), {0.5f, 1}, {0, -22}, {400, 40},
-                "WATCH A VIDEO", 26, {0.9f, 1, 0.9f}, false);
+    // The offer above, what pays for it below: both readable on a phone.
+    popup->bonusText->rectTransform()->anchoredPosition.y = -16;
+    popup->bonusText->rectTransform()->sizeDelta.y = 100;
+    uikit::Text("video", &popup->reward->transform(), {0.5f, 1}, {0, -26}, {440, 46},
+                "WATCH A VIDEO", 36, {0.9f, 1, 0.9f});
 
     popup->noThankButton = uikit::Button("noThankButton", card, {0.5f, 0}, {0, 1175}, {380, 90},
                                          uikit::kGrey, "NO THANKS", 38);

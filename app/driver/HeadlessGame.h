@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
+#include "engine/ui/Rect.h"
 #include "engine/platform/App.h"
 #include "game/AssetCatalog.h"
 #include "game/GamePlayScene.h"
@@ -114,11 +115,27 @@ class HeadlessGame {
     PopupCheckInternet* connectivityWatch() const { return watch_; }
 
     Car* car(int index) const;
+    /// Entry `index` of the car list is a car that has left the board: it
+    /// drove off full, or its body came back from the pool as a later entry
+    /// (a garage's car), which is then the only entry that car answers to.
+    bool carGone(int index) const;
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
     engine::Vec2 CarScreenPoint(int index) const;
+    /// Car `index`'s tap target on the screen (pixels, y down): where a tap
+    /// reaches it when it reaches no other car; with `outline`, its bare
+    /// outline. Empty without the car or its collider.
+    engine::Rect CarTapTarget(int index, bool outline = false) const;
 
   private:
     HeadlessGame() = default;
+    /// Notes what each entry of the car list is while it is the car's own
+    /// entry, so an entry whose body a garage took over still tells its past.
+    void NoteCarLives();
+    struct CarLife {
+        int color = 0, size = 0, seats = 0;
+        engine::Vec3 pos{};
+        float heading = 0;
+    };
     void AddServicesState(nlohmann::json& s) const;
     /// The screen point of an object's collider centre (its position without one).
     engine::Vec2 ScreenPointOf(const engine::SceneObject& object) const;
@@ -132,6 +149,7 @@ class HeadlessGame {
     std::optional<Analytics::Recorder> events_;
     std::size_t soundsSeen_ = 0;
     std::vector<std::string> toasts_;
+    std::vector<CarLife> carLives_;  // per entry of the level's car list
     bool keepToasts_ = true;
     PopupCheckInternet* watch_ = nullptr;
     std::unique_ptr<engine::SceneLoad> load_;

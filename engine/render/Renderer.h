@@ -154,6 +154,7 @@ class Renderer {
     std::vector<Vec4> uiRectStaging_;
     std::vector<GlyphInstance> uiGlyphStaging_;
     std::vector<GlyphQuad> quads_;
+    std::string wrapped_;  // a wrapped text, reused
     UiDrawList uiList_;
     bool warnedNoCamera_ = false;
     // The frame's scene pass, for drawing its above-dim meshes over a UI dim.

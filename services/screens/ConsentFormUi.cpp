@@ -14,34 +14,32 @@ ConsentForm* BuildConsentForm(engine::Transform* canvas) {
     dim->color = {0.05f, 0.07f, 0.12f};
     dim->SetAlpha(0.7f);
     engine::Transform* card =
-        &uikit::Image("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {900, 1180}, {1, 1, 1}, 60)
+        &uikit::Image("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {900, 1320}, {1, 1, 1}, 60)
              ->gameObject()
              ->transform();
     uikit::Text("title", card, {0.5f, 0}, {0, 110}, {820, 100}, "YOUR PRIVACY", 72, uikit::kInk);
-    const char* lines[] = {
-        "We show ads so the game stays free.",
-        "",
-        "With your permission, our ad partners",
-        "may use data from this device, such as",
-        "an advertising ID and what you tap, to",
-        "show ads that suit you: personalised ads.",
-        "",
-        "If you decline, you still see ads,",
-        "only less relevant ones. Nothing else",
-        "changes in the game.",
-        "",
-        "Change your answer at any time under",
-        "Settings > Privacy.",
+    // Paragraphs that wrap to the card: at phone size every line stays 14 px
+    // or more and the last one clear of the buttons.
+    struct Paragraph {
+        const char* text;
+        float top, height;
     };
-    float y = 230;
-    for (const char* l : lines) {
-        if (*l)
-            uikit::Text("body", card, {0.5f, 0}, {0, y}, {820, 50}, l, 38, {0.3f, 0.33f, 0.43f},
-                        false);
-        y += 52;
-    }
+    const Paragraph paragraphs[] = {
+        {"We show ads so the game stays free.", 200, 60},
+        {"With your permission, our ad partners may use data from this device, such as an "
+         "advertising ID and what you tap, to show ads that suit you: personalised ads.",
+         285, 310},
+        {"If you decline, you still see ads, only less relevant ones. Nothing else changes in "
+         "the game.",
+         615, 200},
+        {"Change your answer at any time under Settings > Privacy.", 835, 110},
+    };
+    for (const Paragraph& p : paragraphs)
+        uikit::Text("body", card, {0.5f, 0}, {0, p.top + p.height * 0.5f}, {820, p.height}, p.text,
+                    42, {0.3f, 0.33f, 0.43f}, false)
+            ->wrap = true;
     auto* form = root->AddComponent<ConsentForm>();
-    form->acceptButton = uikit::Button("acceptButton", card, {0.5f, 1}, {0, -260}, {620, 140},
+    form->acceptButton = uikit::Button("acceptButton", card, {0.5f, 1}, {0, -260}, {760, 140},
                                        uikit::kGreen, "ACCEPT PERSONALISED ADS", 42);
     form->declineButton = uikit::Button("declineButton", card, {0.5f, 1}, {0, -100}, {620, 110},
                                         uikit::kGrey, "DECLINE", 42);

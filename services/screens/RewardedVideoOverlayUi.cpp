@@ -50,7 +50,8 @@ RewardedVideoOverlay* BuildRewardedVideoOverlay(engine::Transform* canvas) {
     engine::Transform* card = nullptr;
     engine::SceneObject* confirm = uikit::Popup("confirm", r, "LOSE THE REWARD?", "", &card);
     uikit::Text("question", card, {0.5f, 0}, {0, 260}, {780, 120},
-                RewardedVideoOverlay::kConfirmText, 36, {0.35f, 0.38f, 0.48f}, false);
+                RewardedVideoOverlay::kConfirmText, 44, {0.35f, 0.38f, 0.48f}, false)
+        ->wrap = true;
     engine::Button* closeVideo = uikit::Button("closeVideoButton", card, {0.5f, 1}, {0, -250},
                                                {560, 140}, uikit::kOrange, "CLOSE VIDEO");
     engine::Button* keep = uikit::Button("keepWatchingButton", card, {0.5f, 1}, {0, -90},

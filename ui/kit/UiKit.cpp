@@ -149,7 +149,8 @@ SceneObject* Popup(const char* name, engine::Transform* canvas, const std::strin
         Image("card", &root->transform(), {0.5f, 0.5f}, {0, 0}, {820, 700}, {1, 1, 1}, 60);
     *card = &panel->gameObject()->transform();
     Text("title", *card, {0.5f, 0}, {0, 110}, {760, 110}, title, 76, kInk);
-    Text("body", *card, {0.5f, 0}, {0, 260}, {760, 160}, body, 44, {0.35f, 0.38f, 0.48f}, false);
+    Text("body", *card, {0.5f, 0}, {0, 260}, {760, 160}, body, 44, {0.35f, 0.38f, 0.48f}, false)
+        ->wrap = true;
     root->SetActive(false);
     return root;
 }
