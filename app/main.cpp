@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "the assets folder");
     cli.add_option("--level", startLevel,
                    "start on this level instead of the saved one (window: on a throwaway "
-                   "profile unless --data is given)");
+                   "profile unless --data is given)")
+        ->check(CLI::Range(1, 1000000));
     bool noTutorial = false, startup = false;
     cli.add_flag("--startup", startup,
                  "open on the start-up scene (the loading bar) before the play scene; the "
@@ -178,9 +179,13 @@ int main(int argc, char** argv) {
 #if defined(CARPARK_HAS_RENDER)
     DesktopOptions d;
     d.game = options;
+    // Past 8192 a side no GL can make the window or the picture: say so
+    // instead of leaving it to the display server's error.
+    constexpr int kLargestSide = 8192;
     if (std::sscanf(size.c_str(), "%dx%d", &d.width, &d.height) != 2 || d.width <= 0 ||
-        d.height <= 0) {
-        std::fprintf(stderr, "carpark: --size takes WxH, e.g. 720x1280\n");
+        d.height <= 0 || d.width > kLargestSide || d.height > kLargestSide) {
+        std::fprintf(stderr, "carpark: --size takes WxH from 1x1 to %dx%d, e.g. 720x1280\n",
+                     kLargestSide, kLargestSide);
         return 2;
     }
     d.fitScreen = cli.count("--size") == 0;
