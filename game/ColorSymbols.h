@@ -18,10 +18,10 @@ class Transform;
 class Car;
 class Passenger;
 
+/// The switch lives on the controller with sound and vibration (read from the
+/// store with them), so each game has its own; without a controller it is off.
 class ColorSymbols {
   public:
-    /// Reads the stored switch (the play scene does at its start).
-    static void Load();
     static bool Shown();
     /// Sets and stores the switch; every symbol follows on its next frame.
     static void SetShown(bool shown);
@@ -33,9 +33,6 @@ class ColorSymbols {
     static std::string_view ShapeName(ColorType color);
     static std::string_view ShapeGlyph(ColorType color);
     static std::string_view DisplayName(ColorType color);
-
-  private:
-    static bool shown_;
 };
 
 /// Keeps one symbol (a badge in the middle of a car's roof or over a

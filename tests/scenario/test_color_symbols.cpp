@@ -11,6 +11,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/ColorSymbols.h"
 #include "game/Level.h"
+#include "game/PrefKeys.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 
@@ -44,7 +45,7 @@ TEST(ColorSymbols, TheSwitchShowsEachColoursShapeAndIsSaved) {
     EXPECT_EQ(st["timeScale"], 0.0);
     s.Run("press PlayScreen/SettingPopup/card/closeButton\nadvance 0.1\n");
     EXPECT_TRUE(s.State()["symbols"].get<bool>());
-    EXPECT_EQ(engine::Prefs::GetInt("symbols"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::symbols), 1);
     bool sawMystery = false;
     for (const Car* c : cars) {
         const engine::MeshRenderer* r = SymbolOf(c->gameObject());
@@ -69,7 +70,7 @@ TEST(ColorSymbols, TheSwitchShowsEachColoursShapeAndIsSaved) {
     s.Run(
         "press PlayScreen/settingButton\npress PlayScreen/SettingPopup/card/symbolSetting\n"
         "press PlayScreen/SettingPopup/card/closeButton\nadvance 0.1\n");
-    EXPECT_EQ(engine::Prefs::GetInt("symbols"), 0);
+    EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::symbols), 0);
     for (const Car* c : cars) EXPECT_FALSE(SymbolOf(c->gameObject())->visible);
 
     // On again: the legend was shown once and stays away.
@@ -82,8 +83,8 @@ TEST(ColorSymbols, TheSwitchShowsEachColoursShapeAndIsSaved) {
 TEST(ColorSymbols, TheRoofBadgeIsCentredOnTheCarAndClearOfTheArrow) {
     Scenario s(Scenario::Fixture("cars/row"));
     ASSERT_TRUE(s.game);
-    s.Run("advance 3\npref symbols 1\n");
-    ColorSymbols::Load();
+    s.Run("advance 3\n");
+    ColorSymbols::SetShown(true);
     s.Run("advance 0.1\n");
     engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
