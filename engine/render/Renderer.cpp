@@ -52,12 +52,16 @@ std::string AtlasCacheFile() {
 #endif
 }
 
-// The atlas from the cache when it was baked from these very files, else baked
-// now and kept for the next start.
+// The atlas from the cache when it was baked from these very files, else the
+// one the build baked from them, else baked now and kept for the next start.
 Result<FontAtlas> CachedAtlas(const std::vector<std::string>& files) {
     const std::string file = AtlasCacheFile(), key = FontAtlas::CacheKey(files);
     if (!file.empty() && !key.empty())
         if (auto kept = FontAtlas::Load(file, key); kept.ok()) return kept;
+#if defined(CARPARK_BUILT_ATLAS)
+    if (!key.empty())
+        if (auto built = FontAtlas::Load(CARPARK_BUILT_ATLAS, key); built.ok()) return built;
+#endif
     auto baked = FontAtlas::Bake(files);
     if (baked.ok() && !file.empty() && !key.empty())
         if (auto saved = baked.value().Save(file, key); !saved.ok())
