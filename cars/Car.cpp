@@ -20,9 +20,9 @@
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
-#include "ui/AudioAssistan.h"
 #include "ui/PlayScreen.h"
-#include "ui/TutManager.h"
+#include "ui/sound/AudioAssistan.h"
+#include "ui/tutorial/TutManager.h"
 
 using engine::Vec3;
 constexpr engine::Ease Linear = engine::Ease::Linear;

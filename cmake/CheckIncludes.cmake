@@ -1,7 +1,9 @@
 # Fails when a file of a layer includes what the layer may not see.
 #   cmake -DLAYER=name -DROOT=dir -DDIRS=a|b -DFORBID=p|q [-DSTAMP=file] -P CheckIncludes.cmake
 # DIRS are folders under ROOT; FORBID are include path prefixes ("engine/render/",
-# "GLFW/"). Every #include of every .h and .cpp under DIRS is checked.
+# "GLFW/"), or, with a "*", whole paths where "*" stands for any name without a
+# "/" ("ui/*.h": a header of ui/ itself, not of its subfolders). Every #include
+# of every .h and .cpp under DIRS is checked. WHY, when given, ends each line.
 string(REPLACE "|" ";" dirs "${DIRS}")
 string(REPLACE "|" ";" forbid "${FORBID}")
 set(problems)
@@ -12,10 +14,23 @@ foreach(d IN LISTS dirs)
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
       foreach(p IN LISTS forbid)
-        string(FIND "${inc}" "${p}" at)
-        if(at EQUAL 0)
+        set(hit OFF)
+        string(FIND "${p}" "*" star)
+        if(star EQUAL -1)
+          string(FIND "${inc}" "${p}" at)
+          if(at EQUAL 0)
+            set(hit ON)
+          endif()
+        else()
+          string(REPLACE "." "\\." re "${p}")
+          string(REPLACE "*" "[^/]*" re "${re}")
+          if(inc MATCHES "^${re}$")
+            set(hit ON)
+          endif()
+        endif()
+        if(hit)
           file(RELATIVE_PATH rel ${ROOT} ${f})
-          list(APPEND problems "  ${rel}: includes ${inc}: ${LAYER} may not include ${p}")
+          list(APPEND problems "  ${rel}: includes ${inc}: ${LAYER} may not include ${p}${WHY}")
         endif()
       endforeach()
     endforeach()

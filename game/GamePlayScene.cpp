@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Camera.h"
+#include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
 #include "game/AssetCatalog.h"
@@ -15,23 +16,23 @@
 #include "game/ColorSymbols.h"
 #include "game/Effects.h"
 #include "game/Level.h"
-#include "game/PlayScreenUi.h"
-#include "game/QuitPopupUi.h"
 #include "game/SceneLayout.h"
-#include "game/SoundBank.h"
 #include "game/Templates.h"
-#include "game/TutorialHand.h"
-#include "game/UiKit.h"
-#include "game/VipOverlayUi.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/ManagerAds.h"
-#include "ui/AudioAssistan.h"
 #include "ui/BackKey.h"
-#include "ui/CameraScale.h"
 #include "ui/PlayScreen.h"
-#include "ui/TutManager.h"
+#include "ui/PlayScreenUi.h"
+#include "ui/QuitPopupUi.h"
+#include "ui/VipOverlayUi.h"
+#include "ui/camera/CameraScale.h"
+#include "ui/kit/UiKit.h"
+#include "ui/sound/AudioAssistan.h"
+#include "ui/sound/SoundBank.h"
+#include "ui/tutorial/TutManager.h"
+#include "ui/tutorial/TutorialHand.h"
 
 using engine::Material;
 using engine::MeshRenderer;
@@ -157,10 +158,10 @@ void BuildQueue(GamePlay& g, const SceneLayout& L) {
     q->passengerLeftText->size = 0.65f;
     q->passengerLeftText->color = kInk;
     // What the number counts, under it.
-    SceneObject* caption = Make("caption", &counter->transform(), Vec3(0, 0, -0.75f));
+    SceneObject* caption = Make("caption", &counter->transform(), Vec3(0, 0, -0.95f));
     auto* captionText = caption->AddComponent<engine::TextLabel>();
     captionText->text = "PASSENGERS";
-    captionText->size = 0.26f;
+    captionText->size = 0.52f;
     captionText->color = kInk;
     caption->SetActive(true);
     counter->SetActive(true);
@@ -212,6 +213,10 @@ void BuildRoads(GamePlay& g, const SceneLayout& L) {
 
 }  // namespace
 
+// Canvas units: 1080 span a phone's width, so 132 are 44 px on a 360-px phone.
+constexpr float kTapTargetMin = 132;
+constexpr float kTapTargetSlack = 18;
+
 engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetCatalog& assets,
                                             const SceneLayout& L, const SoundBank& sounds) {
     g_scene = &engine.scene();
@@ -228,6 +233,10 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     g.camera->backgroundColor = Vec3(0.70f, 0.93f, 0.63f);
     camObj->AddComponent<CameraScale>()->targetSize = L.targetSize;
     camObj->SetActive(true);
+    // A thumb is wider than a small car on a phone: a tap that reaches no
+    // car goes to the nearest one within reach (44 px on a 360-px phone).
+    engine.pointer().nearMiss = {engine::Layers::Mask(engine::Layers::Car), kTapTargetMin,
+                                 kTapTargetSlack};
 
     SceneObject* audioObj = Make("AudioAssistan");
     auto* audio = audioObj->AddComponent<AudioAssistan>();

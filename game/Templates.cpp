@@ -13,9 +13,9 @@
 #include "game/AssetCatalog.h"
 #include "game/ColorSymbols.h"
 #include "game/Effects.h"
-#include "game/SoundBank.h"
 #include "parking/Passenger.h"
 #include "ui/Rotation.h"
+#include "ui/sound/SoundBank.h"
 
 using engine::Material;
 using engine::MeshRenderer;

@@ -9,7 +9,7 @@
 #include "game/CarMaterialData.h"
 #include "game/PrefKeys.h"
 #include "parking/PassengerManager.h"
-#include "ui/AudioAssistan.h"
+#include "ui/sound/AudioAssistan.h"
 
 namespace {
 constexpr float kStepToFirstPoint = 0.15f;

@@ -16,9 +16,9 @@
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
 #include "services/StringData.h"
-#include "ui/AudioAssistan.h"
 #include "ui/PlayScreen.h"
-#include "ui/TutManager.h"
+#include "ui/sound/AudioAssistan.h"
+#include "ui/tutorial/TutManager.h"
 
 PassengerManager* PassengerManager::Instance = nullptr;
 

@@ -8,11 +8,11 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Canvas.h"
 #include "services/AndroidNotifications.h"
-#include "services/ConsentForm.h"
 #include "services/ManagerAds.h"
 #include "services/NotificationsManager.h"
-#include "services/RewardedVideoOverlay.h"
 #include "services/ServicesConfig.h"
+#include "services/screens/ConsentForm.h"
+#include "services/screens/RewardedVideoOverlay.h"
 
 ServicesObjects BuildServices(engine::Engine& engine, const ServicesConfig& config) {
     ServicesObjects s;

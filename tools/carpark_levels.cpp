@@ -24,13 +24,13 @@
 #include "engine/platform/Log.h"
 #include "game/AssetCatalog.h"
 #include "game/GameManager.h"
+#include "rules/Solver.h"
 #include "tools/levelkit/Curve.h"
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Generator.h"
 #include "tools/levelkit/LevelCars.h"
 #include "tools/levelkit/Session.h"
 #include "tools/levelkit/Soak.h"
-#include "tools/levelkit/Solver.h"
 
 #ifndef CARPARK_ASSETS_DIR
 #define CARPARK_ASSETS_DIR "assets"

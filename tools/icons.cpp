@@ -22,8 +22,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "game/CarMaterialData.h"
-#include "game/SoundBank.h"
 #include "game/Templates.h"
+#include "ui/sound/SoundBank.h"
 
 #ifndef CARPARK_ASSETS_DIR
 #define CARPARK_ASSETS_DIR "assets"

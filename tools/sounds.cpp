@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/SoundBank.h"
+#include "ui/sound/SoundBank.h"
 
 namespace {
 void Put32(std::ofstream& f, std::uint32_t v) {

@@ -18,7 +18,7 @@ class Text;
 
 class BoosterPopup : public PopupBase {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     engine::Button* closeButton = nullptr;
     engine::Button* cointButton = nullptr;
     engine::Button* adsButton = nullptr;

@@ -11,7 +11,7 @@ class Text;
 
 class ContinuePopup : public PopupBase {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     engine::Button* goldButton = nullptr;
     engine::Button* adsButton = nullptr;
     engine::Button* closeButton = nullptr;

@@ -12,7 +12,7 @@ class SceneLoad;
 
 class Loading : public engine::Component {
   public:
-    // Set by the start-up scene's builder (game/StartupScene), never written after.
+    // Set by the start-up scene's builder (ui/StartupScene), never written after.
     /// The background load of "GamePlay", its activation held back.
     engine::SceneLoad* asyncOperation = nullptr;
     engine::Image* loadingImage = nullptr;

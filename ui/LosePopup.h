@@ -9,7 +9,7 @@ class Button;
 
 class LosePopup : public PopupBase {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     engine::Button* replayButton = nullptr;
 
     /// Wires the replay button on the first activation: Hide(),

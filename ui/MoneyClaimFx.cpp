@@ -7,7 +7,7 @@
 #include "engine/core/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
-#include "ui/AudioAssistan.h"
+#include "ui/sound/AudioAssistan.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -4,7 +4,7 @@
 // of the reward as it lands, so the balance on screen counts up coin by coin.
 //
 // Everything here lives on the UI canvas: a "world position" is the centre of
-// an object's rect in canvas space (1080 x 1920, y down). Coins are children
+// an object's rect in canvas space (reference pixels, y down). Coins are children
 // of this component's object, which must cover the whole canvas.
 #include <functional>
 #include <string>
@@ -20,7 +20,7 @@ class Transform;
 
 class MoneyClaimFx : public engine::Component {
   public:
-    // ---- Built by BuildWinPopup (game/WinPopupUi), never written after. ----
+    // ---- Built by BuildWinPopup (ui/WinPopupUi), never written after. ----
     /// The target icon; it pulses when a coin lands.
     engine::Transform* moneyIcon = nullptr;
     /// The reference spawn point, and the two corners of the scatter box around it.

@@ -11,7 +11,7 @@ class Button;
 
 class ParkingPopup : public PopupBase {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     engine::Button* adsSlot = nullptr;
     engine::Button* closeButton = nullptr;
 

@@ -10,7 +10,6 @@
 #include "game/PrefKeys.h"
 #include "services/Analytics.h"
 #include "services/StringData.h"
-#include "ui/AudioAssistan.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/ParkingPopup.h"
@@ -20,6 +19,7 @@
 #include "ui/SortPopUp.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
+#include "ui/sound/AudioAssistan.h"
 
 PlayScreen* PlayScreen::Instance = nullptr;
 

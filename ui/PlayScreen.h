@@ -31,7 +31,7 @@ class PlayScreen : public engine::Component {
     /// Set in Awake, cleared in OnDestroy; null in tests that build no screen (nothing shown).
     static PlayScreen* Instance;
 
-    // ---- Built by BuildPlayScreenUi (game/PlayScreenUi), never written after. ----
+    // ---- Built by BuildPlayScreenUi (ui/PlayScreenUi), never written after. ----
     LosePopup* losePopup = nullptr;
     ParkingPopup* parkingPopup = nullptr;
     ContinuePopup* continuePopup = nullptr;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "ui/AudioAssistan.h"
+#include "ui/sound/AudioAssistan.h"
 
 void PopupBase::Show() {
     gameObject()->SetActive(true);

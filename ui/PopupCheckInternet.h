@@ -14,7 +14,7 @@ class SceneObject;
 
 class PopupCheckInternet : public engine::Component {
   public:
-    /// The blocking popup, built with the watch (game/StartupScene); hidden until a check fails.
+    /// The blocking popup, built with the watch (ui/StartupScene); hidden until a check fails.
     engine::SceneObject* checkInternetPopup = nullptr;
     /// Seconds of real time between two checks.
     float interval = 2;

@@ -7,7 +7,7 @@
 
 class QuitPopup : public PopupBase {
   public:
-    // Built by BuildQuitPopup (game/QuitPopupUi), never written after.
+    // Built by BuildQuitPopup (ui/QuitPopupUi), never written after.
     engine::Button* quitButton = nullptr;
     engine::Button* closeButton = nullptr;
 

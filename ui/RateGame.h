@@ -12,7 +12,7 @@ class SceneObject;
 
 class RateGame : public engine::Component {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     /// The lit stars, in order; five are expected.
     std::vector<engine::SceneObject*> starts;
     /// Shown for one to four stars.

@@ -9,7 +9,7 @@ class Button;
 
 class ReplayPopup : public PopupBase {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     engine::Button* closeButton = nullptr;
     engine::Button* replayButton = nullptr;
 

@@ -11,7 +11,7 @@ class SceneObject;
 
 class SettingPopup : public PopupBase {
   public:
-    // Built by the popup builders (game/PopupUi), never written after.
+    // Built by the popup builders (ui/PopupUi), never written after.
     engine::Button* closeButton = nullptr;
     engine::Button* soundSetting = nullptr;
     engine::Button* hapticSetting = nullptr;

@@ -20,7 +20,7 @@ class MoneyClaimFx;
 
 class WinPopup : public engine::Component {
   public:
-    // ---- Built by BuildWinPopup (game/WinPopupUi), never written after. ----
+    // ---- Built by BuildWinPopup (ui/WinPopupUi), never written after. ----
     /// Its rotation about z picks the multiplier.
     engine::Transform* arrow = nullptr;
     /// The arrow's authored swing, found on the arrow when the popup first shows.

@@ -9,7 +9,7 @@
 #include "engine/input/Camera.h"
 #include "engine/openal/OpenALAudioBackend.h"
 #include "engine/platform/Log.h"
-#include "ui/CameraScale.h"
+#include "ui/camera/CameraScale.h"
 
 namespace {
 // The bars beside the fitted picture: what the game's camera asks for.

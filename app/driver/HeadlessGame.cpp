@@ -1,6 +1,7 @@
 #include "app/driver/HeadlessGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,14 +36,13 @@
 #include "game/ColorSymbols.h"
 #include "game/Level.h"
 #include "game/PrefKeys.h"
-#include "game/StartupScene.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
-#include "services/ConsentForm.h"
 #include "services/ManagerAds.h"
-#include "services/RewardedVideoOverlay.h"
+#include "services/screens/ConsentForm.h"
+#include "services/screens/RewardedVideoOverlay.h"
 #include "ui/BackKey.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
@@ -56,9 +56,10 @@
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
-#include "ui/TutManager.h"
+#include "ui/StartupScene.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
+#include "ui/tutorial/TutManager.h"
 
 using nlohmann::json;
 
@@ -120,6 +121,8 @@ void UseDataFolderRecords(engine::Engine& e, const HeadlessOptions& options) {
 
 engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const HeadlessOptions& options) {
     std::unique_ptr<HeadlessGame> g(new HeadlessGame());
+    // Room for every car entry a level makes, so noting them allocates nothing in play.
+    g->carLives_.reserve(128);
     if (options.recordEvents) g->events_.emplace();
     auto assets =
         LoadAllAssets(options.assetsDir, options.levelsDir, &g->layout_, &g->servicesConfig_);
@@ -207,7 +210,17 @@ std::string_view HeadlessGame::sceneName() const {
 HeadlessGame::~HeadlessGame() = default;
 
 void HeadlessGame::Advance(float seconds) {
-    engine_->Advance(seconds);
+    if (seconds <= 0) return;
+    // Frame by frame, as engine::Engine::Advance counts them, noting the
+    // cars' lives after each: a garage can take over a departed car's body
+    // within one frame.
+    const float dt = engine_->config().frameDelta;
+    long frames = long(std::floor(double(seconds) / double(dt) + 1e-4));
+    if (frames < 1) frames = 1;
+    for (long i = 0; i < frames; ++i) {
+        engine_->Frame(dt);
+        NoteCarLives();
+    }
 }
 
 void HeadlessGame::TapAt(float x, float y) {
@@ -215,11 +228,41 @@ void HeadlessGame::TapAt(float x, float y) {
     p.Press({x, y});
     p.Release({x, y});
     engine_->Frame(engine_->config().frameDelta);
+    NoteCarLives();
+}
+
+namespace {
+// The body also serves a later entry of the list.
+bool TakenOver(const std::vector<Car*>& cars, size_t i) {
+    for (size_t j = i + 1; j < cars.size(); ++j)
+        if (cars[j] == cars[i]) return true;
+    return false;
+}
+}  // namespace
+
+void HeadlessGame::NoteCarLives() {
+    if (!scene_.level) return;
+    const auto& cars = scene_.level->carsSpawn;
+    if (carLives_.size() > cars.size()) carLives_.clear();  // a new level's list
+    if (carLives_.size() < cars.size()) carLives_.resize(cars.size());
+    for (size_t i = 0; i < cars.size(); ++i) {
+        if (TakenOver(cars, i)) continue;
+        const Car* c = cars[i];
+        carLives_[i] = {int(c->carColorType), int(c->carType), c->passengerAmount,
+                        c->transform()->position(), c->transform()->heading()};
+    }
 }
 
 Car* HeadlessGame::car(int index) const {
     const auto& cars = scene_.level->carsSpawn;
     return index >= 0 && index < int(cars.size()) ? cars[size_t(index)] : nullptr;
+}
+
+bool HeadlessGame::carGone(int index) const {
+    const auto& cars = scene_.level->carsSpawn;
+    if (index < 0 || index >= int(cars.size())) return false;
+    const Car* c = cars[size_t(index)];
+    return TakenOver(cars, size_t(index)) || (c->hasSlot && !c->gameObject()->activeInHierarchy());
 }
 
 engine::Vec2 HeadlessGame::ScreenPointOf(const engine::SceneObject& o) const {
@@ -238,6 +281,8 @@ engine::Result<void> HeadlessGame::TapCar(int index) {
     if (!car(index))
         return engine::Fail("no car " + std::to_string(index) + " (the level has " +
                             std::to_string(scene_.level->carsSpawn.size()) + ")");
+    if (carGone(index))
+        return engine::Fail("car " + std::to_string(index) + " has left the board");
     engine::Vec2 p = CarScreenPoint(int(index));
     TapAt(p.x, p.y);
     return {};
@@ -315,8 +360,10 @@ json Vec(engine::Vec3 v) {
     auto round3 = [](float f) { return std::round(double(f) * 1000.0) / 1000.0; };
     return json::array({round3(v.x), round3(v.y), round3(v.z)});
 }
+// The entry a car answers to now: its latest, as a garage appends a pooled
+// car again when it takes it over.
 int IndexOf(const std::vector<Car*>& cars, const Car* c) {
-    for (size_t i = 0; i < cars.size(); ++i)
+    for (size_t i = cars.size(); i-- > 0;)
         if (cars[i] == c) return int(i);
     return -1;
 }
@@ -366,11 +413,33 @@ std::string HeadlessGame::StateJson() {
     s["timeScale"] = engine_->time().timeScale;
     s["framesDrawn"] = framesDrawn;
 
+    NoteCarLives();
     json cars = json::array();
     for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
         const Car* c = level->carsSpawn[i];
+        if (TakenOver(level->carsSpawn, i)) {
+            // Its body serves a later entry now: this one tells how it left.
+            const CarLife& life = carLives_[i];
+            cars.push_back({{"i", i},
+                            {"gone", true},
+                            {"active", false},
+                            {"color", life.color},
+                            {"size", life.size},
+                            {"pos", Vec(life.pos)},
+                            {"heading", std::round(double(life.heading) * 10.0) / 10.0},
+                            {"layer", "Default"},
+                            {"hasSlot", true},
+                            {"canMove", false},
+                            {"mystery", false},
+                            {"seats", life.seats},
+                            {"passengers", life.seats},
+                            {"seated", life.seats},
+                            {"screen", nullptr}});
+            continue;
+        }
         cars.push_back(
             {{"i", i},
+             {"gone", carGone(int(i))},
              {"active", c->gameObject()->activeInHierarchy()},
              {"color", int(c->carColorType)},
              {"size", int(c->carType)},
@@ -465,7 +534,9 @@ std::string HeadlessGame::StateJson() {
         for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
             const engine::SceneObject* o = level->carsSpawn[i]->gameObject();
             const auto* box = o->GetComponent<engine::BoxCollider>();
-            if (o->activeInHierarchy() && box && box->enabled()) taps.push_back(i);
+            if (o->activeInHierarchy() && box && box->enabled() &&
+                !TakenOver(level->carsSpawn, i))
+                taps.push_back(i);
         }
         s["tutorial"] = {{"done", tut->_isDoneTuttor},
                          {"currentStage", tut->currentStage},

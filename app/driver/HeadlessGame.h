@@ -18,10 +18,10 @@
 #include "game/AssetCatalog.h"
 #include "game/GamePlayScene.h"
 #include "game/SceneLayout.h"
-#include "game/SoundBank.h"
 #include "services/Analytics.h"
 #include "services/ServicesConfig.h"
 #include "services/ServicesScene.h"
+#include "ui/sound/SoundBank.h"
 
 class Car;
 class PopupCheckInternet;
@@ -114,11 +114,23 @@ class HeadlessGame {
     PopupCheckInternet* connectivityWatch() const { return watch_; }
 
     Car* car(int index) const;
+    /// Entry `index` of the car list is a car that has left the board: it
+    /// drove off full, or its body came back from the pool as a later entry
+    /// (a garage's car), which is then the only entry that car answers to.
+    bool carGone(int index) const;
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
     engine::Vec2 CarScreenPoint(int index) const;
 
   private:
     HeadlessGame() = default;
+    /// Notes what each entry of the car list is while it is the car's own
+    /// entry, so an entry whose body a garage took over still tells its past.
+    void NoteCarLives();
+    struct CarLife {
+        int color = 0, size = 0, seats = 0;
+        engine::Vec3 pos{};
+        float heading = 0;
+    };
     void AddServicesState(nlohmann::json& s) const;
     /// The screen point of an object's collider centre (its position without one).
     engine::Vec2 ScreenPointOf(const engine::SceneObject& object) const;
@@ -132,6 +144,7 @@ class HeadlessGame {
     std::optional<Analytics::Recorder> events_;
     std::size_t soundsSeen_ = 0;
     std::vector<std::string> toasts_;
+    std::vector<CarLife> carLives_;  // per entry of the level's car list
     bool keepToasts_ = true;
     PopupCheckInternet* watch_ = nullptr;
     std::unique_ptr<engine::SceneLoad> load_;

@@ -30,11 +30,12 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/GlfwWindow.h"
+#include "engine/ui/UISystem.h"
 
 // Sizes the canvas's drawing buffer to its CSS box times the device pixel ratio
 // (at most 2: a phone's 3 costs more than twice the pixels for little to see)
 // times `scale`, and writes [pixel width, pixel height, css left, css top, css
-// width, css height]. Browser.setCanvasSize keeps the built-in GLFW's idea of
+// width, css height, then the safe-area insets top, right, bottom, left in css]. Browser.setCanvasSize keeps the built-in GLFW's idea of
 // the size in step.
 // clang-format off
 EM_JS(void, carpark_fit_canvas, (double* out, double scale), {
@@ -50,6 +51,21 @@ EM_JS(void, carpark_fit_canvas, (double* out, double scale), {
     HEAPF64[o + 3] = r.top;
     HEAPF64[o + 4] = Math.max(1, r.width);
     HEAPF64[o + 5] = Math.max(1, r.height);
+    // The notch and home bar: env(safe-area-inset-*) read through a hidden probe.
+    var s = document.getElementById('carpark-safe-area');
+    if (!s) {
+        s = document.createElement('div');
+        s.id = 'carpark-safe-area';
+        s.style.cssText = 'position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+            'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(s);
+    }
+    var cs = getComputedStyle(s);
+    HEAPF64[o + 6] = parseFloat(cs.paddingTop) || 0;
+    HEAPF64[o + 7] = parseFloat(cs.paddingRight) || 0;
+    HEAPF64[o + 8] = parseFloat(cs.paddingBottom) || 0;
+    HEAPF64[o + 9] = parseFloat(cs.paddingLeft) || 0;
 });
 // clang-format on
 
@@ -132,6 +148,7 @@ struct Page {
     double left = 0, top = 0;                       // canvas box, CSS pixels
     double toPixelX = 1, toPixelY = 1;
     double dpr = 0;
+    engine::Vec4 insets{0};  // safe-area insets, device pixels
     bool refit = true;
     long touch = -1;  // the touch that drives the pointer; others are ignored
     double lastMs = 0;
@@ -154,7 +171,7 @@ engine::Vec2 ToScreen(double clientX, double clientY) {
 }
 
 void Fit(Page& p) {
-    double box[6];
+    double box[10];
     carpark_fit_canvas(box, p.scale.scale());
     p.width = int(box[0]);
     p.height = int(box[1]);
@@ -164,7 +181,12 @@ void Fit(Page& p) {
     p.toPixelY = box[1] / box[5];
     p.dpr = emscripten_get_device_pixel_ratio();
     p.refit = false;
-    if (p.game) ResizeGame(*p.game, p.width, p.height);
+    p.insets = engine::Vec4(float(box[6] * p.toPixelY), float(box[7] * p.toPixelX),
+                            float(box[8] * p.toPixelY), float(box[9] * p.toPixelX));
+    if (p.game) {
+        ResizeGame(*p.game, p.width, p.height);
+        p.game->engine().ui().SetSafeInsets(p.insets);
+    }
 }
 
 const EmscriptenTouchPoint* Tracked(const EmscriptenTouchEvent* e) {
@@ -371,6 +393,7 @@ int main() {
     auto game = HeadlessGame::Create(options);
     if (!game.ok()) return Fail(game.error());
     p.game = std::move(game.value());
+    p.game->engine().ui().SetSafeInsets(p.insets);
 
     const char* canvas = "#canvas";
     emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, OnTouch);

@@ -1,10 +1,14 @@
 #include "engine/input/PointerInput.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Camera.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
@@ -14,7 +18,107 @@ namespace engine {
 namespace {
 constexpr float kPickDistance = 1000;
 constexpr LayerMask kPickMask = Layers::All & ~Layers::Mask(Layers::UI);
+
+bool HandlesPointer(const SceneObject* o) {
+    for (const auto& c : o->components())
+        if (c->HandlesPointer() && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+// A box's corners on the screen; false when any lies behind the camera.
+bool ProjectBox(const Camera& cam, const BoxCollider& box, Vec2 (&out)[8]) {
+    const Mat4 m = box.transform()->localToWorldMatrix();
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = box.center + box.size * Vec3(i & 1 ? 0.5f : -0.5f,
+                                                         i & 2 ? 0.5f : -0.5f,
+                                                         i & 4 ? 0.5f : -0.5f);
+        const Vec3 s = cam.WorldToScreenPoint(Vec3(m * Vec4(corner, 1)));
+        if (s.z <= 0) return false;
+        out[i] = Vec2(s);
+    }
+    return true;
+}
+
+// Distance from p to the convex hull of the eight points (0 inside).
+float HullDistance(const Vec2 (&pts)[8], Vec2 p) {
+    Vec2 sorted[8];
+    for (int i = 0; i < 8; ++i) sorted[i] = pts[i];
+    std::sort(std::begin(sorted), std::end(sorted),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    Vec2 hull[16];
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {  // monotone chain
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], sorted[i]) <= 0) --k;
+        hull[k++] = sorted[i];
+    }
+    for (int i = 6, t = k + 1; i >= 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], sorted[i]) <= 0) --k;
+        hull[k++] = sorted[i];
+    }
+    const int n = k - 1;
+    if (n < 3) return glm::length(p - sorted[0]);
+    bool inside = true;
+    float best = 1e30f;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 a = hull[i], b = hull[i + 1];
+        if (cross(a, b, p) < 0) inside = false;
+        const Vec2 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float u = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(p - (a + ab * u)));
+    }
+    return inside ? 0 : best;
+}
+
+// How far past its outline a box's target reaches, in screen pixels.
+float Reach(const Vec2 (&pts)[8], const PointerInput::NearMiss& rule, float unit) {
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const Vec2& q : pts) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    const float narrow = std::min(hi.x - lo.x, hi.y - lo.y);
+    return rule.slack * unit + std::max(0.0f, (rule.minSize * unit - narrow) * 0.5f);
+}
 }  // namespace
+
+Rect PointerInput::TapTarget(const BoxCollider& collider, const NearMiss& rule) {
+    const Camera* cam = Camera::main();
+    Vec2 pts[8];
+    if (!cam || !ProjectBox(*cam, collider, pts)) return {};
+    const float r = Reach(pts, rule, Engine::Current().ui().scale());
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const Vec2& q : pts) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    return {lo.x - r, lo.y - r, hi.x - lo.x + 2 * r, hi.y - lo.y + 2 * r};
+}
+
+bool PointerInput::PickNearMiss(Vec2 screen, Target& t) const {
+    if (nearMiss.mask == 0) return false;
+    Engine& engine = Engine::Current();
+    const Camera* cam = Camera::main();
+    if (!cam) return false;
+    const float unit = engine.ui().scale();
+    float best = 1e30f;
+    for (BoxCollider* c : engine.physics().colliders()) {
+        SceneObject* o = c->gameObject();
+        if (!c->enabled() || (nearMiss.mask & Layers::Mask(o->layer())) == 0 || !HandlesPointer(o))
+            continue;
+        Vec2 pts[8];
+        if (!ProjectBox(*cam, *c, pts)) continue;
+        const float d = HullDistance(pts, screen);
+        if (d > Reach(pts, nearMiss, unit) || d >= best) continue;
+        best = d;
+        t.object = o;
+        t.worldPoint = c->worldCenter();
+    }
+    return t.object != nullptr;
+}
 
 PointerInput::PointerInput() {
     queue_.reserve(32);
@@ -79,7 +183,10 @@ PointerInput::Target PointerInput::Pick(Vec2 screen) {
     if (engine.physics().Raycast(ray.origin, ray.direction, kPickDistance, kPickMask, &hit)) {
         t.object = hit.object;
         t.worldPoint = hit.point;
+        if (HandlesPointer(hit.object)) return t;
     }
+    Target near;
+    if (PickNearMiss(screen, near)) return near;
     return t;
 }
 

@@ -12,6 +12,11 @@
 // every component of its object gets the event. Points in the camera's bars
 // pick nothing in the world.
 //
+// A tap near a small target: when the ray reaches nothing that handles
+// pointers (no collider, or only scenery), the press goes to the nearest
+// pointer-handling collider on `nearMiss.mask` whose screen outline lies
+// within its reach (TapTarget); the release is judged the same way.
+//
 // The release sends OnPointerUp to what the press reached, then
 // OnPointerClick if the release point reaches the same target. A second
 // press while held and a release while not held are ignored (they still move
@@ -21,9 +26,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
+class BoxCollider;
 class Component;
 class Graphic;
 class SceneObject;
@@ -32,6 +39,20 @@ struct PointerEvent;
 class PointerInput {
   public:
     PointerInput();
+
+    /// Set by the game; sizes in canvas units (reference pixels), so they
+    /// are the same share of any screen. A zero mask turns near misses off.
+    struct NearMiss {
+        LayerMask mask = 0;
+        float minSize = 0;  // every target is at least this wide and tall
+        float slack = 0;    // and reaches this far past the outline
+    };
+    NearMiss nearMiss;
+
+    /// A collider's tap target on the screen, in pixels: the bounding box of
+    /// its projected box grown by its reach (see NearMiss). Empty when the
+    /// camera does not see it.
+    static Rect TapTarget(const BoxCollider& collider, const NearMiss& rule);
 
     // Queued; applied by ProcessEvents.
     void Press(Vec2 screen);
@@ -73,6 +94,7 @@ class PointerInput {
     };
 
     Target Pick(Vec2 screen);
+    bool PickNearMiss(Vec2 screen, Target& t) const;
     void OnPress(Vec2 screen);
     void OnRelease(Vec2 screen);
     using Hook = void (Component::*)(const PointerEvent&);

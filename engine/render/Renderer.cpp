@@ -578,12 +578,17 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             float ay = st.vAlign == VAlign::Top      ? st.rect.y
                        : st.vAlign == VAlign::Middle ? st.rect.y + st.rect.w * 0.5f
                                                      : st.rect.y + st.rect.w;
+            std::string_view text = list.text(c.index);
+            if (st.wrap && st.rect.z > 0) {
+                WrapText(*font_, text, ts, st.rect.z, wrapped_);
+                text = wrapped_;
+            }
             if (st.shrinkToFit && st.rect.z > 0) {
-                float width = MeasureText(*font_, list.text(c.index), ts).x;
+                float width = MeasureText(*font_, text, ts).x;
                 if (width > st.rect.z) ts.size *= st.rect.z / width;
             }
             quads_.clear();
-            LayoutText(*font_, list.text(c.index), ts, quads_);
+            LayoutText(*font_, text, ts, quads_);
             for (const GlyphQuad& q : quads_)
                 uiGlyphStaging_.push_back({Vec4(ax, ay, 0, 0), Vec4(1, 0, 0, 0), Vec4(0, -1, 0, 0),
                                            q.rect, q.uv, st.color, Vec4(0)});

@@ -159,6 +159,7 @@ class Renderer {
     std::vector<Vec4> uiRectStaging_;
     std::vector<GlyphInstance> uiGlyphStaging_;
     std::vector<GlyphQuad> quads_;
+    std::string wrapped_;  // a wrapped text, reused
     UiDrawList uiList_;
     bool warnedNoCamera_ = false;
     bool beltBound_ = false;  // which lit program DrawInstances left bound

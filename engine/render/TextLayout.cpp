@@ -45,6 +45,33 @@ Vec2 MeasureText(const FontAtlas& atlas, std::string_view text, const TextStyle&
     return Vec2(widest, h) * style.size;
 }
 
+void WrapText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
+              float maxWidth, std::string& out) {
+    out.clear();
+    size_t lineStart = 0;  // in out
+    size_t i = 0;
+    while (true) {
+        size_t j = text.find_first_of(" \n", i);
+        if (j == std::string_view::npos) j = text.size();
+        const std::string_view word = text.substr(i, j - i);
+        const size_t gap = out.size();
+        const bool joined = gap > lineStart;
+        if (joined) out += ' ';
+        out += word;
+        if (joined &&
+            MeasureText(atlas, std::string_view(out).substr(lineStart), style).x > maxWidth) {
+            out[gap] = '\n';
+            lineStart = gap + 1;
+        }
+        if (j >= text.size()) break;
+        if (text[j] == '\n') {
+            out += '\n';
+            lineStart = out.size();
+        }
+        i = j + 1;
+    }
+}
+
 int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
                std::vector<GlyphQuad>& out) {
     if (text.empty() || atlas.fontCount() == 0) return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Lays text out into glyph quads around an anchor, with alignment and line
 // breaks. Appends to a caller's buffer so steady frames allocate nothing.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,11 @@ int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& s
 
 /// Width of the widest line and height of all lines, in output units.
 Vec2 MeasureText(const FontAtlas& atlas, std::string_view text, const TextStyle& style);
+
+/// Breaks `text` into lines no wider than `maxWidth` (output units) at its
+/// spaces, keeping its own line breaks; a word wider than that keeps a line
+/// of its own. Writes into `out`, reusing its storage.
+void WrapText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
+              float maxWidth, std::string& out);
 
 }  // namespace engine::render

@@ -95,6 +95,7 @@ void CollectUi(UISystem& ui, int screenWidth, int screenHeight, int fbWidth, int
             st.font = txt->bold ? kFontBold : kFontRegular;
             st.hAlign = ToAlign(txt->alignment);
             st.vAlign = VAlign::Middle;
+            st.wrap = txt->wrap;
             out.AddText(txt->text, st);
         }
     }

@@ -41,6 +41,8 @@ struct UiTextStyle {
     VAlign vAlign = VAlign::Middle;
     /// Scale the text down when its widest line would overflow the rect.
     bool shrinkToFit = true;
+    /// Break lines at spaces to keep within the rect's width (before shrinking).
+    bool wrap = false;
 };
 
 class UiDrawList {
@@ -96,7 +98,7 @@ class UiDrawList {
             h.Bytes(&s.color, sizeof s.color);
             h.Bytes(&s.size, sizeof s.size);
             h.Mix(std::uint64_t(s.font) << 32 | std::uint64_t(s.hAlign) << 16 |
-                  std::uint64_t(s.vAlign) << 8 | std::uint64_t(s.shrinkToFit));
+                  std::uint64_t(s.vAlign) << 8 | std::uint64_t(s.shrinkToFit) | std::uint64_t(s.wrap) << 1);
             h.Mix(std::uint64_t(t.offset) << 32 | std::uint64_t(t.length));
         }
         h.Bytes(arena_.data(), arena_.size());

@@ -10,6 +10,12 @@ namespace {
 std::uint64_t g_nextSerial = 0;
 }
 
+Rect Canvas::ReferenceRect() {
+    if (!Engine::HasCurrent()) return {0, 0, kReferenceWidth, kReferenceHeight};
+    const Vec2 size = Engine::Current().ui().canvasSize();
+    return {0, 0, size.x, size.y};
+}
+
 Canvas::Canvas() : serial_(g_nextSerial++) {}
 
 Canvas::~Canvas() {

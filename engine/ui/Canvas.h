@@ -1,7 +1,8 @@
 #pragma once
 // The root of a UI tree. Canvas space has its origin at the top-left, y down,
-// and is measured in reference pixels of a 1080 x 1920 portrait screen; the
-// UISystem maps it onto the screen. Canvases draw in sortOrder (higher on
+// and is measured in reference pixels: at least 1080 wide and 1920 tall, and
+// of the screen's shape, so a 9:19.5 phone gets a taller canvas (1080 x 2340)
+// and a wide window a wider one; the UISystem maps it onto the whole screen. Canvases draw in sortOrder (higher on
 // top); within a canvas, later objects in depth-first hierarchy order draw on
 // top of earlier ones. A Canvas inside another canvas's tree is drawn as part
 // of the outer one and its sortOrder is ignored.
@@ -18,8 +19,9 @@ class Canvas : public Component {
   public:
     static constexpr float kReferenceWidth = 1080;
     static constexpr float kReferenceHeight = 1920;
-    /// The whole canvas in canvas space.
-    static Rect ReferenceRect() { return {0, 0, kReferenceWidth, kReferenceHeight}; }
+    /// The whole canvas in canvas space: the current engine's canvas size (the
+    /// reference 1080 x 1920 without an engine).
+    static Rect ReferenceRect();
 
     Canvas();
     ~Canvas() override;

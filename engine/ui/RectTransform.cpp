@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -63,6 +65,7 @@ RectTransform::Placement RectTransform::Resolve() const {
     Placement parent;
     parent.layout = Canvas::ReferenceRect();
     if (const RectTransform* p = ParentRect()) parent = p->Resolve();
+    if (inSafeArea && Engine::HasCurrent()) parent.layout = Engine::Current().ui().SafeRect();
 
     const Vec2 pmin = parent.layout.min();
     const Vec2 psize = parent.layout.size();

@@ -31,6 +31,9 @@ class RectTransform : public Component {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0};
     Vec2 sizeDelta{100, 100};
+    /// Lays out in the canvas's safe area (UISystem::SafeRect) instead of the
+    /// parent rect: for a direct child of a canvas that holds the HUD.
+    bool inSafeArea = false;
 
     /// Anchors at one point of the parent (min = max = `anchor`), pivot there too,
     /// with a fixed size: the common "pinned widget" setup.

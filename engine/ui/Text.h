@@ -15,6 +15,8 @@ class Text : public Graphic {
     float fontSize = 40;  // canvas units
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
+    /// Break into lines at spaces to fit the rect's width (the renderer does it).
+    bool wrap = false;
 };
 
 }  // namespace engine

@@ -61,17 +61,41 @@ Rect UISystem::screenRect() const {
     return {0, 0, float(s.width), float(s.height)};
 }
 
+Vec2 UISystem::canvasSize() const {
+    const Rect r = screenRect();
+    const float w = Canvas::kReferenceWidth, h = Canvas::kReferenceHeight;
+    if (r.width <= 0 || r.height <= 0) return {w, h};
+    // Taller than the reference: keep its width; wider: keep its height.
+    if (r.width * h <= r.height * w) return {w, w * r.height / r.width};
+    return {h * r.width / r.height, h};
+}
+
+float UISystem::scale() const {
+    const Rect r = screenRect();
+    return r.width / canvasSize().x;
+}
+
+Rect UISystem::SafeRect() const {
+    const Vec2 size = canvasSize();
+    const float s = scale();
+    if (s <= 0) return {0, 0, size.x, size.y};
+    const Vec4 in = glm::max(safeInsets_, Vec4(0)) / s;
+    const float w = std::max(size.x - in.y - in.w, 0.0f);
+    const float h = std::max(size.y - in.x - in.z, 0.0f);
+    return {in.w, in.x, w, h};
+}
+
 Vec2 UISystem::ScreenToCanvas(Vec2 screen) const {
     const Rect r = screenRect();
     // A collapsed screen rect shows no UI: map every point far away.
     if (r.width <= 0 || r.height <= 0) return Vec2(-1e30f);
     // Scale factor first: on a reference-sized screen it is exactly 1.
-    return (screen - r.min()) * (Canvas::ReferenceRect().size() / r.size());
+    return (screen - r.min()) * (canvasSize() / r.size());
 }
 
 Vec2 UISystem::CanvasToScreen(Vec2 canvas) const {
     const Rect r = screenRect();
-    return r.min() + canvas * (r.size() / Canvas::ReferenceRect().size());
+    return r.min() + canvas * (r.size() / canvasSize());
 }
 
 Rect UISystem::CanvasToScreen(Rect canvas) const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -293,4 +294,55 @@ TEST_F(PointerTest, ObjectDeactivatedByItsOwnPressHearsNothingMore) {
     EXPECT_EQ(car->down, 1);
     EXPECT_EQ(car->up + car->click, 0);
     EXPECT_TRUE(pointer().GetButtonUp());
+}
+
+// A thumb-wide tap beside a small car still lands: only where the ray reaches
+// nothing that takes taps, and only on the nearest car within reach.
+TEST_F(PointerTest, ANearMissGoesToTheNearestTappableColliderWithinReach) {
+    struct Tappable : Recorder {
+        bool HandlesPointer() const override { return true; }
+    };
+    auto make = [&](const char* name, Vec3 at, int layer) {
+        SceneObject* o = engine.scene().CreateObject(name);
+        o->transform().SetPosition(at);
+        o->SetLayer(layer);
+        o->AddComponent<BoxCollider>();
+        return o->AddComponent<Tappable>();
+    };
+    // Unit boxes 10 units away, about 170 px wide: a 300-px minimum and 60 px
+    // of slack reach 125 px past them.
+    Tappable* left = make("left", {-1, 0, 0}, Layers::Car);
+    Tappable* right = make("right", {1, 0, 0}, Layers::Car);
+    Tappable* offMask = make("offMask", {0, 4, 0}, Layers::Default);
+    Recorder* road = Target("road", {1, -1.05f, 0}, Layers::Road);  // scenery: takes no taps
+    pointer().nearMiss = {Layers::Mask(Layers::Car), 300, 60};
+    auto at = [&](Vec3 world) { return Vec2(camera->WorldToScreenPoint(world)); };
+    struct Case {
+        const char* what;
+        Vec2 at;
+        Recorder* expect;
+    };
+    const Case cases[] = {
+        {"60 px left of the left car", at({-1.5f, 0, -0.5f}) - Vec2(60, 0), left},
+        {"150 px left of the left car", at({-1.5f, 0, -0.5f}) - Vec2(150, 0), nullptr},
+        {"in the gap, nearer the right car", centre + Vec2(20, 0), right},
+        {"on the road, 40 px below the right car", at({1, -0.5f, -0.5f}) + Vec2(0, 40), right},
+        {"beside a collider off the mask", at({0, 4.5f, -0.5f}) - Vec2(0, 40), nullptr},
+        {"on the right car's own box, by its left edge", at({0.55f, 0, -0.5f}), right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder* all[] = {left, right, offMask, road};
+        for (Recorder* r : all) r->click = 0;
+        pointer().Press(c.at);
+        pointer().Release(c.at);
+        engine.Frame(1 / 60.f);
+        for (Recorder* r : all) EXPECT_EQ(r->click, r == c.expect ? 1 : 0) << r->gameObject()->name();
+    }
+
+    // The target the page reports: the outline grown to the minimum across
+    // its narrow side, then the slack.
+    const Rect t = PointerInput::TapTarget(*left->gameObject()->GetComponent<BoxCollider>(),
+                                           pointer().nearMiss);
+    EXPECT_NEAR(std::min(t.width, t.height), 300 + 2 * 60, 1);
 }

@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Camera.h"
 #include "engine/ui/UISystem.h"
-#include "ui/CameraScale.h"
+#include "ui/camera/CameraScale.h"
 
 TEST(CameraScale, KeepsThePictureShapeWithCentredBars) {
     struct Case {
@@ -31,6 +31,11 @@ TEST(CameraScale, KeepsThePictureShapeWithCentredBars) {
         EXPECT_NEAR(camera->viewport.width, c.viewport.width, 1e-5f) << c.w << "x" << c.h;
         EXPECT_NEAR(camera->viewport.height, c.viewport.height, 1e-5f) << c.w << "x" << c.h;
         engine::Rect ui = engine.ui().screenRect();
-        EXPECT_NEAR(ui.width / ui.height, 9.f / 16.f, 1e-3f) << "the UI lies over the same picture";
+        EXPECT_EQ(ui.width, float(c.w)) << "the UI keeps the whole screen";
+        EXPECT_EQ(ui.height, float(c.h));
+        const engine::Vec2 canvas = engine.ui().canvasSize();
+        EXPECT_NEAR(canvas.x / canvas.y, float(c.w) / float(c.h), 1e-4f) << "in its shape";
+        EXPECT_GE(canvas.x, 1080 - 1e-3f);
+        EXPECT_GE(canvas.y, 1920 - 1e-3f);
     }
 }

@@ -21,11 +21,11 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
-#include "ui/AudioAssistan.h"
 #include "ui/ContinuePopup.h"
 #include "ui/LosePopup.h"
 #include "ui/PlayScreen.h"
 #include "ui/WinPopup.h"
+#include "ui/sound/AudioAssistan.h"
 
 using engine::SceneObject;
 using engine::Transform;

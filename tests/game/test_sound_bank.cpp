@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/SoundBank.h"
+#include "ui/sound/SoundBank.h"
 
 namespace {
 

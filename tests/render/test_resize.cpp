@@ -1,5 +1,6 @@
 // A window resized or a phone turned after the start: the camera refits its
-// 9:16 picture, the UI follows it and a tap still reaches the car under it.
+// 9:16 picture, the UI spreads over the whole screen in the screen's shape
+// and a tap still reaches the car under it.
 #include <gtest/gtest.h>
 
 #include "app/desktop/GameView.h"
@@ -14,11 +15,12 @@ TEST(ResizeGame, RefitsThePictureAndTheUiAndTapsStillLand) {
     struct Case {
         int width, height;
         engine::Rect viewport;  // fractions, y from the bottom
-        engine::Rect ui;        // pixels, y down
+        engine::Rect ui;        // the picture, pixels, y down
+        engine::Vec2 canvas;    // the canvas's size in reference pixels
     };
     const Case cases[] = {
-        {1920, 1080, {0.3418f, 0, 0.3164f, 1}, {656.25f, 0, 607.5f, 1080}},
-        {1080, 2400, {0, 0.1f, 1, 0.8f}, {0, 240, 1080, 1920}},
+        {1920, 1080, {0.3418f, 0, 0.3164f, 1}, {656.25f, 0, 607.5f, 1080}, {3413.3f, 1920}},
+        {1080, 2400, {0, 0.1f, 1, 0.8f}, {0, 240, 1080, 1920}, {1080, 2400}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -36,10 +38,10 @@ TEST(ResizeGame, RefitsThePictureAndTheUiAndTapsStillLand) {
         EXPECT_NEAR(v.width, c.viewport.width, 1e-3f);
         EXPECT_NEAR(v.height, c.viewport.height, 1e-3f);
         const engine::Rect ui = game.engine().ui().screenRect();
-        EXPECT_NEAR(ui.x, c.ui.x, 0.5f);
-        EXPECT_NEAR(ui.y, c.ui.y, 0.5f);
-        EXPECT_NEAR(ui.width, c.ui.width, 0.5f);
-        EXPECT_NEAR(ui.height, c.ui.height, 0.5f);
+        EXPECT_EQ(ui.width, float(c.width));
+        EXPECT_EQ(ui.height, float(c.height));
+        EXPECT_NEAR(game.engine().ui().canvasSize().x, c.canvas.x, 0.5f);
+        EXPECT_NEAR(game.engine().ui().canvasSize().y, c.canvas.y, 0.5f);
 
         game.Advance(4);  // the queue runs in
         const engine::Vec2 p = game.CarScreenPoint(0);

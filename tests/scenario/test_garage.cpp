@@ -372,3 +372,43 @@ TEST(Garage, ReplayWhileAReleasedCarIsOnTheRoadLeavesNoCarInASlot) {
             << "the released car stands where its garage put it";
     }
 }
+
+// A garage car can come out in the body of a car that left full: the state
+// then lists the departed car's entry as gone, with the load it left with,
+// and only the new entry answers to taps and slots.
+TEST(Garage, ADepartedCarWhoseBodyAGarageTakesOverKeepsAnEntryThatIsGone) {
+    Scenario s(Scenario::Fixture("garage/release"));
+    ASSERT_TRUE(s.game);
+    CarBox* box = Lvl(s)->carBoxes.at(0);
+    Formed(s);
+    Car* red = CarAt(s, 2);
+    Tap(s, 2);
+    ASSERT_GE(StepUntil(s, [&] { return !red->gameObject()->activeSelf(); }), 0)
+        << "the red car never left";
+    ASSERT_GE(StepUntil(s, [&] { return ReleasedBy(s, box).size() == 2; }, 1), 0);
+    Tap(s, 4);  // green (3 is the other garage's): dark blue comes out after it
+    ASSERT_GE(StepUntil(s, [&] { return ReleasedBy(s, box).size() == 3; }, 1), 0);
+    ASSERT_EQ(CarAt(s, 5), red) << "the pool gave the dark blue car another body";
+
+    auto st = s.State();
+    const auto& gone = st["cars"][2];
+    EXPECT_TRUE(gone["gone"].get<bool>());
+    EXPECT_FALSE(gone["active"].get<bool>());
+    EXPECT_EQ(gone["color"], int(ColorType::Red));
+    EXPECT_EQ(gone["passengers"], gone["seats"]) << "it left full";
+    EXPECT_TRUE(gone["screen"].is_null());
+    const auto& now = st["cars"][5];
+    EXPECT_FALSE(now["gone"].get<bool>());
+    EXPECT_EQ(now["color"], int(ColorType::DarkBlue));
+    EXPECT_NE(gone["pos"], now["pos"]);
+    std::istringstream in("tap car 2\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunScript(*s.game, in, out, err), 2);
+    EXPECT_NE(err.str().find("car 2 has left the board"), std::string::npos) << err.str();
+    EXPECT_FALSE(red->hasSlot) << "the tap did not send the dark blue car";
+    Park(s, 5);
+    st = s.State();
+    bool named = false;
+    for (const auto& slot : st["slots"]) named = named || slot["car"] == 5;
+    EXPECT_TRUE(named) << "the slot names the car's live entry: " << st["slots"].dump();
+}

@@ -90,18 +90,20 @@ void ExpectBooksKept(HeadlessGame& game, const json& st, int passengers, const s
     for (const auto& s : st["slots"]) free += s["isEmpty"].get<bool>();
     EXPECT_EQ(st["emptySlot"].get<int>(), free) << when << ": emptySlot counts the free slots";
     int assigned = 0;
-    std::map<const Car*, int> entries;
+    std::map<const Car*, int> live;
     for (const auto& c : st["cars"]) {
         const int seats = c["seats"], taken = c["passengers"], seated = c["seated"];
         EXPECT_LE(0, seated) << when << ", car " << c["i"];
         EXPECT_LE(seated, taken) << when << ", car " << c["i"] << ": more seated than assigned";
         EXPECT_LE(taken, seats) << when << ", car " << c["i"] << ": more passengers than seats";
         // A car that left full can come back from the pool for a garage: its
-        // entries share one car, and each earlier life carried a full load.
-        if (entries[game.car(int(c["i"]))]++ == 0)
-            assigned += taken;
+        // earlier entry is gone and tells the load it left with.
+        if (c["gone"].get<bool>())
+            EXPECT_EQ(taken, seats) << when << ", car " << c["i"] << " left without a full load";
         else
-            assigned += seats;
+            EXPECT_EQ(live[game.car(int(c["i"]))]++, 0)
+                << when << ", car " << c["i"] << ": a car on the board has two entries";
+        assigned += taken;
     }
     const int left = st["passengersLeft"];
     EXPECT_EQ(left + assigned, passengers) << when << ": a passenger was lost or counted twice";

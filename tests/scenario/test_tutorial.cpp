@@ -5,7 +5,7 @@
 
 #include "PlaySteps.h"
 #include "engine/physics/BoxCollider.h"
-#include "ui/TutManager.h"
+#include "ui/tutorial/TutManager.h"
 
 using namespace play;
 using nlohmann::json;

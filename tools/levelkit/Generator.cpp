@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "rules/Solver.h"
 #include "tools/levelkit/Session.h"
-#include "tools/levelkit/Solver.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,13 @@
 
 #include "engine/core/Result.h"
 #include "game/AssetCatalog.h"
+#include "rules/Puzzle.h"
 #include "tools/levelkit/Footprint.h"
-#include "tools/levelkit/Puzzle.h"
 
 namespace levelkit {
+
+// The tools speak the rules model's words unqualified.
+using namespace rules;
 
 struct GeneratorSettings {
     std::uint32_t seed = 1;

@@ -24,6 +24,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
+#include "game/PlayRules.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 #include "parking/Slot.h"
@@ -65,6 +66,24 @@ std::string Seconds(int steps) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", steps * double(kStep));
     return buf;
+}
+
+// The garage where a car just let out stands: the one whose resting place
+// for its size is nearest; -1 without garages. A car's `carBox` cannot tell:
+// a garage that finds the car in its exit rewrites it the moment it looks.
+int NearestGarage(const std::vector<CarBox*>& boxes, const Car* car) {
+    int best = -1;
+    float bestDistance = 0;
+    const float ahead = CarBox::MouthDistance(int(car->carType) - 1) + 1.5f;
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const engine::Transform* mouth = boxes[k]->spawnPos;
+        if (!mouth) continue;
+        const engine::Vec3 d =
+            car->transform()->position() - (mouth->position() + ahead * mouth->forward());
+        const float distance = d.x * d.x + d.z * d.z;
+        if (best < 0 || distance < bestDistance) best = int(k), bestDistance = distance;
+    }
+    return best;
 }
 
 // Runs one command as a script line, so a recording replays frame for frame.
@@ -210,6 +229,21 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
             for (int b = 0; b < boardCars; ++b)
                 if (cars[size_t(b)] == behind) p.cars[size_t(b)].front = d;
         }
+    // A garage's first car may be out already and stand in front of a mystery
+    // car, which then opens when that garage car leaves.
+    {
+        std::vector<int> out(data.GarageInfo.size(), 0);
+        for (const Car* r : released) {
+            const int gi = NearestGarage(level->carBoxes, r);
+            if (gi < 0 || out[size_t(gi)] >= int(data.GarageInfo[size_t(gi)].cars.size())) continue;
+            int model = boardCars + beltCars;
+            for (int k = 0; k < gi; ++k) model += int(data.GarageInfo[size_t(k)].cars.size());
+            model += out[size_t(gi)]++;
+            for (const Car* behind : r->carsBehind)
+                for (int b = 0; b < boardCars; ++b)
+                    if (cars[size_t(b)] == behind) p.cars[size_t(b)].front = model;
+        }
+    }
 
     std::vector<engine::SceneObject*> all;
     for (Car* c : cars) all.push_back(c->gameObject());
@@ -254,6 +288,7 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
             only({d});
             if (exitHolds(level->carBoxes[gi])) p.garageExit[gi] |= Bit(d);
         }
+    NumberGarageCars(p);
     // Belts: follow one whole round of every belt in sight, and note at each
     // step what stands in each shown belt car's lane. Nothing else may ever
     // meet a belt car: a lane or a garage exit that a belt car crosses would
@@ -354,30 +389,7 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
 }
 
 bool Settled(HeadlessGame& g) {
-    PassengerManager* q = g.scene().queue;
-    GameManager* gm = g.scene().game;
-    if (!q->passsengerInPos || !q->passengersOutQueue.empty()) return false;
-    for (const Slot* s : g.scene().slots->slots)
-        if (!s->isEmpty && !s->carInSlot)
-            return false;  // a car on its way, or a full one not yet gone
-    if (!q->isFirstPassengerMoving && !q->won() && !gm->isLose) return false;
-    const std::vector<Car*>& cars = g.scene().level->carsSpawn;
-    for (const Car* c : cars) {
-        bool onBoard = c->gameObject()->activeInHierarchy() && !c->hasSlot;
-        bool mystery = c->questionMark && c->questionMark->activeSelf();
-        if (onBoard && !c->_canMove && !mystery) return false;  // still lurching
-    }
-    // A garage with cars inside always has a car in its exit, unless it is
-    // about to release the next one.
-    for (const CarBox* box : g.scene().level->carBoxes) {
-        if (!box->gameObject()->activeInHierarchy() || box->carInBox.empty()) continue;
-        bool held = false;
-        for (const Car* c : cars)
-            held =
-                held || (c->carBox == box && c->gameObject()->activeInHierarchy() && !c->hasSlot);
-        if (!held) return false;
-    }
-    return true;
+    return IsQuietMoment(g.scene());
 }
 
 namespace {
@@ -399,15 +411,21 @@ class CarMap {
             }
         next_.assign(queued_.size(), 0);
     }
-    // Picks up the cars the garages have released since the last call.
+    // Picks up the cars the garages have released since the last call: each
+    // from a garage that holds fewer cars than before, the nearest of them.
     engine::Result<void> Sync(HeadlessGame& g) {
         const std::vector<Car*>& cars = g.scene().level->carsSpawn;
         const std::vector<CarBox*>& boxes = g.scene().level->carBoxes;
         while (modelOf_.size() < cars.size()) {
             const Car* c = cars[modelOf_.size()];
+            std::vector<CarBox*> letOut;
+            for (size_t k = 0; k < boxes.size() && k < queued_.size(); ++k) {
+                const int inside = int(boxes[k]->carInBox.size());
+                if (int(queued_[k].size()) - next_[k] > inside) letOut.push_back(boxes[k]);
+            }
             int gi = -1;
-            for (size_t k = 0; k < boxes.size(); ++k)
-                if (c->carBox == boxes[k]) gi = int(k);
+            if (CarBox* nearest = letOut.empty() ? nullptr : letOut[size_t(NearestGarage(letOut, c))])
+                gi = int(std::find(boxes.begin(), boxes.end(), nearest) - boxes.begin());
             if (gi < 0 || gi >= int(queued_.size()) ||
                 next_[size_t(gi)] >= int(queued_[size_t(gi)].size()))
                 return engine::Fail("car " + std::to_string(modelOf_.size()) +

@@ -9,9 +9,12 @@
 
 #include "app/driver/HeadlessGame.h"
 #include "engine/core/Result.h"
-#include "tools/levelkit/Puzzle.h"
+#include "rules/Puzzle.h"
 
 namespace levelkit {
+
+// The tools speak the rules model's words unqualified.
+using namespace rules;
 
 class LevelSession {
   public:

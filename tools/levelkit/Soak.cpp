@@ -245,7 +245,8 @@ long PlayRandom(Episode& ep, HeadlessGame& g, engine::Random& r, Moves& moves, b
             std::vector<int> board;
             const auto& cars = g.scene().level->carsSpawn;
             for (size_t i = 0; i < cars.size(); ++i)
-                if (cars[i]->gameObject()->activeInHierarchy() && !cars[i]->hasSlot)
+                if (cars[i]->gameObject()->activeInHierarchy() && !cars[i]->hasSlot &&
+                    !g.carGone(int(i)))
                     board.push_back(int(i));
             if (board.empty()) {
                 if (!run("advance 0.5")) return taps;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/LevelData.h"
+#include "rules/Puzzle.h"
+#include "rules/Solver.h"
 #include "tools/levelkit/Generator.h"
-#include "tools/levelkit/Puzzle.h"
 #include "tools/levelkit/Session.h"
-#include "tools/levelkit/Solver.h"
 
 using namespace levelkit;
 
@@ -38,6 +38,7 @@ TEST(GarageModel, ReleasesInOrderOnceTheExitIsClear) {
     p.cars[1].garage = p.cars[2].garage = 0;
     p.cars[2].before = 1;
     p.garageExit = {Bit(0)};
+    NumberGarageCars(p);
     p.queue = {3, 1, 2};
     Board b = StartBoard(p);
     EXPECT_EQ(OnBoard(p, b), Bit(0)) << "the green car holds the exit";
@@ -109,15 +110,33 @@ TEST(Solver, AStoppedSearchIsNotARefutation) {
 
 // Small garage and belt levels in the real game: the puzzle read from the
 // game, solved or refuted, and the solution played in the game with the
-// model checked after every tap.
+// model checked after every tap. Where a case names an order, the game's
+// own verdict comes first: that order (indices of the game's car list) wins.
+//   garage_handover: the first garage's car stands in the second garage's
+//     exit; when it leaves, the second garage looks first and lets its car
+//     out before the first garage's next car comes to stand there (1 3 2 0);
+//   garage_mystery: a mystery car waits for a garage's first car, and opens
+//     when it leaves (1 0).
 TEST(GarageAndBeltLevels, SolvedOrRefutedAndPlayedInTheGame) {
     struct Case {
         const char* file;
         bool winnable;
+        std::vector<int> gameOrder;
     };
-    for (Case c : {Case{"garage_won.json", true}, Case{"garage_lost.json", false},
-                   Case{"belt_wall.json", true}}) {
+    const Case cases[] = {{"garage_won.json", true, {}},
+                          {"garage_lost.json", false, {}},
+                          {"belt_wall.json", true, {}},
+                          {"garage_handover.json", true, {1, 3, 2, 0}},
+                          {"garage_mystery.json", true, {1, 0}}};
+    for (const Case& c : cases) {
         const std::string file = kFixtures + "/" + c.file;
+        if (!c.gameOrder.empty()) {
+            auto s = LevelSession::OpenFile(kAssets, file, 2);
+            ASSERT_TRUE(s.ok()) << s.error();
+            auto won = RecordTaps(*s.value(), c.gameOrder, c.file);
+            EXPECT_TRUE(won.ok()) << c.file << ": the game does not win its own order: "
+                                  << (won.ok() ? "" : won.error());
+        }
         auto reading = LevelSession::OpenFile(kAssets, file, 2);
         ASSERT_TRUE(reading.ok()) << reading.error();
         auto p = ReadPuzzle(*reading.value());

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "game/AssetCatalog.h"
+#include "rules/Puzzle.h"
+#include "rules/Solver.h"
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Generator.h"
 #include "tools/levelkit/LevelCars.h"
-#include "tools/levelkit/Puzzle.h"
 #include "tools/levelkit/Session.h"
-#include "tools/levelkit/Solver.h"
 
 using namespace levelkit;
 

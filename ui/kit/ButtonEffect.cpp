@@ -1,0 +1,58 @@
+#include "ui/kit/ButtonEffect.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TweenSystem.h"
+#include "engine/ui/Button.h"
+#include "ui/sound/AudioAssistan.h"
+
+using engine::Ease;
+using engine::Vec3;
+
+namespace {
+constexpr float kPressScale = 1.1f;
+constexpr float kPressTime = 0.15f;
+constexpr float kPulseScale = 1.06f;
+constexpr float kPulseTime = 1.0f;
+}  // namespace
+
+void ButtonEffect::Start() {
+    _button = gameObject()->GetComponent<engine::Button>();
+    if (_button) _button->AddListener([this] { OnClick(); });
+}
+
+void ButtonEffect::OnEnable() {
+    if (hasEffect) Pulse();
+}
+
+void ButtonEffect::OnDisable() {
+    engine::Tweens::Kill(transform());
+    transform()->SetLocalScale(Vec3(1));
+}
+
+void ButtonEffect::Pulse() {
+    engine::Tweens::Kill(transform());
+    transform()->SetLocalScale(Vec3(1));
+    engine::Tweens::Scale(transform(), Vec3(kPulseScale), kPulseTime)
+        .SetEase(Ease::Linear)
+        .Loops(-1, engine::LoopType::Yoyo)
+        .Unscaled();
+}
+
+void ButtonEffect::OnClick() {
+    if (AudioAssistan* a = AudioAssistan::Instance) a->Shot(a->clickButton, 1);
+    // The pop takes over from the pulse, which starts again once it is done.
+    engine::Tweens::Kill(transform());
+    transform()->SetLocalScale(Vec3(1));
+    engine::Transform* t = transform();
+    engine::Tweens::Scale(t, Vec3(kPressScale), kPressTime)
+        .SetEase(Ease::OutBack)
+        .Unscaled()
+        .OnComplete([this, t] {
+            engine::Tweens::Scale(t, Vec3(1), kPressTime)
+                .SetEase(Ease::OutBack)
+                .Unscaled()
+                .OnComplete([this] {
+                    if (hasEffect && gameObject()->activeInHierarchy()) Pulse();
+                });
+        });
+}
