@@ -55,8 +55,11 @@ void main() {
     float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToLight + v);
-    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim.w;
+    // Powers by multiplication: a software GL's pow() is a long polynomial.
+    float s1 = max(dot(n, h), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float highlight = s16 * s16 * s16 * uSpecular * step(0.0, ndl);  // ^48
+    float r1 = 1.0 - max(dot(n, v), 0.0);
+    float rim = r1 * r1 * r1 * uRim.w;
     float fill = max(dot(n, uToFill), 0.0);
     vec3 light = ambient + uLightColor * diffuse + uFillColor * fill;
     vec3 add = uLightColor * highlight + uRim.rgb * rim;
