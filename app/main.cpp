@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"android", "ios", "other"}));
     cli.add_option("--screenshot", screenshot,
                    "render offscreen and write the last frame as a PNG");
-    cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
+    cli.add_option("--size", size,
+                   "picture size WxH for the window or the screenshot (the window without it: "
+                   "the largest 9:16 that fits the screen, at most 720x1280)");
     int msaa = 4;
     cli.add_option("--msaa", msaa,
                    "screenshot: MSAA samples (default 4; 0 draws as the window does on a "
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carpark: --size takes WxH, e.g. 720x1280\n");
         return 2;
     }
+    d.fitScreen = cli.count("--size") == 0;
     d.script = script;
     // The window opens on the start-up scene, but a replay's times are those
     // of the play scene, as headless; a screenshot shows it only when asked.

@@ -277,6 +277,15 @@ engine::Vec2 HeadlessGame::CarScreenPoint(int index) const {
     return c ? ScreenPointOf(*c->gameObject()) : engine::Vec2(0, 0);
 }
 
+engine::Rect HeadlessGame::CarTapTarget(int index, bool outline) const {
+    Car* c = car(index);
+    const auto* box = c ? c->gameObject()->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!box) return {};
+    engine::PointerInput::NearMiss rule = engine_->pointer().nearMiss;
+    if (outline) rule.minSize = rule.slack = 0;
+    return engine::PointerInput::TapTarget(*box, rule);
+}
+
 engine::Result<void> HeadlessGame::TapCar(int index) {
     if (!car(index))
         return engine::Fail("no car " + std::to_string(index) + " (the level has " +
@@ -411,6 +420,7 @@ std::string HeadlessGame::StateJson() {
     s["levelIndex"] = gm->_levelIndex;
     s["coin"] = engine::Prefs::GetInt(PrefKeys::coin);
     s["timeScale"] = engine_->time().timeScale;
+    s["pauses"] = engine_->pauses().held();
     s["framesDrawn"] = framesDrawn;
 
     NoteCarLives();

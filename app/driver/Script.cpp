@@ -13,6 +13,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/LocalConsentService.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
@@ -145,6 +146,16 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
             net->Resolve(O::Close);
         else
             return Bad("ad takes 'fill on|off', 'loadfail', 'showfail', 'reward' or 'close'");
+    } else if (cmd == "consent") {
+        auto* consent =
+            dynamic_cast<engine::LocalConsentService*>(game.engine().services().consent.get());
+        if (!consent) return Bad("consent: the consent service is not the local one");
+        if (w.size() == 2 && w[1] == "updatefail")
+            consent->failNextUpdate = "consent information update failed (script)";
+        else if (w.size() == 2 && w[1] == "formfail")
+            consent->failNextForm = "consent form failed to load (script)";
+        else
+            return Bad("consent takes 'updatefail' or 'formfail'");
     } else if (cmd == "focus") {
         if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained"))
             return Bad("focus takes 'lost' or 'gained'");

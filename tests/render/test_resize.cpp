@@ -7,6 +7,7 @@
 #include "app/driver/HeadlessGame.h"
 #include "cars/Car.h"
 #include "engine/input/Camera.h"
+#include "engine/render/GlfwWindow.h"
 #include "engine/ui/UISystem.h"
 
 namespace {
@@ -54,3 +55,22 @@ TEST(ResizeGame, RefitsThePictureAndTheUiAndTapsStillLand) {
 }
 
 }  // namespace
+
+// The window opens at the largest 9:16 that fits the monitor's work area, at
+// most 720 x 1280, so a 1080-pixel-high screen shows the booster row.
+TEST(WindowSize, TheLargestPortraitThatFitsTheWorkArea) {
+    struct Case {
+        int areaWidth, areaHeight, width, height;
+    };
+    const Case cases[] = {
+        {1920, 984, 553, 984},     // 1920 x 1080, less the panel and the title bar
+        {2560, 1392, 720, 1280},   // room to spare: never larger than asked
+        {300, 2000, 300, 533},     // a narrow area limits the width
+    };
+    for (const Case& c : cases) {
+        int w = 720, h = 1280;
+        engine::render::FitWindowSize(c.areaWidth, c.areaHeight, w, h);
+        EXPECT_EQ(w, c.width) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(h, c.height) << c.areaWidth << "x" << c.areaHeight;
+    }
+}

@@ -652,12 +652,13 @@ TEST(RewardedOffers, AVideoWatchedToItsRewardGrantsInTheOffersOrder) {
             AwaitOffer(s, c.popup);
         }
         s.Run("advance 0.5\n");
-        const double scale = s.State()["timeScale"];
+        s.State();  // the events so far
         s.Run(std::string("press PlayScreen/") + c.popup + "/card/" + c.button + "\n");
         json st = s.State();
         EXPECT_EQ(st["events"], json(c.atRequest));
         EXPECT_TRUE(Has(st["popups"], c.popup)) << "open while the video plays";
-        EXPECT_EQ(st["timeScale"], scale);
+        EXPECT_EQ(st["timeScale"], 0.0) << "the game stands still behind the video";
+        EXPECT_TRUE(Has(st["pauses"], "RewardedVideo"));
         s.Run("ad reward\nadvance 0.1\n");
         st = s.State();
         EXPECT_EQ(st["events"], json(c.atReward));
