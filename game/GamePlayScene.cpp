@@ -10,6 +10,7 @@
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/HintBooster.h"
 #include "engine/ui/Image.h"
 #include "game/AssetCatalog.h"
 #include "game/CarMaterialData.h"
@@ -300,6 +301,9 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     gm->music->volume = 0.35f;
     ConnectVipOverlay(&screenObj->transform(), gm, g.level);
     gmObj->SetActive(true);
+    SceneObject* hintObj = Make("HintBooster");
+    hintObj->AddComponent<HintBooster>()->play = g;
+    hintObj->SetActive(true);
     g_scene = nullptr;
     return g;
 }

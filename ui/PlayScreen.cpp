@@ -19,6 +19,8 @@
 #include "ui/ReplayPopup.h"
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
+#include "ui/HintPopup.h"
+#include "game/HintBooster.h"
 #include "ui/SortPopUp.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
@@ -51,6 +53,12 @@ void PlayScreen::Start() {
         if (BoostersClosed()) return;
         if (vipSlotPopup) vipSlotPopup->Show();
         Analytics::LogEvent(StringData::BUTTON_VIPSLOT_OPEN);
+    });
+    // The hint opens only on a board at rest: its search reads the board as it stands.
+    Wire(hintButton, [this] {
+        if (!hintPopup || !HintBooster::Instance || !HintBooster::Instance->Begin()) return;
+        hintPopup->Show();
+        Analytics::LogEvent(StringData::BUTTON_HINT_OPEN);
     });
     Wire(replayButton, [this] {
         if (replayPopup) replayPopup->gameObject()->SetActive(true);

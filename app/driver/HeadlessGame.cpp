@@ -56,6 +56,8 @@
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
+#include "ui/HintPopup.h"
+#include "game/HintBooster.h"
 #include "ui/StartupScene.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
@@ -526,7 +528,22 @@ std::string HeadlessGame::StateJson() {
     if (BackKey::Instance && BackKey::Instance->quitPopup &&
         BackKey::Instance->quitPopup->gameObject()->activeSelf())
         popups.push_back("QuitPopup");
+    if (screen->hintPopup && screen->hintPopup->gameObject()->activeSelf())
+        popups.push_back("HintPopup");
     s["popups"] = popups;
+    if (const HintBooster* h = HintBooster::Instance) {
+        using K = rules::Hint::Kind;
+        const char* phases[] = {"idle", "searching", "ready", "showing"};
+        const char* kinds[] = {"searching", "proven", "nowin", "guess"};
+        json hint = {{"phase", phases[int(h->phase)]},
+                     {"kind", h->phase == HintBooster::Phase::Idle ? json(nullptr)
+                                                                   : json(kinds[int(h->kind)])},
+                     {"car", h->car >= 0 ? json(h->car) : json(nullptr)},
+                     {"proven", h->kind == K::Proven && h->car >= 0},
+                     {"helps", h->helps.empty() ? json(nullptr) : json(h->helps)},
+                     {"message", h->message}};
+        s["hint"] = hint;
+    }
     json rating;
     const RateGame* rate =
         screen->popupRate ? screen->popupRate->GetComponent<RateGame>() : nullptr;

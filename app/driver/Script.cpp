@@ -19,6 +19,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
+#include "game/HintBooster.h"
 
 namespace {
 
@@ -128,6 +129,14 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
         gm->Shuffle();
     } else if (cmd == "vip") {
         gm->VipSlot();
+    } else if (cmd == "hint") {
+        // The booster without popup or price: the search runs to its end at once.
+        HintBooster* h = HintBooster::Instance;
+        if (!h) return Bad("hint: the scene has no hint booster");
+        if (h->Begin()) {
+            h->Finish();
+            h->Show(false);
+        }
     } else if (cmd == "continue") {
         gm->ContinueGranted();
     } else if (cmd == "ad") {

@@ -465,9 +465,10 @@ TEST(PlayScreenButtons, TheStateListsWhatAPressReachesTopmostFirst) {
     s.Run("advance 4\n");
     json buttons = s.State()["buttons"];
     for (const char* b :
-         {"sortButton", "shuffleButton", "vipslotButton", "replayButton", "settingButton"})
+         {"sortButton", "shuffleButton", "vipslotButton", "hintButton", "replayButton",
+          "settingButton"})
         EXPECT_TRUE(Has(buttons, std::string("PlayScreen/") + b)) << b;
-    EXPECT_EQ(buttons.size(), 5u) << buttons.dump();
+    EXPECT_EQ(buttons.size(), 6u) << buttons.dump();
 
     s.Run("press PlayScreen/sortButton\n");
     buttons = s.State()["buttons"];
