@@ -9,18 +9,18 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/GameManager.h"
+#include "game/HintBooster.h"
 #include "game/PrefKeys.h"
 #include "parking/PassengerManager.h"
 #include "services/Analytics.h"
 #include "services/StringData.h"
 #include "ui/ContinuePopup.h"
+#include "ui/HintPopup.h"
 #include "ui/LosePopup.h"
 #include "ui/ParkingPopup.h"
 #include "ui/ReplayPopup.h"
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
-#include "ui/HintPopup.h"
-#include "game/HintBooster.h"
 #include "ui/SortPopUp.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
@@ -56,6 +56,7 @@ void PlayScreen::Start() {
     });
     // The hint opens only on a board at rest: its search reads the board as it stands.
     Wire(hintButton, [this] {
+        if (BoostersClosed()) return;
         if (!hintPopup || !HintBooster::Instance || !HintBooster::Instance->Begin()) return;
         hintPopup->Show();
         Analytics::LogEvent(StringData::BUTTON_HINT_OPEN);
@@ -146,7 +147,7 @@ void PlayScreen::ShowRate() {
 
 void PlayScreen::CloseOffers() {
     for (PopupBase* p : std::initializer_list<PopupBase*>{sortPopUp, shufflePopup, vipSlotPopup,
-                                                          parkingPopup, settingPopup})
+                                                          hintPopup, parkingPopup, settingPopup})
         if (p) p->HideIfShown();
 }
 

@@ -26,6 +26,7 @@
 #include "engine/platform/LocalAnalytics.h"
 #include "engine/platform/LocalAttribution.h"
 #include "engine/platform/LocalConsentService.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -140,9 +141,17 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
 #if !defined(__EMSCRIPTEN__)
     // The web page brings its own store (localStorage) through configureEngine.
     if (!options.dataDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.dataDir, ec))
+            return engine::Fail("--data " + options.dataDir + ": no such folder");
         auto prefs = engine::OpenSqlitePrefs(options.dataDir + "/prefs.db");
-        if (!prefs.ok()) return engine::Fail(prefs.error());
-        g->engine_->SetPrefs(std::move(prefs.value()));
+        if (prefs.ok()) {
+            g->engine_->SetPrefs(std::move(prefs.value()));
+        } else {
+            // Play on what this run keeps in memory, and say so; the file stays as it is.
+            engine::log::Error(prefs.error() + "; progress is kept only until the game closes");
+            g->engine_->SetPrefs(engine::MakeUnsavedPrefs());
+        }
         UseDataFolderRecords(*g->engine_, options);
     }
 #endif
@@ -292,8 +301,7 @@ engine::Result<void> HeadlessGame::TapCar(int index) {
     if (!car(index))
         return engine::Fail("no car " + std::to_string(index) + " (the level has " +
                             std::to_string(scene_.level->carsSpawn.size()) + ")");
-    if (carGone(index))
-        return engine::Fail("car " + std::to_string(index) + " has left the board");
+    if (carGone(index)) return engine::Fail("car " + std::to_string(index) + " has left the board");
     engine::Vec2 p = CarScreenPoint(int(index));
     TapAt(p.x, p.y);
     return {};
@@ -561,8 +569,7 @@ std::string HeadlessGame::StateJson() {
         for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
             const engine::SceneObject* o = level->carsSpawn[i]->gameObject();
             const auto* box = o->GetComponent<engine::BoxCollider>();
-            if (o->activeInHierarchy() && box && box->enabled() &&
-                !TakenOver(level->carsSpawn, i))
+            if (o->activeInHierarchy() && box && box->enabled() && !TakenOver(level->carsSpawn, i))
                 taps.push_back(i);
         }
         s["tutorial"] = {{"done", tut->_isDoneTuttor},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <istream>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/LocalConsentService.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
@@ -181,7 +183,7 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
     } else if (cmd == "quit") {
         return ScriptStep::Quit;
     } else {
-        return Bad("unknown command '" + cmd + "'");
+        return Bad("unknown command '" + engine::log::Clip(cmd, 60) + "'");
     }
     return ScriptStep::Continue;
 }
@@ -207,6 +209,11 @@ int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostr
 
 engine::Result<std::istream*> OpenScript(const std::string& path, std::ifstream& file) {
     if (path == "-") return &std::cin;
+#if !defined(__EMSCRIPTEN__)
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return engine::Fail("cannot read script " + path + ": it is a folder");
+#endif
     file.open(path);
     if (!file) return engine::Fail("cannot read script " + path);
     return &file;

@@ -57,7 +57,8 @@ bool Has(const json& list, const char* name) {
 
 bool ModalOpen(const json& st) {
     for (const char* p :
-         {"SortPopUp", "ShufflePopup", "VipSlotPopup", "ParkingPopup", "SettingPopup", "QuitPopup"})
+         {"SortPopUp", "ShufflePopup", "VipSlotPopup", "HintPopup", "ParkingPopup", "SettingPopup",
+          "QuitPopup"})
         if (Has(st["popups"], p)) return true;
     return st["consent"]["formShown"].get<bool>() || st["ads"]["showing"].get<bool>();
 }
