@@ -94,29 +94,6 @@ EM_JS(int, carpark_software_gl, (), {
 });
 // clang-format on
 
-// The font atlas baked on an earlier visit (the page read it from IndexedDB
-// while the downloads ran) goes where the renderer looks for its cache...
-// clang-format off
-EM_JS(void, carpark_restore_atlas, (const char* path), {
-    var kept = Module.carparkAtlas;
-    if (!kept) return;
-    try { FS.mkdir('/cache'); } catch (e) {}
-    FS.writeFile(UTF8ToString(path), kept);
-});
-// clang-format on
-
-// ...and one the renderer baked now is handed back to the page to keep.
-// clang-format off
-EM_JS(void, carpark_keep_atlas, (const char* path), {
-    var bytes;
-    try { bytes = FS.readFile(UTF8ToString(path)); } catch (e) { return; }
-    var kept = Module.carparkAtlas;
-    var same = kept && kept.length === bytes.length && kept.every(function (b, i) { return b === bytes[i]; });
-    if (!same && typeof Module.carparkKeepAtlas === 'function') Module.carparkKeepAtlas(bytes);
-    Module.carparkAtlas = null;
-});
-// clang-format on
-
 // clang-format off
 EM_JS(void, carpark_page_event, (const char* name, const char* detail), {
     var f = Module[UTF8ToString(name)];
@@ -384,12 +361,8 @@ int main() {
     p.window = std::move(window.value());
     Fit(p);
 
-    // Baking the atlas costs about a tenth of a second; a later visit loads it.
-    static const char kAtlas[] = "/cache/font-atlas.bin";
-    carpark_restore_atlas(kAtlas);
     auto view = GameView::Create(p.window->api(), carpark_software_gl() ? 0 : 4);
     if (!view.ok()) return Fail(view.error());
-    carpark_keep_atlas(kAtlas);
     p.view = std::move(view.value());
 
     HeadlessOptions options;

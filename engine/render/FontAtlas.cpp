@@ -233,13 +233,7 @@ std::string FontAtlas::CacheKey(const std::vector<std::string>& files, const Fon
     for (const std::string& f : files) {
         struct stat st {};
         if (stat(f.c_str(), &st) != 0) return "";
-#if defined(__EMSCRIPTEN__)
-        // The page's files are written at every load; the page keeps an atlas
-        // only beside the content-hashed data package it came from.
-        key += "|" + f + ":" + std::to_string(st.st_size);
-#else
         key += "|" + f + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtime);
-#endif
     }
     key += "|" + std::to_string(cfg.bakePixels) + ":" + std::to_string(cfg.spread) + ":" +
            std::to_string(cfg.atlasWidth);

@@ -37,10 +37,7 @@ double NowMs() {
 // Where a baked font atlas is kept between runs: the user's cache folder.
 std::string AtlasCacheFile() {
 #if defined(__EMSCRIPTEN__)
-    // In memory: the page fills it from the browser's storage before the
-    // renderer starts and keeps what was baked there (app/web).
-    ::mkdir("/cache", 0700);
-    return "/cache/font-atlas.bin";
+    return "";  // the page has no lasting files; it bakes its small subset each time
 #else
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
