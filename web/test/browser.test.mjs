@@ -126,9 +126,11 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
     const c = document.getElementById('canvas');
     return c.width > c.height;
   }, null, { timeout: 10_000 });
-  await page.waitForTimeout(500);
-  const side = await page.evaluate(() => window.carparkScreenPoint(1));
   const column = PHONE.width * 9 / 16;
+  // The camera is fitted again on the next frame: poll for it rather than sleep.
+  await page.waitForFunction(({ mid, half }) => Math.abs(window.carparkScreenPoint(1).x - mid) < half,
+    { mid: PHONE.height / 2, half: column / 2 }, { timeout: 10_000 }).catch(() => {});
+  const side = await page.evaluate(() => window.carparkScreenPoint(1));
   assert.ok(Math.abs(side.x - PHONE.height / 2) < column / 2, `a car stays in the centred 9:16 column: ${side.x}`);
   // The bars continue the game's grass, and a touch screen on its side asks to be turned.
   const bar = await pixelAt(page, await page.screenshot(), 8, PHONE.width / 2);
@@ -235,7 +237,9 @@ test('a touch whose end never came does not block the next tap', { timeout: 120_
       touches: [t], targetTouches: [t], changedTouches: [t], bubbles: true, cancelable: true,
     }));
   }, { x: PHONE.width / 2, y: 2 });
-  await page.waitForTimeout(300);
+  // A few frames run with the touch held: poll the game clock instead of sleeping.
+  const held = await page.evaluate(() => window.carparkState().t);
+  await page.waitForFunction((t) => window.carparkState().t > t + 0.1, held, { timeout: 10_000 });
   await page.touchscreen.tap(at.x, at.y);
   await page.waitForFunction((i) => window.carparkState().cars[i].hasSlot, car.i, { timeout: 30_000 });
   assert.deepEqual(errors, []);
@@ -257,6 +261,35 @@ test('a damaged stored value is set aside and the game still starts', { timeout:
                                           localStorage.getItem('com.carpark.game/coin')]);
   assert.equal(kept[0], 'not a number');
   assert.notEqual(kept[1], 'not a number');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a full storage at start still plays the saved profile and says it cannot save', { timeout: 120_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await context.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    const p = 'com.carpark.game/';
+    for (const [k, v] of Object.entries({ level: 7, levelIndex: 7, coin: 500 })) localStorage.setItem(p + k, 'i:' + v);
+    localStorage.setItem(p + 'rateGame', 'i:1');
+    // Fill what is left, down to the last character.
+    let n = 0;
+    for (let size = 1 << 22; size >= 1; size >>= 1) {
+      const chunk = 'x'.repeat(size);
+      for (;;) {
+        try { localStorage.setItem('fill' + n++, chunk); } catch (e) { break; }
+      }
+    }
+  });
+  const errors = [];
+  const page = await openGame(context, errors);
+  await page.waitForFunction(() => window.carparkState().scene === 'GamePlay', null, { timeout: 30_000 });
+  const state = await page.evaluate(() => window.carparkState());
+  assert.equal(state.levelIndex, 7, 'the saved level');
+  assert.equal(state.coin, 500, 'the saved coins');
+  assert.equal(state.savesFailing, true, 'the player is told progress cannot be saved');
+  assert.equal(await page.evaluate(() => localStorage.getItem('com.carpark.game/coin')), 'i:500');
   assert.deepEqual(errors, []);
   await context.close();
 });
