@@ -3,18 +3,26 @@
 //   carpark --script FILE              watch a script play in the window, then play on
 //   carpark --screenshot FILE.png      render offscreen (no display needed)
 //   carpark --headless --script FILE   run a script without a window
+//   carpark [--headless] --replay LINK  watch a replay link (headless: print its end state)
 //   carpark --check-assets             check every asset and level text
 //   carpark --analytics [--data DIR]   summarise the profile's analytics
 //   carpark --notifications [--data DIR]  list the profile's notification schedule
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/ProfileReports.h"
+#include "app/driver/ReplayLink.h"
 #include "app/driver/Script.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
@@ -40,13 +48,18 @@ int main(int argc, char** argv) {
     cli.add_option("--script", script,
                    "script of driver commands ('-' for standard input); the window plays it "
                    "as a replay before handing over");
+    std::string replayLink;
+    cli.add_option("--replay", replayLink,
+                   "play a replay link (or its code) on a throwaway profile: headless prints "
+                   "the final state, the window shows it with clicks ignored and closes");
     cli.add_option("--levels", levels, "play the level texts of this folder, in file-name order");
     cli.add_option("--data", data, "keep preferences in this folder (headless default: in memory)");
     cli.add_option("--seed", seed, "seed of the random generator");
     cli.add_option("--assets", assets, "the assets folder");
     cli.add_option("--level", startLevel,
                    "start on this level instead of the saved one (window: on a throwaway "
-                   "profile unless --data is given)");
+                   "profile unless --data is given)")
+        ->check(CLI::Range(1, 1000000));
     bool noTutorial = false, startup = false;
     cli.add_flag("--startup", startup,
                  "open on the start-up scene (the loading bar) before the play scene; the "
@@ -65,7 +78,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"android", "ios", "other"}));
     cli.add_option("--screenshot", screenshot,
                    "render offscreen and write the last frame as a PNG");
-    cli.add_option("--size", size, "picture size WxH for the window or the screenshot");
+    cli.add_option("--size", size,
+                   "picture size WxH for the window or the screenshot (the window without it: "
+                   "the largest 9:16 that fits the screen, at most 720x1280)");
     int msaa = 4;
     cli.add_option("--msaa", msaa,
                    "screenshot: MSAA samples (default 4; 0 draws as the window does on a "
@@ -107,6 +122,28 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A replay is the driver script of its taps, on the level it names, on
+    // a profile of its own: it never writes the player's progress or coins.
+    std::string replayScript;
+    if (!replayLink.empty()) {
+        auto replay = DecodeReplay(replayLink);
+        if (!replay.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", replay.error().c_str());
+            return 2;
+        }
+        SceneLayout layout;
+        auto catalog = LoadAllAssets(assets, levels, &layout);
+        if (catalog.ok() && replay.value().level > int(catalog.value().levels.size())) {
+            std::fprintf(stderr, "carpark: this replay link is for level %d; this game has %zu\n",
+                         replay.value().level, catalog.value().levels.size());
+            return 2;
+        }
+        replayScript = ScriptOfReplay(replay.value());
+        startLevel = replay.value().level;
+        data.clear();
+        quitAfterScript = true;
+    }
+
     HeadlessOptions options;
     options.assetsDir = assets;
     options.levelsDir = levels;
@@ -125,6 +162,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "carpark: %s\n", game.error().c_str());
             return 2;
         }
+        if (!replayScript.empty()) {
+            std::istringstream in(replayScript);
+            return RunScript(*game.value(), in, std::cout, std::cerr, {}, "replay");
+        }
         std::ifstream file;
         const std::string scriptPath = script.empty() ? "-" : script;
         auto in = OpenScript(scriptPath, file);
@@ -138,12 +179,34 @@ int main(int argc, char** argv) {
 #if defined(CARPARK_HAS_RENDER)
     DesktopOptions d;
     d.game = options;
+    // Past 8192 a side no GL can make the window or the picture: say so
+    // instead of leaving it to the display server's error.
+    constexpr int kLargestSide = 8192;
     if (std::sscanf(size.c_str(), "%dx%d", &d.width, &d.height) != 2 || d.width <= 0 ||
-        d.height <= 0) {
-        std::fprintf(stderr, "carpark: --size takes WxH, e.g. 720x1280\n");
+        d.height <= 0 || d.width > kLargestSide || d.height > kLargestSide) {
+        std::fprintf(stderr, "carpark: --size takes WxH from 1x1 to %dx%d, e.g. 720x1280\n",
+                     kLargestSide, kLargestSide);
         return 2;
     }
+    d.fitScreen = cli.count("--size") == 0;
     d.script = script;
+    std::string replayFile;
+    if (!replayScript.empty()) {
+        // The window replays scripts from a file.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "carpark_replay_XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = mkstemp(name.data());
+        if (fd < 0) {
+            std::fprintf(stderr, "carpark: cannot write the replay under %s\n", pattern.c_str());
+            return 2;
+        }
+        close(fd);
+        replayFile = name.data();
+        std::ofstream(replayFile) << replayScript;
+        d.script = replayFile;
+    }
     // The window opens on the start-up scene, but a replay's times are those
     // of the play scene, as headless; a screenshot shows it only when asked.
     if (screenshot.empty()) d.game.startup = startup || script.empty();
@@ -164,7 +227,9 @@ int main(int argc, char** argv) {
         else
             engine::log::Warn("prefs: " + dir.error() + "; progress will not be kept");
     }
-    return RunWindow(d);
+    const int status = RunWindow(d);
+    if (!replayFile.empty()) std::remove(replayFile.c_str());
+    return status;
 #else
     std::fprintf(stderr, "carpark: this build has no renderer; use --headless --script FILE\n");
     return 2;

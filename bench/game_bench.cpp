@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,9 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
+#include "game/HintBooster.h"
+#include "game/PlayRules.h"
+#include "rules/Hint.h"
 #include "parking/PassengerManager.h"
 #include "tools/levelkit/LevelCars.h"
 #include "ui/PlayScreen.h"
@@ -65,6 +69,65 @@ static void BM_GameFrame(benchmark::State& state) {
     state.counters["level"] = game->scene().game->currentLevel;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+// The hint from the busiest level's start: reading the board into the rules
+// model and the whole search at once, as the popup spreads it over frames.
+static void BM_HintAtStart(benchmark::State& state) {
+    auto game = OnBusiestLevel();
+    if (!game) {
+        state.SkipWithError("the game could not start");
+        return;
+    }
+    game->Advance(6.0f);
+    long positions = 0;
+    bool proven = false;
+    for (auto _ : state) {
+        auto read = ReadPlayRules(game->scene());
+        if (!read.ok()) {
+            state.SkipWithError(read.error().c_str());
+            return;
+        }
+        rules::Hint h = rules::FindHint(read.value().puzzle, read.value().board,
+                                        HintBooster::kPositionLimit);
+        positions = h.positions;
+        proven = h.kind == rules::Hint::Kind::Proven;
+        benchmark::DoNotOptimize(h);
+    }
+    state.counters["positions"] = double(positions);
+    state.counters["proven"] = proven;
+    state.counters["level"] = game->scene().game->currentLevel;
+}
+BENCHMARK(BM_HintAtStart)->Unit(benchmark::kMillisecond);
+
+// One frame's share of a long search: the busiest level with its queue
+// reversed, which the search walks far into.
+static void BM_HintSearchFrame(benchmark::State& state) {
+    auto game = OnBusiestLevel();
+    if (!game) {
+        state.SkipWithError("the game could not start");
+        return;
+    }
+    game->Advance(6.0f);
+    auto read = ReadPlayRules(game->scene());
+    if (!read.ok()) {
+        state.SkipWithError(read.error().c_str());
+        return;
+    }
+    rules::Puzzle p = read.value().puzzle;
+    std::reverse(p.queue.begin(), p.queue.end());
+    rules::HintSearch search;
+    search.Start(p, read.value().board, HintBooster::kPositionLimit);
+    long walked = 0;
+    for (auto _ : state) {
+        if (search.Step(HintBooster::kPositionsPerFrame)) {
+            walked = search.answer().positions;
+            search.Start(p, read.value().board, HintBooster::kPositionLimit);
+        }
+    }
+    state.counters["walked"] = double(walked);
+    state.counters["positions_per_frame"] = double(HintBooster::kPositionsPerFrame);
+}
+BENCHMARK(BM_HintSearchFrame)->Unit(benchmark::kMillisecond);
 
 static void BM_BuildLevel(benchmark::State& state) {
     auto game = OnBusiestLevel();

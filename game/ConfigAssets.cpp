@@ -243,6 +243,7 @@ engine::Result<CoinSO> ParseCoinSO(std::string_view text, std::string_view fileN
     r.Int(*root, "", "sortCoin", c.sortCoin, Required);
     r.Int(*root, "", "shuffleCoin", c.shuffleCoin, Required);
     r.Int(*root, "", "vipSlotCoin", c.vipSlotCoin, Required);
+    r.Int(*root, "", "hintCoin", c.hintCoin, JsonReader::Optional);
     r.Int(*root, "", "revivalCoin", c.revivalCoin, Required);
     r.Int(*root, "", "rewardCoin", c.rewardCoin, Required);
     if (!r.ok()) return r.TakeError();
@@ -250,6 +251,7 @@ engine::Result<CoinSO> ParseCoinSO(std::string_view text, std::string_view fileN
         {"seat4coin", c.seat4coin},     {"seat6coin", c.seat6coin},
         {"seat10coin", c.seat10coin},   {"sortCoin", c.sortCoin},
         {"shuffleCoin", c.shuffleCoin}, {"vipSlotCoin", c.vipSlotCoin},
+        {"hintCoin", c.hintCoin},
         {"revivalCoin", c.revivalCoin}, {"rewardCoin", c.rewardCoin}};
     for (const auto& [key, value] : all)
         if (value < 0) {

@@ -21,6 +21,7 @@ struct CoinSO {
     int sortCoin = 0;  // the boosters' and the continue's prices
     int shuffleCoin = 0;
     int vipSlotCoin = 0;
+    int hintCoin = 60;  // optional in the file: older tables have no hint
     int revivalCoin = 0;
     int rewardCoin = 0;  // the win's reward, before the multiplier
 };

@@ -23,6 +23,7 @@
 #include "services/StringData.h"
 #include "ui/ContinuePopup.h"
 #include "ui/PlayScreen.h"
+#include "ui/camera/BoardFraming.h"
 
 GameManager* GameManager::Instance = nullptr;
 
@@ -213,6 +214,9 @@ void GameManager::SpawnLevel() {
     const LevelDataAtrribute& data = levelDataJSON.LevelData;
     auto scales = LevelScales(data);
     if (levelManager) levelManager->SpawnLevel(data, scales.x, scales.z);
+    // The camera frames the new board (its cars now stand).
+    if (engine::Camera* cam = engine::Camera::main())
+        if (auto* framing = cam->gameObject()->GetComponent<BoardFraming>()) framing->Frame();
     if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
     const std::string t = ConvertLevelText(_levelIndex);
     if (GetInt(PrefKeys::StartLevel(t)) == 0) {

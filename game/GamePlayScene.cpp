@@ -1,5 +1,6 @@
 #include "game/GamePlayScene.h"
 
+#include "cars/Car.h"
 #include "cars/Plane.h"
 #include "cars/Road.h"
 #include "cars/RoadManager.h"
@@ -10,11 +11,14 @@
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/AssetCatalog.h"
 #include "game/CarMaterialData.h"
 #include "game/ColorSymbols.h"
 #include "game/Effects.h"
+#include "game/HintBooster.h"
 #include "game/Level.h"
 #include "game/SceneLayout.h"
 #include "game/Templates.h"
@@ -27,6 +31,7 @@
 #include "ui/PlayScreenUi.h"
 #include "ui/QuitPopupUi.h"
 #include "ui/VipOverlayUi.h"
+#include "ui/camera/BoardFraming.h"
 #include "ui/camera/CameraScale.h"
 #include "ui/kit/UiKit.h"
 #include "ui/sound/AudioAssistan.h"
@@ -213,6 +218,44 @@ void BuildRoads(GamePlay& g, const SceneLayout& L) {
 
 }  // namespace
 
+// The camera frames the roads, slots and queue, and the level's cars, in the
+// picture the HUD leaves free.
+static void FrameBoard(engine::Engine& engine, GamePlay& g, const SceneLayout& L) {
+    auto* framing = g.camera->gameObject()->AddComponent<BoardFraming>();
+    framing->margin = L.framingMargin;
+    auto corners = [](const engine::BoxCollider& box, std::vector<Vec3>& out) {
+        const engine::Mat4 m = box.transform()->localToWorldMatrix();
+        for (int i = 0; i < 8; ++i)
+            out.push_back(Vec3(m * engine::Vec4(box.center + box.size * Vec3(i & 1 ? 0.5f : -0.5f,
+                                                                             i & 2 ? 0.5f : -0.5f,
+                                                                             i & 4 ? 0.5f : -0.5f),
+                                                1)));
+    };
+    // Only the roads and the slots have colliders yet.
+    for (const engine::BoxCollider* c : engine.physics().colliders()) corners(*c, framing->points);
+    for (const engine::Vec2& q : L.queuePlaces) {
+        framing->points.push_back(Vec3(q.x, 0, q.y));
+        framing->points.push_back(Vec3(q.x, 1.3f, q.y));  // a passenger's head
+    }
+    // The counter and its caption, about 5 units wide.
+    for (float dx : {-2.7f, 2.7f})
+        for (float dz : {0.4f, -1.3f}) framing->points.push_back(L.counter + Vec3(dx, 0, dz));
+    Level* level = g.level;
+    framing->morePoints = [level, corners](std::vector<Vec3>& out) {
+        for (const Car* car : level->carsSpawn) {
+            if (!car->gameObject()->activeInHierarchy() || car->hasSlot) continue;
+            if (const auto* box = car->gameObject()->GetComponent<engine::BoxCollider>())
+                corners(*box, out);
+        }
+    };
+    auto rect = [&](const char* path) -> const engine::RectTransform* {
+        engine::SceneObject* o = g_scene->FindPath(path);
+        return o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    };
+    framing->topBar = rect("PlayScreen/topBar");
+    framing->bottomBar = rect("PlayScreen/sortButton");
+}
+
 // Canvas units: 1080 span a phone's width, so 132 are 44 px on a 360-px phone.
 constexpr float kTapTargetMin = 132;
 constexpr float kTapTargetSlack = 18;
@@ -299,7 +342,11 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     gm->music->loop = true;
     gm->music->volume = 0.35f;
     ConnectVipOverlay(&screenObj->transform(), gm, g.level);
+    FrameBoard(engine, g, L);
     gmObj->SetActive(true);
+    SceneObject* hintObj = Make("HintBooster");
+    hintObj->AddComponent<HintBooster>()->play = g;
+    hintObj->SetActive(true);
     g_scene = nullptr;
     return g;
 }

@@ -276,7 +276,9 @@ engine::Result<PlayRules> ReadPlayRules(const GamePlay& play) {
         float from = -engine::kInfinity;
         if (belt->left) from = std::max(from, belt->left->position().x);
         if (belt->rigt) from = std::max(from, belt->rigt->position().x);
-        if (!std::isfinite(from)) from = belt->targetX - belt->loopDistance;
+        // A car moved back from the end lands loopDistance before it: a short
+        // belt never carries its cars as far back as the hood.
+        from = std::max(from, belt->targetX - belt->loopDistance - 1e-3f);
         const float x = carOf[size_t(b)]->transform()->position().x;
         // Every frame's place, in step with where the car is now; a lane
         // counts as open only when it stays open for a few frames running, a

@@ -28,6 +28,7 @@ engine::Result<SceneLayout> ParseSceneLayout(std::string_view text, std::string_
         r.Vec3(*cam, "/camera", "lookAt", L.cameraLookAt, R::Required);
         r.Float(*cam, "/camera", "fieldOfView", L.fieldOfView, R::Required);
         Vec2(r, *cam, "/camera", "targetSize", L.targetSize);
+        r.Float(*cam, "/camera", "margin", L.framingMargin, R::Optional);
     }
     if (const Json* b = r.Object(root, "", "board", R::Required)) {
         r.Vec3(*b, "/board", "center", L.boardCenter, R::Required);

@@ -29,6 +29,9 @@ struct SceneLayout {
     engine::Vec3 cameraLookAt{0, 0, 4};
     float fieldOfView = 46;
     engine::Vec2 targetSize{9, 16};
+    /// BoardFraming keeps this clear (reference pixels) between the board and the
+    /// picture's edges or the HUD; the eye above is where the framing starts.
+    float framingMargin = 24;
 
     // The board: centre, and size along (x, z).
     engine::Vec3 boardCenter{0};

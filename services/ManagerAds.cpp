@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GamePauses.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
@@ -16,6 +17,9 @@ ManagerAds* ManagerAds::ins = nullptr;
 
 namespace {
 constexpr const char* kConsentStringKey = "IABTCF_AddtlConsent";
+// The pauses of the game clock these hold (engine::GamePauses).
+constexpr const char* kConsentPause = "ConsentForm";
+constexpr const char* kSocialPause = "SocialService";
 const char* TrueFalse(bool b) {
     return b ? "True" : "False";
 }
@@ -93,15 +97,21 @@ void ManagerAds::StartSocial() {
                 engine::log::Info("social: failed to initialise");
         },
         // While the service covers the game, the game stands still.
-        [](bool gameShown) { engine::Engine::Current().time().timeScale = gameShown ? 1.f : 0.f; });
+        [](bool gameShown) {
+            if (gameShown)
+                engine::Pauses().Release(kSocialPause);
+            else
+                engine::Pauses().Hold(kSocialPause);
+        });
 }
 
 void ManagerAds::ShowRewarded(RewardCallback callback) {
     engine::AdNetwork& ads = *services_->ads;
     if (ads.IsRewardedVideoAvailable()) {
-        ads.ShowRewardedVideo();
+        // Stored before the show: a network may reward from inside it.
         OnCompleteRewardMethod = std::move(callback);
         receivedRewardComplete = false;
+        ads.ShowRewardedVideo();
         Analytics::LogEvent("SHOW_REWARDED");
         return;
     }
@@ -162,15 +172,24 @@ bool ManagerAds::isCMPConsent() {
         case engine::AppServices::Platform::Other:
             return true;
     }
-    engine::log::Error("CMPString: " + stored);
+    lastConsentString_ = stored;
+    engine::log::Info("CMPString: " + engine::log::Clip(stored));
     return stored.find("2878") != std::string::npos || stored.size() > 3;
 }
 
+bool ManagerAds::DeclinedString(const std::string& stored) {
+    // "<version>~<consented ids>~dv.<disclosed ids>": an answer that names
+    // partners and consents to none of them.
+    const size_t first = stored.find('~');
+    return first != std::string::npos && first + 1 < stored.size() && stored[first + 1] == '~';
+}
+
 void ManagerAds::StartConsent() {
-    engine::log::Error(std::string("CMP: START :isCMPConsent: ") + TrueFalse(isCMPConsent()));
+    engine::log::Info(std::string("CMP: START :isCMPConsent: ") + TrueFalse(isCMPConsent()));
     InitAds();
     if (isCMPConsent()) {
-        PassConsent(true);
+        // An answer already given: a declined one stays declined.
+        PassConsent(!DeclinedString(lastConsentString_));
         LoadRewardedAd();
     } else {
         ResetConsent();
@@ -192,14 +211,13 @@ void ManagerAds::OnConsentInfoUpdated(const std::optional<std::string>& error) {
         engine::log::Error("CMP: consent information update failed: " + *error);
         return;
     }
-    // The form may open over a modal popup (the settings' "Privacy"), which has
-    // already stopped the clock: give back what was there, not always 1.
-    timeScaleBeforeForm_ = engine::Engine::Current().time().timeScale;
-    SetTimeScale(0);
+    // The form holds a pause of its own: opened over the settings ("Privacy")
+    // the clock stays stopped after it for as long as the settings show.
+    engine::Pauses().Hold(kConsentPause);
     services_->consent->LoadAndShowFormIfRequired([self = this](
                                                       const std::optional<std::string>& formError) {
         if (formError) {
-            self->SetTimeScale(self->timeScaleBeforeForm_);
+            engine::Pauses().Release(kConsentPause);
             self->PassConsent(true);
             self->LoadRewardedAd();
             engine::log::Error("CMP: consent form failed: " + *formError);
@@ -207,12 +225,12 @@ void ManagerAds::OnConsentInfoUpdated(const std::optional<std::string>& error) {
         }
         bool consent = false;
         if (self->services_->consent->CanRequestAds()) {
-            engine::log::Error(std::string("CMP: START 03 : ") + TrueFalse(self->isCMPConsent()));
+            engine::log::Info(std::string("CMP: START 03 : ") + TrueFalse(self->isCMPConsent()));
             consent = self->isCMPConsent();
         }
         self->PassConsent(consent);
         self->LoadRewardedAd();
-        self->SetTimeScale(self->timeScaleBeforeForm_);
+        engine::Pauses().Release(kConsentPause);
     });
 }
 
@@ -220,10 +238,6 @@ void ManagerAds::PassConsent(bool consent) {
     consentPassed.push_back(consent);
     loadsSinceConsent = 0;
     services_->ads->SetConsent(consent);
-}
-
-void ManagerAds::SetTimeScale(float scale) {
-    engine::Engine::Current().time().timeScale = scale;
 }
 
 // --- Revenue ---------------------------------------------------------------

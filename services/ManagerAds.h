@@ -110,8 +110,9 @@ class ManagerAds : public engine::Component {
     void ReportImpressionToAnalytics(const engine::AdImpression* data);
     void ReportPaidEventToAttribution(std::int64_t valueMicros, const std::string& currency);
     void ReportPaidEventToAnalytics(std::int64_t valueMicros);
-    void SetTimeScale(float scale);
+    /// The stored answer names partners and consents to none (what a declined form writes).
+    static bool DeclinedString(const std::string& stored);
 
     engine::PlatformServices* services_ = nullptr;
-    float timeScaleBeforeForm_ = 1;
+    std::string lastConsentString_;  // as isCMPConsent() last read it
 };

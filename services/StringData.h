@@ -23,6 +23,10 @@ inline constexpr const char* BUTTON_VIPSLOT_OPEN = "BUTTON_VIPSLOT_OPEN";
 inline constexpr const char* BUTTON_VIPSLOT_CLOSE = "BUTTON_VIPSLOT_CLOSE";
 inline constexpr const char* BUTTON_VIPSLOT_COIN = "BUTTON_VIPSLOT_COIN";
 inline constexpr const char* BUTTON_VIPSLOT_ADS = "BUTTON_VIPSLOT_ADS";
+inline constexpr const char* BUTTON_HINT_OPEN = "BUTTON_HINT_OPEN";
+inline constexpr const char* BUTTON_HINT_CLOSE = "BUTTON_HINT_CLOSE";
+inline constexpr const char* BUTTON_HINT_COIN = "BUTTON_HINT_COIN";
+inline constexpr const char* BUTTON_HINT_ADS = "BUTTON_HINT_ADS";
 
 inline constexpr const char* BUTTON_PARKING_OPEN = "BUTTON_PARKING_OPEN";
 inline constexpr const char* BUTTON_PARKING_CLOSE = "BUTTON_PARKING_CLOSE";

@@ -22,6 +22,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/driver/ReplayLink.h"
 #include "engine/platform/Log.h"
 #include "game/AssetCatalog.h"
 #include "game/GameManager.h"
@@ -588,6 +589,28 @@ int PrintBusiest(const Options& o) {
     return 0;
 }
 
+// The link of level N's recording: the page's address, if given, then the
+// replay in the fragment.
+int PrintLink(const Options& o, int level, const std::string& page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%03d", level);
+    const std::string path =
+        (o.solutions.empty() ? o.assets + "/levels/solutions" : o.solutions) + "/" + name + ".txt";
+    std::string script;
+    if (!ReadText(path, &script)) {
+        std::fprintf(stderr, "link: level %d has no recording (%s)\n", level, path.c_str());
+        return 2;
+    }
+    auto replay = ReplayOfScript(script, level);
+    if (!replay.ok()) {
+        std::fprintf(stderr, "link: %s: %s\n", path.c_str(), replay.error().c_str());
+        return 2;
+    }
+    const std::string code = EncodeReplay(replay.value());
+    std::printf("%s#replay=%s\n", page.c_str(), code.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -663,6 +686,17 @@ int main(int argc, char** argv) {
     CLI::App* busiest = cli.add_subcommand(
         "busiest", "print the number of the level with the most cars that the game plays");
 
+    int linkLevel = 0;
+    std::string linkPage;
+    CLI::App* link = cli.add_subcommand("link", "print the replay link of a level's recording");
+    link->add_option("level", linkLevel, "the level number")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    link->add_option("--page", linkPage,
+                     "the page's address to put before #replay=CODE (default: none)");
+    link->add_option("--solutions", o.solutions,
+                     "folder of the recorded scripts (default: <assets>/levels/solutions)");
+
     GeneratorSettings gen;
     std::string genOut;
     CLI::App* generate = cli.add_subcommand("generate", "make a level that the solver can win");
@@ -693,6 +727,7 @@ int main(int argc, char** argv) {
     if (stats->parsed()) return StatsLevels(o);
     if (curve->parsed()) return DrawCurve(o);
     if (busiest->parsed()) return PrintBusiest(o);
+    if (link->parsed()) return PrintLink(o, linkLevel, linkPage);
     if (generate->parsed()) return GenerateLevel(o.assets, gen, genOut);
     if (soak->parsed()) return RunSoak(o.assets, soakSettings);
     if (chain->parsed()) return ChainLevels(o, chainOffsets);

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
+#include "parking/PassengerManager.h"
 #include "services/Analytics.h"
 #include "ui/RewardedOffer.h"
 
@@ -16,9 +17,15 @@ void BoosterPopup::OnEnable() {
     if (adsButton) adsButton->AddListener([this] { PayWithAds(); });
 }
 
+bool BoosterPopup::RefusedOnceWon() {
+    if (!PassengerManager::Instance || !PassengerManager::Instance->won()) return false;
+    Hide();
+    return true;
+}
+
 void BoosterPopup::PayWithCoins() {
     GameManager* gm = GameManager::Instance;
-    if (!gm) return;
+    if (!gm || RefusedOnceWon()) return;
     gm->SpendCoin(Price(), [this] {
         if (HideBeforeCoinAction()) {
             Hide();
@@ -32,12 +39,14 @@ void BoosterPopup::PayWithCoins() {
 }
 
 void BoosterPopup::PayWithAds() {
+    if (RefusedOnceWon()) return;
     if (RewardedOffer::NoAds()) {
         Action();
         Hide();
         return;
     }
     RewardedOffer::Show([this] {
+        if (RefusedOnceWon()) return;
         Action();
         Hide();
         Analytics::LogEvent(EventNames().ads);

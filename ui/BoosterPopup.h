@@ -8,7 +8,8 @@
 // the popup open with nothing logged. Paid: the action and Hide() in the
 // member's order, then "BUTTON_<NAME>_COIN". Video: see RewardedOffer; on the
 // grant the action, Hide(), then "BUTTON_<NAME>_ADS". Close: Hide(), then
-// "BUTTON_<NAME>_CLOSE".
+// "BUTTON_<NAME>_CLOSE". Once the level is won nothing is sold: a pay path
+// (or a grant that arrives) then only hides the popup.
 #include "ui/PopupBase.h"
 
 namespace engine {
@@ -46,6 +47,8 @@ class BoosterPopup : public PopupBase {
     void PayWithCoins();
     void PayWithAds();
     void CloseOffer();
+    /// Hides the popup and answers true once the level is won.
+    bool RefusedOnceWon();
 
   private:
     bool wired_ = false;

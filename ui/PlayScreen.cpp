@@ -1,5 +1,7 @@
 #include "ui/PlayScreen.h"
 
+#include <initializer_list>
+
 #include "engine/core/TweenSystem.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -7,10 +9,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/GameManager.h"
+#include "game/HintBooster.h"
 #include "game/PrefKeys.h"
+#include "parking/PassengerManager.h"
 #include "services/Analytics.h"
 #include "services/StringData.h"
 #include "ui/ContinuePopup.h"
+#include "ui/HintPopup.h"
 #include "ui/LosePopup.h"
 #include "ui/ParkingPopup.h"
 #include "ui/ReplayPopup.h"
@@ -35,16 +40,26 @@ void Wire(engine::Button* b, std::function<void()> fn) {
 
 void PlayScreen::Start() {
     Wire(sortButton, [this] {
+        if (BoostersClosed()) return;
         if (sortPopUp) sortPopUp->Show();
         Analytics::LogEvent(StringData::BUTTON_SORT_OPEN);
     });
     Wire(shuffleButton, [this] {
+        if (BoostersClosed()) return;
         if (shufflePopup) shufflePopup->Show();
         Analytics::LogEvent(StringData::BUTTON_SHUFFLE_OPEN);
     });
     Wire(vipslotButton, [this] {
+        if (BoostersClosed()) return;
         if (vipSlotPopup) vipSlotPopup->Show();
         Analytics::LogEvent(StringData::BUTTON_VIPSLOT_OPEN);
+    });
+    // The hint opens only on a board at rest: its search reads the board as it stands.
+    Wire(hintButton, [this] {
+        if (BoostersClosed()) return;
+        if (!hintPopup || !HintBooster::Instance || !HintBooster::Instance->Begin()) return;
+        hintPopup->Show();
+        Analytics::LogEvent(StringData::BUTTON_HINT_OPEN);
     });
     Wire(replayButton, [this] {
         if (replayPopup) replayPopup->gameObject()->SetActive(true);
@@ -52,6 +67,7 @@ void PlayScreen::Start() {
         Analytics::LogEvent(StringData::BUTTON_REPLAY_OPEN);
     });
     Wire(settingButton, [this] {
+        if (LevelOver()) return;
         if (settingPopup) settingPopup->ShowSetting();
         Analytics::LogEvent(StringData::BUTTON_SETTING_OPEN);
     });
@@ -87,6 +103,7 @@ void PlayScreen::ShowNoti(std::string_view noti) {
 }
 
 void PlayScreen::ShowLose() {
+    CloseOffers();
     PopupSound();
     if (losePopup) losePopup->gameObject()->SetActive(true);
     int level = GameManager::Instance ? GameManager::Instance->currentLevel : 0;
@@ -98,11 +115,13 @@ void PlayScreen::ShowParking(std::function<void()> callback) {
 }
 
 void PlayScreen::ShowConinue() {
+    CloseOffers();
     PopupSound();
     if (continuePopup) continuePopup->gameObject()->SetActive(true);
 }
 
 void PlayScreen::ShowWin() {
+    CloseOffers();
     ShowRate();
     if (winPopup) winPopup->Show();
 }
@@ -124,6 +143,23 @@ void PlayScreen::ShowRate() {
     if ((GameManager::Instance->currentLevel - 1) % 5 == 0 &&
         engine::Prefs::GetInt(PrefKeys::rateGame) == 0 && !isClose)
         popupRate->SetActive(true);
+}
+
+void PlayScreen::CloseOffers() {
+    for (PopupBase* p : std::initializer_list<PopupBase*>{sortPopUp, shufflePopup, vipSlotPopup,
+                                                          hintPopup, parkingPopup, settingPopup})
+        if (p) p->HideIfShown();
+}
+
+bool PlayScreen::BoostersClosed() const {
+    return LevelOver() || (PassengerManager::Instance && PassengerManager::Instance->won());
+}
+
+bool PlayScreen::LevelOver() const {
+    for (engine::Component* c :
+         std::initializer_list<engine::Component*>{winPopup, continuePopup, losePopup})
+        if (c && c->gameObject()->activeSelf()) return true;
+    return false;
 }
 
 void PlayScreen::HideLevelPopups() {

@@ -21,6 +21,7 @@ class ContinuePopup;
 class SortPopUp;
 class ShufflePopup;
 class VipSlotPopup;
+class HintPopup;
 class ReplayPopup;
 class SettingPopup;
 class RateGame;
@@ -38,12 +39,14 @@ class PlayScreen : public engine::Component {
     SortPopUp* sortPopUp = nullptr;
     ShufflePopup* shufflePopup = nullptr;
     VipSlotPopup* vipSlotPopup = nullptr;
+    HintPopup* hintPopup = nullptr;
     ReplayPopup* replayPopup = nullptr;
     SettingPopup* settingPopup = nullptr;
     WinPopup* winPopup = nullptr;
     engine::Button* sortButton = nullptr;
     engine::Button* shuffleButton = nullptr;
     engine::Button* vipslotButton = nullptr;
+    engine::Button* hintButton = nullptr;
     engine::Button* replayButton = nullptr;
     engine::Button* settingButton = nullptr;
     engine::Text* levelText = nullptr;
@@ -69,13 +72,14 @@ class PlayScreen : public engine::Component {
     /// Posts a toast: 0.2 s in to alpha 0.7, 0.5 s held, 0.5 s out, on
     /// unscaled time. A second toast restarts the whole run from alpha 0.
     void ShowNoti(std::string_view noti);
-    /// The lose popup by plain activation (the clock runs), then "LOSE_LEVEL_<level>".
+    /// CloseOffers(), the lose popup by plain activation (the clock runs), then
+    /// "LOSE_LEVEL_<level>".
     void ShowLose();
     /// The extra-slot offer for the slot that `callback` unlocks.
     void ShowParking(std::function<void()> callback);
-    /// The continue offer by plain activation; no event.
+    /// CloseOffers(), the continue offer by plain activation; no event.
     void ShowConinue();
-    /// ShowRate(), then the win popup.
+    /// CloseOffers(), ShowRate(), then the win popup.
     void ShowWin();
     /// "LEVEL <levelIndex>" and the balance, as the controller tells them.
     void SetLevelText(int levelIndex);
@@ -85,6 +89,16 @@ class PlayScreen : public engine::Component {
     /// The rating popup when (currentLevel - 1) % 5 == 0, "rateGame" is 0 and
     /// the player has not closed it in this run.
     void ShowRate();
+    /// Closes the booster, extra-slot and settings popups that show (each
+    /// releases its pause): the win and lose moments call it, so no offer
+    /// stays open, stopping the clock, behind the popup that ends the level.
+    void CloseOffers();
+    /// The win, lose or continue popup shows: the booster and settings
+    /// buttons do nothing.
+    bool LevelOver() const;
+    /// LevelOver(), or the level is won (progress already names the next
+    /// level, so nothing is sold for it): the booster buttons do nothing.
+    bool BoostersClosed() const;
     /// Closes the popups that belong to the level on the board (continue,
     /// lose, replay and win): called whenever the level is built again, so
     /// none is left over a fresh board. The win popup joins here.

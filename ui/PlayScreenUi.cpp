@@ -52,10 +52,10 @@ engine::Transform* BuildTopBar(PlayScreen* screen, engine::Transform* c) {
 // A booster button: its name over a coin icon and the price.
 engine::Button* BoosterButton(const char* name, engine::Transform* c, float x, Vec3 color,
                               const std::string& what, int price) {
-    engine::Button* b = uikit::Button(name, c, {0.5f, 1}, {x, -130}, {280, 150}, color, "");
+    engine::Button* b = uikit::Button(name, c, {0.5f, 1}, {x, -130}, {240, 150}, color, "");
     InSafeArea(b);
     engine::Transform* t = &b->gameObject()->transform();
-    uikit::Text("what", t, {0.5f, 0.5f}, {0, -30}, {240, 60}, what, 44, {1, 1, 1});
+    uikit::Text("what", t, {0.5f, 0.5f}, {0, -30}, {220, 60}, what, 44, {1, 1, 1});
     uikit::CoinIcon(t, {0.5f, 0.5f}, {-50, 35}, 44);
     uikit::Text("price", t, {0.5f, 0.5f}, {30, 35}, {130, 50}, std::to_string(price), 40,
                 {1, 1, 1});
@@ -63,11 +63,12 @@ engine::Button* BoosterButton(const char* name, engine::Transform* c, float x, V
 }
 
 void BuildBoosterButtons(PlayScreen* screen, engine::Transform* c, const CoinSO& coins) {
-    screen->sortButton = BoosterButton("sortButton", c, -330, kBlue, "SORT", coins.sortCoin);
+    screen->sortButton = BoosterButton("sortButton", c, -390, kBlue, "SORT", coins.sortCoin);
     screen->shuffleButton =
-        BoosterButton("shuffleButton", c, 0, kPurple, "SHUFFLE", coins.shuffleCoin);
+        BoosterButton("shuffleButton", c, -130, kPurple, "SHUFFLE", coins.shuffleCoin);
     screen->vipslotButton =
-        BoosterButton("vipslotButton", c, 330, kOrange, "VIP", coins.vipSlotCoin);
+        BoosterButton("vipslotButton", c, 130, kOrange, "VIP", coins.vipSlotCoin);
+    screen->hintButton = BoosterButton("hintButton", c, 390, kGreen, "HINT", coins.hintCoin);
 }
 
 // The toast has a canvas of its own above the screen's, so it shows over
@@ -105,6 +106,7 @@ void BuildPlayScreenUi(PlayScreen* screen, const AssetCatalog& assets) {
     screen->sortPopUp = BuildSortPopUp(c, coins);
     screen->shufflePopup = BuildShufflePopup(c, coins);
     screen->vipSlotPopup = BuildVipSlotPopup(c, coins);
+    screen->hintPopup = BuildHintPopup(c, coins);
     screen->parkingPopup = BuildParkingPopup(c);
     screen->settingPopup = BuildSettingPopup(c);
     screen->winPopup = BuildWinPopupUi(c, coins);

@@ -1,16 +1,20 @@
 #include "ui/PopupBase.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/GamePauses.h"
 #include "engine/core/SceneObject.h"
 #include "ui/sound/AudioAssistan.h"
 
 void PopupBase::Show() {
     gameObject()->SetActive(true);
     if (AudioAssistan* a = AudioAssistan::Instance) a->Shot(a->popupShow, 1);
-    engine::Engine::Current().time().timeScale = 0;
+    engine::Pauses().Hold(gameObject()->name());
 }
 
 void PopupBase::Hide() {
-    engine::Engine::Current().time().timeScale = 1;
+    engine::Pauses().Release(gameObject()->name());
     gameObject()->SetActive(false);
+}
+
+void PopupBase::HideIfShown() {
+    if (gameObject()->activeSelf()) Hide();
 }

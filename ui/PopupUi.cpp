@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/ConfigAssets.h"
 #include "ui/ContinuePopup.h"
+#include "ui/HintPopup.h"
 #include "ui/LosePopup.h"
 #include "ui/ParkingPopup.h"
 #include "ui/RateGame.h"
@@ -88,6 +89,14 @@ SortPopUp* BuildSortPopUp(engine::Transform* canvas, const CoinSO& coins) {
 ShufflePopup* BuildShufflePopup(engine::Transform* canvas, const CoinSO& coins) {
     return OfferUi<ShufflePopup>("ShufflePopup", canvas, "SHUFFLE",
                                  "Deal the free cars' colours again.", coins.shuffleCoin, kPurple);
+}
+
+HintPopup* BuildHintPopup(engine::Transform* canvas, const CoinSO& coins) {
+    HintPopup* popup = OfferUi<HintPopup>("HintPopup", canvas, "HINT",
+                                          "Looking for a winning line...", coins.hintCoin, kGreen);
+    if (engine::Transform* body = popup->gameObject()->transform().Find("card/body"))
+        popup->bodyText = body->gameObject()->GetComponent<engine::Text>();
+    return popup;
 }
 
 VipSlotPopup* BuildVipSlotPopup(engine::Transform* canvas, const CoinSO& coins) {

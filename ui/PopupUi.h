@@ -13,6 +13,7 @@ struct CoinSO;
 class SortPopUp;
 class ShufflePopup;
 class VipSlotPopup;
+class HintPopup;
 class ParkingPopup;
 class ContinuePopup;
 class LosePopup;
@@ -24,6 +25,8 @@ SortPopUp* BuildSortPopUp(engine::Transform* canvas, const CoinSO& coins);
 ShufflePopup* BuildShufflePopup(engine::Transform* canvas, const CoinSO& coins);
 /// Its three buttons are bound here to AdsVipSlot, BuyVipSlotCoin and Close.
 VipSlotPopup* BuildVipSlotPopup(engine::Transform* canvas, const CoinSO& coins);
+/// Its body text tells what the hint's search found.
+HintPopup* BuildHintPopup(engine::Transform* canvas, const CoinSO& coins);
 ParkingPopup* BuildParkingPopup(engine::Transform* canvas);
 ContinuePopup* BuildContinuePopup(engine::Transform* canvas, const CoinSO& coins);
 LosePopup* BuildLosePopup(engine::Transform* canvas);

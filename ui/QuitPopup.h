@@ -1,7 +1,8 @@
 #pragma once
 // "Quit the game?": asked by the back key when no popup with a way out is
-// open. It may open over another popup, so it gives the game clock back as
-// that popup left it.
+// open. It may open over another popup or under a video or the consent form;
+// it holds a pause of its own, so closing it never restarts a clock that
+// something else still stops.
 #include "engine/ui/Button.h"
 #include "ui/PopupBase.h"
 
@@ -13,9 +14,4 @@ class QuitPopup : public PopupBase {
 
     /// Wires the buttons (at the first showing, after the builder set them).
     void Awake() override;
-    void Show() override;
-    void Hide() override;
-
-  private:
-    float timeScaleBefore_ = 1;
 };

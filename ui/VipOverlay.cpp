@@ -1,5 +1,13 @@
 #include "ui/VipOverlay.h"
 
+#include "engine/ui/UISystem.h"
+
+#include "engine/ui/RectTransform.h"
+
+#include "engine/input/Camera.h"
+
+#include "engine/core/Engine.h"
+
 #include "cars/Car.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -22,6 +30,12 @@ void VipOverlay::OnEnable() {
 }
 
 void VipOverlay::Update() {
+    if (line)
+        if (const engine::Camera* cam = engine::Camera::main()) {
+            const engine::Vec3 s = cam->WorldToScreenPoint(lineAt);
+            engine::UISystem& ui = engine::Engine::Current().ui();
+            line->anchoredPosition.y = ui.ScreenToCanvas(engine::Vec2(s.x, s.y)).y;
+        }
     ClearMarks();
     if (!level) return;
     for (Car* car : level->carsSpawn) {

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class RectTransform;
+}
 
 class Car;
 class Level;
@@ -15,6 +20,10 @@ class VipOverlay : public engine::Component {
   public:
     /// The board whose cars are marked; authored (the controller's levelManager).
     Level* level = nullptr;
+    /// The line that says what to do, kept over `lineAt` (a world point) wherever
+    /// the camera frames the board; authored, may be null.
+    engine::RectTransform* line = nullptr;
+    engine::Vec3 lineAt{0};
 
     void Awake() override;
     void OnEnable() override;

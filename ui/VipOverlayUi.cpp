@@ -10,8 +10,9 @@
 namespace {
 const engine::Vec3 kDim{0.08f, 0.1f, 0.18f};
 constexpr float kAlpha = 0.6f;
-// The line sits between the slots and the board's far edge, in canvas pixels.
+// The line stands over the road along the board's far edge, below the slots.
 constexpr float kLineY = 665;
+const engine::Vec3 kLineAt{0, 0, 7.0f};
 }  // namespace
 
 void BuildVipOverlay(engine::Transform* canvas) {
@@ -20,10 +21,12 @@ void BuildVipOverlay(engine::Transform* canvas) {
     uikit::Cover(dim);           // the whole screen, bands and all
     dim->raycastTarget = false;  // taps go through to the cars
     dim->dim = true;
-    dim->gameObject()->AddComponent<VipOverlay>();
+    auto* overlay = dim->gameObject()->AddComponent<VipOverlay>();
     engine::Text* line = uikit::Text("blurBot", canvas, {0.5f, 0}, {0, kLineY}, {1000, 90},
                                      "Tap a car to fly it to the VIP slot", 54, {1, 1, 1});
     line->raycastTarget = false;
+    overlay->line = line->rectTransform();
+    overlay->lineAt = kLineAt;
     dim->gameObject()->SetActive(false);
     line->gameObject()->SetActive(false);
 }

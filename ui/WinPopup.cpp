@@ -8,10 +8,9 @@
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
-#include "services/ManagerAds.h"
 #include "services/StringData.h"
 #include "ui/MoneyClaimFx.h"
-#include "ui/PlayScreen.h"
+#include "ui/RewardedOffer.h"
 
 void WinPopup::Show() {
     if (nothank) nothank->transform().SetLocalScale(engine::Vec3(0));
@@ -103,20 +102,14 @@ void WinPopup::NoThanks() {
 
 void WinPopup::WatchAd() {
     if (paying_) return;
-    ManagerAds* ads = ManagerAds::ins;
-    if (ads && ads->isNoAds) {
+    if (RewardedOffer::NoAds()) {
         AdsReward();
         return;
     }
-    if (ads) {
-        ads->ShowRewarded([this](bool) {
-            // A grant that comes after the popup has paid another way is late.
-            if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
-        });
-    } else if (PlayScreen* screen = PlayScreen::Instance) {
-        // No ad service in this scene: the same as a video that is not ready.
-        screen->ShowNoti(screen->noAds);
-    }
+    RewardedOffer::Show([this] {
+        // A grant that comes after the popup has paid another way is late.
+        if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
+    });
     Analytics::LogEvent(StringData::BUTTON_WIN_ADS);
 }
 

@@ -6,7 +6,8 @@ Every download except index.html gets its content's hash in its name
 new module: index.html, served fresh, names the one set that belongs
 together. Beside each compressible file go .br and .gz copies, for a server
 that sends them as they are (docs/serving.md). index.html learns the hashed
-names, the byte sizes the loading bar counts, and the manifest and icons.
+names, the byte sizes the loading bar counts, and the manifest and icons;
+sw.js, the service worker, learns the files it keeps for offline starts.
 
   stage-site.py --build DIR --icons DIR --page web/index.html --out SITE
 """
@@ -102,6 +103,18 @@ def main():
         page = page.replace(token, value)
     with open(os.path.join(a.out, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
+
+    # The service worker precaches the page and every hashed file; its own
+    # name stays the same, so the browser finds a new build's worker there.
+    precache = ["./"] + sorted(f for f in os.listdir(a.out) if f != "index.html")
+    worker = open(os.path.join(os.path.dirname(a.page), "sw.js"), encoding="utf-8").read()
+    version = hashlib.sha256(("\n".join(precache) + page).encode()).hexdigest()[:10]
+    for token, value in (("__SW_VERSION__", version), ("__SW_FILES__", json.dumps(precache))):
+        if token not in worker:
+            sys.exit("stage-site.py: sw.js does not hold %s" % token)
+        worker = worker.replace(token, value)
+    with open(os.path.join(a.out, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
 
     for f in sorted(os.listdir(a.out)):
         if f.endswith(COMPRESS):

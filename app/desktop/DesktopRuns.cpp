@@ -60,6 +60,7 @@ int RunWindow(const DesktopOptions& o) {
     wc.width = o.width;
     wc.height = o.height;
     wc.samples = 0;  // the renderer multisamples itself, only where the GL is not software
+    wc.fitWorkArea = o.fitScreen;
     auto window = engine::render::GlfwWindow::Create(wc);
     if (!window.ok()) {
         std::fprintf(stderr,

@@ -8,6 +8,8 @@
 struct DesktopOptions {
     HeadlessOptions game;
     int width = 720, height = 1280;
+    /// The window shrinks (keeping its shape) to fit the monitor's work area.
+    bool fitScreen = false;
     std::string script;         // driver commands to run first ("-" = standard input)
     std::string screenshot;     // the PNG to write
     int screenshotSamples = 4;  // MSAA of the screenshot (0: none, as a software GL's window)

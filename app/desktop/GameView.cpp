@@ -9,6 +9,7 @@
 #include "engine/input/Camera.h"
 #include "engine/openal/OpenALAudioBackend.h"
 #include "engine/platform/Log.h"
+#include "ui/camera/BoardFraming.h"
 #include "ui/camera/CameraScale.h"
 
 namespace {
@@ -52,7 +53,10 @@ void ResizeGame(HeadlessGame& game, int width, int height) {
     s.width = width;
     s.height = height;
     if (engine::Camera* cam = game.scene().camera)
-        if (auto* fit = cam->gameObject()->GetComponent<CameraScale>()) fit->Fit();
+        if (auto* fit = cam->gameObject()->GetComponent<CameraScale>()) {
+            fit->Fit();
+            if (auto* framing = cam->gameObject()->GetComponent<BoardFraming>()) framing->Frame();
+        }
 }
 
 void UseDeviceAudio(engine::Engine& e) {

@@ -26,6 +26,7 @@
 #include "engine/platform/LocalAnalytics.h"
 #include "engine/platform/LocalAttribution.h"
 #include "engine/platform/LocalConsentService.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -56,6 +57,8 @@
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
+#include "ui/HintPopup.h"
+#include "game/HintBooster.h"
 #include "ui/StartupScene.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
@@ -138,9 +141,17 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
 #if !defined(__EMSCRIPTEN__)
     // The web page brings its own store (localStorage) through configureEngine.
     if (!options.dataDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.dataDir, ec))
+            return engine::Fail("--data " + options.dataDir + ": no such folder");
         auto prefs = engine::OpenSqlitePrefs(options.dataDir + "/prefs.db");
-        if (!prefs.ok()) return engine::Fail(prefs.error());
-        g->engine_->SetPrefs(std::move(prefs.value()));
+        if (prefs.ok()) {
+            g->engine_->SetPrefs(std::move(prefs.value()));
+        } else {
+            // Play on what this run keeps in memory, and say so; the file stays as it is.
+            engine::log::Error(prefs.error() + "; progress is kept only until the game closes");
+            g->engine_->SetPrefs(engine::MakeUnsavedPrefs());
+        }
         UseDataFolderRecords(*g->engine_, options);
     }
 #endif
@@ -281,12 +292,20 @@ engine::Vec2 HeadlessGame::CarScreenPoint(int index) const {
     return c ? ScreenPointOf(*c->gameObject()) : engine::Vec2(0, 0);
 }
 
+engine::Rect HeadlessGame::CarTapTarget(int index, bool outline) const {
+    Car* c = car(index);
+    const auto* box = c ? c->gameObject()->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!box) return {};
+    engine::PointerInput::NearMiss rule = engine_->pointer().nearMiss;
+    if (outline) rule.minSize = rule.slack = 0;
+    return engine::PointerInput::TapTarget(*box, rule);
+}
+
 engine::Result<void> HeadlessGame::TapCar(int index) {
     if (!car(index))
         return engine::Fail("no car " + std::to_string(index) + " (the level has " +
                             std::to_string(scene_.level->carsSpawn.size()) + ")");
-    if (carGone(index))
-        return engine::Fail("car " + std::to_string(index) + " has left the board");
+    if (carGone(index)) return engine::Fail("car " + std::to_string(index) + " has left the board");
     engine::Vec2 p = CarScreenPoint(int(index));
     TapAt(p.x, p.y);
     return {};
@@ -415,6 +434,7 @@ std::string HeadlessGame::StateJson() {
     s["levelIndex"] = gm->_levelIndex;
     s["coin"] = engine::Prefs::GetInt(PrefKeys::coin);
     s["timeScale"] = engine_->time().timeScale;
+    s["pauses"] = engine_->pauses().held();
     s["framesDrawn"] = framesDrawn;
 
     NoteCarLives();
@@ -520,7 +540,22 @@ std::string HeadlessGame::StateJson() {
     if (BackKey::Instance && BackKey::Instance->quitPopup &&
         BackKey::Instance->quitPopup->gameObject()->activeSelf())
         popups.push_back("QuitPopup");
+    if (screen->hintPopup && screen->hintPopup->gameObject()->activeSelf())
+        popups.push_back("HintPopup");
     s["popups"] = popups;
+    if (const HintBooster* h = HintBooster::Instance) {
+        using K = rules::Hint::Kind;
+        const char* phases[] = {"idle", "searching", "ready", "showing"};
+        const char* kinds[] = {"searching", "proven", "nowin", "guess"};
+        json hint = {{"phase", phases[int(h->phase)]},
+                     {"kind", h->phase == HintBooster::Phase::Idle ? json(nullptr)
+                                                                   : json(kinds[int(h->kind)])},
+                     {"car", h->car >= 0 ? json(h->car) : json(nullptr)},
+                     {"proven", h->kind == K::Proven && h->car >= 0},
+                     {"helps", h->helps.empty() ? json(nullptr) : json(h->helps)},
+                     {"message", h->message}};
+        s["hint"] = hint;
+    }
     json rating;
     const RateGame* rate =
         screen->popupRate ? screen->popupRate->GetComponent<RateGame>() : nullptr;
@@ -538,8 +573,7 @@ std::string HeadlessGame::StateJson() {
         for (size_t i = 0; i < level->carsSpawn.size(); ++i) {
             const engine::SceneObject* o = level->carsSpawn[i]->gameObject();
             const auto* box = o->GetComponent<engine::BoxCollider>();
-            if (o->activeInHierarchy() && box && box->enabled() &&
-                !TakenOver(level->carsSpawn, i))
+            if (o->activeInHierarchy() && box && box->enabled() && !TakenOver(level->carsSpawn, i))
                 taps.push_back(i);
         }
         s["tutorial"] = {{"done", tut->_isDoneTuttor},

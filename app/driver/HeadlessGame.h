@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
+#include "engine/ui/Rect.h"
 #include "engine/platform/App.h"
 #include "game/AssetCatalog.h"
 #include "game/GamePlayScene.h"
@@ -122,6 +123,10 @@ class HeadlessGame {
     bool carGone(int index) const;
     /// Where car `index`'s collider centre is on the screen (pixels, top-left origin).
     engine::Vec2 CarScreenPoint(int index) const;
+    /// Car `index`'s tap target on the screen (pixels, y down): where a tap
+    /// reaches it when it reaches no other car; with `outline`, its bare
+    /// outline. Empty without the car or its collider.
+    engine::Rect CarTapTarget(int index, bool outline = false) const;
 
   private:
     HeadlessGame() = default;

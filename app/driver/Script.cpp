@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <istream>
 #include <ostream>
@@ -13,11 +14,14 @@
 #include "engine/platform/App.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/LocalConsentService.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
+#include "game/HintBooster.h"
 
 namespace {
 
@@ -127,6 +131,14 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
         gm->Shuffle();
     } else if (cmd == "vip") {
         gm->VipSlot();
+    } else if (cmd == "hint") {
+        // The booster without popup or price: the search runs to its end at once.
+        HintBooster* h = HintBooster::Instance;
+        if (!h) return Bad("hint: the scene has no hint booster");
+        if (h->Begin()) {
+            h->Finish();
+            h->Show(false);
+        }
     } else if (cmd == "continue") {
         gm->ContinueGranted();
     } else if (cmd == "ad") {
@@ -145,6 +157,16 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
             net->Resolve(O::Close);
         else
             return Bad("ad takes 'fill on|off', 'loadfail', 'showfail', 'reward' or 'close'");
+    } else if (cmd == "consent") {
+        auto* consent =
+            dynamic_cast<engine::LocalConsentService*>(game.engine().services().consent.get());
+        if (!consent) return Bad("consent: the consent service is not the local one");
+        if (w.size() == 2 && w[1] == "updatefail")
+            consent->failNextUpdate = "consent information update failed (script)";
+        else if (w.size() == 2 && w[1] == "formfail")
+            consent->failNextForm = "consent form failed to load (script)";
+        else
+            return Bad("consent takes 'updatefail' or 'formfail'");
     } else if (cmd == "focus") {
         if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained"))
             return Bad("focus takes 'lost' or 'gained'");
@@ -161,7 +183,7 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
     } else if (cmd == "quit") {
         return ScriptStep::Quit;
     } else {
-        return Bad("unknown command '" + cmd + "'");
+        return Bad("unknown command '" + engine::log::Clip(cmd, 60) + "'");
     }
     return ScriptStep::Continue;
 }
@@ -187,6 +209,11 @@ int RunScript(HeadlessGame& game, std::istream& in, std::ostream& out, std::ostr
 
 engine::Result<std::istream*> OpenScript(const std::string& path, std::ifstream& file) {
     if (path == "-") return &std::cin;
+#if !defined(__EMSCRIPTEN__)
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return engine::Fail("cannot read script " + path + ": it is a folder");
+#endif
     file.open(path);
     if (!file) return engine::Fail("cannot read script " + path);
     return &file;

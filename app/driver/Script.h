@@ -1,7 +1,7 @@
 #pragma once
 // The headless driver's script: one command a line, '#' starts a comment.
 //   advance S | tap car I | tap at X Y | tap slot R | press PATH
-//   pref KEY VALUE | state | sort | shuffle | continue | vip | network on|off | quit
+//   pref KEY VALUE | state | sort | shuffle | continue | vip | hint | network on|off | quit
 //   ad fill on|off | ad loadfail | ad showfail | ad reward | ad close
 //   focus lost|gained | clock YYYY-MM-DD HH:MM
 #include <fstream>

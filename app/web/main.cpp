@@ -9,7 +9,8 @@
 //
 // For tests the page gets window.carparkState() (the driver's state object),
 // window.carparkScreenPoint(i) (car i's centre in CSS pixels) and
-// window.carparkButtonPoint(path) (where a press of that button goes, CSS pixels).
+// window.carparkButtonPoint(path) (where a press of that button goes, CSS pixels)
+// and window.carparkCarTarget(i) (car i's tap target and outline, CSS pixels).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -104,6 +105,7 @@ EM_JS(void, carpark_page_event, (const char* name, const char* detail), {
 EM_JS(void, carpark_expose, (), {
     window.carparkState = function() { return JSON.parse(UTF8ToString(_carpark_state_json())); };
     window.carparkScreenPoint = function(i) { return JSON.parse(UTF8ToString(_carpark_screen_point_json(i))); };
+    window.carparkCarTarget = function(i) { return JSON.parse(UTF8ToString(_carpark_car_target_json(i))); };
     window.carparkButtonPoint = function(path) {
         var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
         stringToUTF8(path, p, n);
@@ -319,6 +321,23 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_screen_point_json(int index) {
     std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}",
                   g_page->left + double(s.x) / g_page->toPixelX,
                   g_page->top + double(s.y) / g_page->toPixelY);
+    g_page->reply = text;
+    return g_page->reply.c_str();
+}
+
+// Car i's tap target and its bare outline, CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char* carpark_car_target_json(int index) {
+    if (!g_page->game || !g_page->game->car(index)) return "null";
+    const Page& p = *g_page;
+    auto css = [&p](engine::Rect r, char* out, size_t n) {
+        std::snprintf(out, n, "{\"x\":%.2f,\"y\":%.2f,\"width\":%.2f,\"height\":%.2f}",
+                      p.left + r.x / p.toPixelX, p.top + r.y / p.toPixelY, r.width / p.toPixelX,
+                      r.height / p.toPixelY);
+    };
+    char target[128], outline[128], text[300];
+    css(p.game->CarTapTarget(index), target, sizeof target);
+    css(p.game->CarTapTarget(index, true), outline, sizeof outline);
+    std::snprintf(text, sizeof text, "{\"target\":%s,\"outline\":%s}", target, outline);
     g_page->reply = text;
     return g_page->reply.c_str();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GamePauses.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 
@@ -75,6 +76,8 @@ class Engine {
     Scene& scene() { return *scene_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    /// The owner of time().timeScale for the game: hold and release named pauses.
+    GamePauses& pauses() { return pauses_; }
     RoutineScheduler& routines() { return routines_; }
     TweenSystem& tweens() { return *tweens_; }
     ObjectPool& pool() { return *pool_; }
@@ -112,6 +115,7 @@ class Engine {
     Screen screen_;
     std::vector<Camera*> cameras_;
     Time time_;
+    GamePauses pauses_{time_};
     double fixedAccumulator_ = 0;
     double stepCarry_ = 0;
     RoutineScheduler routines_;

@@ -29,8 +29,7 @@ bool HandlesPointer(const SceneObject* o) {
 bool ProjectBox(const Camera& cam, const BoxCollider& box, Vec2 (&out)[8]) {
     const Mat4 m = box.transform()->localToWorldMatrix();
     for (int i = 0; i < 8; ++i) {
-        const Vec3 corner = box.center + box.size * Vec3(i & 1 ? 0.5f : -0.5f,
-                                                         i & 2 ? 0.5f : -0.5f,
+        const Vec3 corner = box.center + box.size * Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f,
                                                          i & 4 ? 0.5f : -0.5f);
         const Vec3 s = cam.WorldToScreenPoint(Vec3(m * Vec4(corner, 1)));
         if (s.z <= 0) return false;

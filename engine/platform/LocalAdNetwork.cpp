@@ -44,7 +44,7 @@ void LocalAdNetwork::Poll(double realNow) {
         Finish(o == Outcome::Reward);
     }
     if (paused_ || dt <= 0) return;
-    if (showing_) shownFor_ += dt;
+    if (showing_ && !countdownHeld_) shownFor_ += dt;
     if (!loading_) return;
     loadLeft_ -= dt;
     if (loadLeft_ > 1e-9) return;
@@ -75,6 +75,7 @@ void LocalAdNetwork::ShowRewardedVideo() {
     ready_ = false;
     showing_ = true;
     shownFor_ = 0;
+    countdownHeld_ = false;
     openPending_ = true;  // the network reports the opening on its next beat, as a real one does
     if (onPresent) onPresent();
 }
@@ -116,6 +117,7 @@ void LocalAdNetwork::Finish(bool rewarded) {
     if (openPending_) ReportOpened();
     showing_ = false;
     shownFor_ = 0;
+    countdownHeld_ = false;
     if (onDismiss) onDismiss();
     if (rewarded && events.rewardedRewarded) events.rewardedRewarded();
     if (events.rewardedClosed) events.rewardedClosed();

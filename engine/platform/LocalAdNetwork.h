@@ -51,6 +51,9 @@ class LocalAdNetwork final : public AdNetwork {
     void Close();
     /// The player taps the advertisement.
     void Click();
+    /// Holds the shown video's countdown (the early-close question is up) or
+    /// lets it run again; a new video starts with it running.
+    void HoldCountdown(bool held) { countdownHeld_ = held; }
 
     bool initialised() const { return initialised_; }
     bool loading() const { return loading_; }
@@ -96,6 +99,7 @@ class LocalAdNetwork final : public AdNetwork {
     bool openPending_ = false;
     std::optional<AdError> showFailPending_;
     double shownFor_ = 0;
+    bool countdownHeld_ = false;
     Outcome nextOutcome_ = Outcome::None;
     std::optional<double> lastPoll_;
 };

@@ -13,9 +13,11 @@ namespace engine {
 class LocalConsentService final : public ConsentService {
   public:
     /// What the form writes: a string that names the ad partners' consent, or
-    /// an empty list.
+    /// for a declined form one that consents to none of the partners it names
+    /// (an empty consented list). Both read as answered at the next start, so
+    /// the form comes back only when the player asks for it.
     static constexpr const char* kAcceptedString = "2~2878.3231~dv.1";
-    static constexpr const char* kDeclinedString = "2~";
+    static constexpr const char* kDeclinedString = "2~~dv.2878.3231";
     static constexpr const char* kStringKey = "IABTCF_AddtlConsent";
     static constexpr const char* kAnswerKey = "consent.answer";
 

@@ -72,7 +72,10 @@ const char* LevelName(Level level) {
 void Write(Level level, std::string_view message) {
     {
         std::lock_guard lock(g_captureMutex);
-        for (Capture* c = g_topCapture; c; c = c->previous_) c->lines.emplace_back(message);
+        for (Capture* c = g_topCapture; c; c = c->previous_) {
+            c->lines.emplace_back(message);
+            c->levels.push_back(level);
+        }
     }
     if (level < g_minimum.load(std::memory_order_relaxed)) return;
 #if !defined(__EMSCRIPTEN__)
@@ -82,6 +85,13 @@ void Write(Level level, std::string_view message) {
     std::fprintf(out, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
                  message.data());
 #endif
+}
+
+std::string Clip(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return std::string(text);
+    std::string out(text.substr(0, max));
+    out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }
 
 std::string Format(const char* fmt, ...) {

@@ -1,6 +1,7 @@
 #pragma once
 // Plain log lines. Desktop writes through spdlog, the web build to the console.
 // Tests can capture lines with log::Capture.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ inline void Error(std::string_view m) {
 /// printf-style formatting into a std::string.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+/// A value for a log line: `text` itself up to `max` bytes, else its start and
+/// its length, so an outside value of any size costs one short line.
+std::string Clip(std::string_view text, std::size_t max = 240);
+
 /// Silences stderr output below `level` (the headless driver keeps stdout clean).
 void SetMinimumLevel(Level level);
 /// Whether a line at `level` goes anywhere (the minimum level, or a Capture):
@@ -42,6 +47,7 @@ class Capture {
     Capture& operator=(const Capture&) = delete;
     bool Contains(std::string_view text) const;
     std::vector<std::string> lines;
+    std::vector<Level> levels;  // each line's level
 
   private:
     friend void Write(Level level, std::string_view message);

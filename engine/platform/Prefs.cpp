@@ -12,6 +12,9 @@ namespace {
 
 class MemoryPrefs final : public PrefsBackend {
   public:
+    explicit MemoryPrefs(bool unsaved = false) : unsaved_(unsaved) {}
+    bool SavesFailing() const override { return unsaved_; }
+    bool Flush() override { return !unsaved_ || values_.empty(); }
     bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
 
     std::optional<int> GetInt(std::string_view key) const override {
@@ -50,6 +53,7 @@ class MemoryPrefs final : public PrefsBackend {
     }
 
     std::map<std::string, Value, std::less<>> values_;
+    bool unsaved_;
 };
 
 PrefsBackend& Store() {
@@ -60,6 +64,10 @@ PrefsBackend& Store() {
 
 std::unique_ptr<PrefsBackend> MakeMemoryPrefs() {
     return std::make_unique<MemoryPrefs>();
+}
+
+std::unique_ptr<PrefsBackend> MakeUnsavedPrefs() {
+    return std::make_unique<MemoryPrefs>(true);
 }
 
 namespace Prefs {

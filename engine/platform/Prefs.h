@@ -40,6 +40,9 @@ class PrefsBackend {
 
 /// Keeps everything in memory; what tests use.
 std::unique_ptr<PrefsBackend> MakeMemoryPrefs();
+/// Keeps everything in memory in place of a store that could not be opened:
+/// SavesFailing() is always true, so the player is told progress is not saved.
+std::unique_ptr<PrefsBackend> MakeUnsavedPrefs();
 
 #if !defined(__EMSCRIPTEN__)
 /// Opens (or creates) the SQLite store at `path`. A damaged file is renamed to
@@ -47,7 +50,9 @@ std::unique_ptr<PrefsBackend> MakeMemoryPrefs();
 /// line. A store that cannot be written (the file or its folder is read-only)
 /// opens read-only, with one log line: its values are read, writes are kept in
 /// memory until the game closes and SavesFailing() is true. Only a store that
-/// cannot be opened or created at all is an error.
+/// cannot be opened or created at all is an error (the game then plays on
+/// MakeUnsavedPrefs and leaves the file as it is); a path that is not a
+/// regular file (a folder, a pipe, a link to nothing) is refused unopened.
 Result<std::unique_ptr<PrefsBackend>> OpenSqlitePrefs(const std::string& path);
 /// The user's data directory for the game ($XDG_DATA_HOME/carpark or
 /// ~/.local/share/carpark), created if missing.

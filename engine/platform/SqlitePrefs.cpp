@@ -29,6 +29,8 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <variant>
+#include <vector>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/PendingWrites.h"
@@ -142,8 +144,9 @@ class SqlitePrefs final : public PrefsBackend {
 
   private:
     using Value = PendingWrites::Value;
-    // A frame waits this long at most for another process's lock; closing waits longer.
-    static constexpr int kFrameWaitMs = 20;
+    // A frame never waits for another process's lock (it tries again a
+    // quarter second later); closing waits up to two seconds.
+    static constexpr int kFrameWaitMs = 0;
     static constexpr int kCloseWaitMs = 2000;
 
     /// The value reads see: a waiting change, else the row read at open or saved since.
@@ -237,6 +240,34 @@ class SqlitePrefs final : public PrefsBackend {
     double now_ = 0;  // the last frame's clock
 };
 
+/// An "int" row's value as well as it can be read: an integer past the int
+/// range, a real or a text holding a number is read (clamped, truncated) with
+/// one log line; anything else is left unread (and set aside by the caller).
+PendingWrites::Value ReadIntColumn(sqlite3_stmt* s, const std::string& key) {
+    const int type = sqlite3_column_type(s, 2);
+    double d = 0;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 i = sqlite3_column_int64(s, 2);
+        if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
+        d = double(i);
+    } else if (type == SQLITE_FLOAT) {
+        d = sqlite3_column_double(s, 2);
+    } else if (type == SQLITE_TEXT) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        char* end = nullptr;
+        d = t ? std::strtod(t, &end) : 0;
+        if (!t || end == t || *end != '\0') return {};
+    } else {
+        return {};
+    }
+    if (!(d == d)) return {};  // NaN
+    const int v = d >= double(INT_MAX) ? INT_MAX : d <= double(INT_MIN) ? INT_MIN : int(d);
+    log::Warn(log::Format(
+        "prefs: the stored \"%s\" is not a plain int (%s); read as %d", log::Clip(key, 80).c_str(),
+        log::Clip(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), 60).c_str(), v));
+    return v;
+}
+
 /// Reads every row of the table into `rows`.
 bool ReadRows(sqlite3* db, Rows& rows, std::string& why) {
     sqlite3_stmt* s = nullptr;
@@ -251,9 +282,8 @@ bool ReadRows(sqlite3* db, Rows& rows, std::string& why) {
         if (!key) continue;
         const std::string k(key, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
         PendingWrites::Value v;  // kept as present, read as neither type
-        if (kind && std::strcmp(kind, "int") == 0 && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
-            const sqlite3_int64 i = sqlite3_column_int64(s, 2);
-            if (i >= INT_MIN && i <= INT_MAX) v = static_cast<int>(i);
+        if (kind && std::strcmp(kind, "int") == 0) {
+            v = ReadIntColumn(s, k);
         } else if (kind && std::strcmp(kind, "string") == 0 &&
                    sqlite3_column_type(s, 3) == SQLITE_TEXT) {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
@@ -350,7 +380,42 @@ class Opener {
         if (Outcome o = Prepare(kPut, h_.put); o != Outcome::Ok) return o;
         if (Outcome o = Prepare(kDelete, h_.del); o != Outcome::Ok) return o;
         if (!ReadRows(h_.db, rows_, why_)) return Outcome::Failed;
+        SetAsideUnreadable();
         return Outcome::Ok;
+    }
+
+    /// Rows that read as neither type move to "damaged/<key>", one log line
+    /// each, so the game's next write of the key never overwrites them.
+    void SetAsideUnreadable() {
+        std::vector<std::string> unreadable;
+        for (const auto& [key, value] : rows_)
+            if (std::holds_alternative<std::monostate>(value) && key.rfind("damaged/", 0) != 0)
+                unreadable.push_back(key);
+        for (const std::string& key : unreadable) {
+            const std::string aside = "damaged/" + key;
+            sqlite3_stmt* s = nullptr;
+            bool ok = sqlite3_prepare_v2(h_.db, "DELETE FROM prefs WHERE key = ?1", -1, &s,
+                                         nullptr) == SQLITE_OK;
+            if (ok) {
+                BindText(s, 1, aside);
+                ok = sqlite3_step(s) == SQLITE_DONE;
+            }
+            sqlite3_finalize(s);
+            s = nullptr;
+            ok = ok && sqlite3_prepare_v2(h_.db, "UPDATE prefs SET key = ?2 WHERE key = ?1", -1, &s,
+                                          nullptr) == SQLITE_OK;
+            if (ok) {
+                BindText(s, 1, key);
+                BindText(s, 2, aside);
+                ok = sqlite3_step(s) == SQLITE_DONE;
+            }
+            sqlite3_finalize(s);
+            if (!ok) continue;  // left where it is; never rewritten (Put skips it)
+            rows_.erase(key);
+            rows_[aside] = std::monostate{};
+            log::Warn("prefs: the stored value of '" + log::Clip(key, 80) +
+                      "' cannot be read; moved aside to '" + log::Clip(aside, 90) + "'");
+        }
     }
 
     /// Runs one statement to the end; `first` gets the first column of its first row.
@@ -444,6 +509,18 @@ Result<std::string> SetAside(const std::string& path) {
 Result<std::unique_ptr<PrefsBackend>> OpenSqlitePrefs(const std::string& path) {
     std::unique_ptr<PrefsBackend> store;
     std::string why;
+    // Never open what is not a plain file: a pipe would block the open or the
+    // first read for good, and a link to nothing would be created behind it.
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (fs::is_symlink(link) && !fs::exists(fs::status(path, ec)))
+        return Fail("prefs: cannot open " + path + ": it is a link to nothing");
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        return Fail("prefs: cannot open " + path + ": it is not a regular file");
+    if (fs::path dir = fs::path(path).parent_path(); !dir.empty() && !fs::is_directory(dir, ec))
+        return Fail("prefs: cannot open " + path + ": the folder " + dir.string() +
+                    " does not exist");
     const char* readOnly = CannotWrite(path);
     Outcome o = Outcome::Failed;
     if (!readOnly) {

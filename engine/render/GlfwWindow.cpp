@@ -1,5 +1,7 @@
 #include "engine/render/GlfwWindow.h"
 
+#include <algorithm>
+
 #include "engine/render/GL.h"
 // GL.h first: GLFW must not pull in the system GL header.
 #include <GLFW/glfw3.h>
@@ -23,7 +25,14 @@ std::string GlfwErrorText() {
 }
 }  // namespace
 
-Result<std::unique_ptr<GlfwWindow>> GlfwWindow::Create(const WindowConfig& config) {
+void FitWindowSize(int areaWidth, int areaHeight, int& width, int& height) {
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return;
+    const double s = std::min({1.0, double(areaWidth) / width, double(areaHeight) / height});
+    width = std::max(1, int(width * s));
+    height = std::max(1, int(height * s));
+}
+
+Result<std::unique_ptr<GlfwWindow>> GlfwWindow::Create(const WindowConfig& wanted) {
     if (g_windows == 0) {
         if (!glfwInit())
             return Fail("window: cannot start GLFW (" + GlfwErrorText() + "); no display?");
@@ -31,6 +40,18 @@ Result<std::unique_ptr<GlfwWindow>> GlfwWindow::Create(const WindowConfig& confi
     ++g_windows;
     std::unique_ptr<GlfwWindow> self(
         new GlfwWindow());  // from here the destructor balances glfwInit
+
+    WindowConfig config = wanted;
+#if !defined(__EMSCRIPTEN__)
+    if (config.fitWorkArea)
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+            int x = 0, y = 0, w = 0, h = 0;
+            glfwGetMonitorWorkarea(monitor, &x, &y, &w, &h);
+            // The window manager's title bar and frame come on top of the client area.
+            constexpr int kFrame = 48;
+            FitWindowSize(w, h - kFrame, config.width, config.height);
+        }
+#endif
 
     glfwDefaultWindowHints();
 #if defined(__EMSCRIPTEN__)

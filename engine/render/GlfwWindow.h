@@ -21,7 +21,14 @@ struct WindowConfig {
     int samples = 4;
     /// Hidden windows still render (window tests under xvfb).
     bool visible = true;
+    /// Shrink width x height to the largest size of its shape that fits the
+    /// primary monitor's work area (panels and the title bar left clear).
+    bool fitWorkArea = false;
 };
+
+/// The largest size of `want`'s shape within `area` (and no larger than
+/// `want`), in whole pixels; at least 1 x 1.
+void FitWindowSize(int areaWidth, int areaHeight, int& width, int& height);
 
 class GlfwWindow final : public GlContext {
   public:

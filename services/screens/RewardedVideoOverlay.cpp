@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GamePauses.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenSystem.h"
 #include "engine/platform/LocalAdNetwork.h"
@@ -16,17 +17,24 @@ void RewardedVideoOverlay::Bind(engine::LocalAdNetwork* network) {
     network_ = network;
     network_->onPresent = [this] { Show(); };
     network_->onDismiss = [this] { Hide(); };
+    // The countdown stands still while the question is up: it cannot run
+    // out behind a question that warns the reward will be lost.
     closeButton->AddListener([this] {
-        if (network_->secondsLeft() > 0)
+        if (network_->secondsLeft() > 0) {
             confirm->SetActive(true);
-        else
+            network_->HoldCountdown(true);
+        } else {
             network_->Close();
+        }
     });
     closeVideoButton->AddListener([this] {
         confirm->SetActive(false);
         network_->Close();
     });
-    keepWatchingButton->AddListener([this] { confirm->SetActive(false); });
+    keepWatchingButton->AddListener([this] {
+        confirm->SetActive(false);
+        network_->HoldCountdown(false);
+    });
     playButton->AddListener([this] { network_->Click(); });
 }
 
@@ -48,6 +56,7 @@ bool RewardedVideoOverlay::confirming() const {
 void RewardedVideoOverlay::Show() {
     shownSecond_ = -1;
     gameObject()->SetActive(true);
+    engine::Pauses().Hold(kPause);
     confirm->SetActive(false);
     Update();
     Animate();
@@ -57,6 +66,7 @@ void RewardedVideoOverlay::Hide() {
     engine::Tweens::Kill(leavingCar);
     confirm->SetActive(false);
     gameObject()->SetActive(false);
+    engine::Pauses().Release(kPause);
 }
 
 void RewardedVideoOverlay::Update() {

@@ -3,8 +3,9 @@
 // advertisement for the game (a car driving off a little board), a countdown
 // of the video's length in real time, and a close cross. Closing once the
 // countdown has run out earns the reward; closing before it first asks "Close
-// the video and lose the reward?". Everything animates on unscaled time: a
-// popup that opened the video has already stopped the game clock.
+// the video and lose the reward?". While it shows it holds the game clock's
+// "RewardedVideo" pause (the game stands still behind a video, whoever asked
+// for it); everything on it animates on unscaled time.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,7 @@ class SceneObject;
 class RewardedVideoOverlay : public engine::Component {
   public:
     static constexpr const char* kConfirmText = "Close the video and lose the reward?";
+    static constexpr const char* kPause = "RewardedVideo";
 
     // Built by BuildRewardedVideoOverlay, never written after.
     engine::Text* countdownText = nullptr;

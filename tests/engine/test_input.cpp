@@ -337,7 +337,8 @@ TEST_F(PointerTest, ANearMissGoesToTheNearestTappableColliderWithinReach) {
         pointer().Press(c.at);
         pointer().Release(c.at);
         engine.Frame(1 / 60.f);
-        for (Recorder* r : all) EXPECT_EQ(r->click, r == c.expect ? 1 : 0) << r->gameObject()->name();
+        for (Recorder* r : all)
+            EXPECT_EQ(r->click, r == c.expect ? 1 : 0) << r->gameObject()->name();
     }
 
     // The target the page reports: the outline grown to the minimum across

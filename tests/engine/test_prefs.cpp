@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -358,6 +360,58 @@ TEST(SqlitePrefs, AStoreThatCannotBeCreatedIsAnErrorAndNothingIsMoved) {
 
     auto missingDir = OpenSqlitePrefs(dir.File("no/such/dir/prefs.db"));
     EXPECT_FALSE(missingDir.ok());
+}
+
+TEST(SqlitePrefs, APathThatIsNotAPlainFileIsRefusedUnopenedAndLeftAsItIs) {
+    TempDir dir;
+    const std::string pipe = dir.File("pipe.db"), link = dir.File("link.db");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(dir.File("nowhere/prefs.db"), link);
+    for (const std::string& path : {pipe, link}) {
+        auto r = OpenSqlitePrefs(path);  // a pipe would block here for good
+        ASSERT_FALSE(r.ok()) << path;
+        EXPECT_NE(r.error().find(path), std::string::npos) << r.error();
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(dir.File("nowhere")));
+}
+
+TEST(SqlitePrefs, WronglyTypedRowsAreReadAsFarAsTheyCanAndTheRestSetAside) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    OpenOrDie(path).reset();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const char* rows =
+            "INSERT INTO prefs VALUES ('real', 'int', 545.5, NULL);"
+            "INSERT INTO prefs VALUES ('big', 'int', 3000000000, NULL);"
+            "INSERT INTO prefs VALUES ('small', 'int', -3000000000, NULL);"
+            "INSERT INTO prefs VALUES ('junk', 'int', 'many', NULL);";
+        ASSERT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    log::Capture capture;
+    {
+        auto store = OpenOrDie(path);
+        EXPECT_EQ(store->GetInt("real"), 545);
+        EXPECT_EQ(store->GetInt("big"), INT_MAX);
+        EXPECT_EQ(store->GetInt("small"), INT_MIN);
+        EXPECT_FALSE(store->HasKey("junk"));
+        store->SetInt("junk", 3);  // the game's next write cannot overwrite the old row
+    }
+    EXPECT_EQ(capture.lines.size(), 4u) << "one line each";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = 'damaged/junk'", -1,
+                                 &s, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "many");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }
 
 // ---- Saving while the store is locked or read-only ------------------------------

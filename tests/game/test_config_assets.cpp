@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -61,17 +62,16 @@ Json ParseOrDie(const std::string& text) {
     return j;
 }
 
-// A folder under the system temp dir, removed again at the end of the test.
+// A folder of its own under the system temp dir (mkdtemp: two runs at once
+// never share it), removed again at the end of the test.
 struct TempDir {
     fs::path path;
     TempDir() {
         std::error_code ec;
-        path =
-            fs::temp_directory_path(ec) /
-            ("carpark_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path, ec);
-        fs::create_directories(path, ec);
+        std::string tmpl = (fs::temp_directory_path(ec) / "carpark_assets_XXXXXX").string();
+        const char* made = mkdtemp(tmpl.data());
+        EXPECT_NE(made, nullptr) << "cannot make a temp folder";
+        path = made ? made : tmpl;
     }
     ~TempDir() {
         std::error_code ec;

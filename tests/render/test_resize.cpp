@@ -7,7 +7,10 @@
 #include "app/driver/HeadlessGame.h"
 #include "cars/Car.h"
 #include "engine/input/Camera.h"
+#include "engine/render/GlfwWindow.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "ui/camera/BoardFraming.h"
 
 namespace {
 
@@ -54,3 +57,75 @@ TEST(ResizeGame, RefitsThePictureAndTheUiAndTapsStillLand) {
 }
 
 }  // namespace
+
+// The window opens at the largest 9:16 that fits the monitor's work area, at
+// most 720 x 1280, so a 1080-pixel-high screen shows the booster row.
+TEST(WindowSize, TheLargestPortraitThatFitsTheWorkArea) {
+    struct Case {
+        int areaWidth, areaHeight, width, height;
+    };
+    const Case cases[] = {
+        {1920, 984, 553, 984},    // 1920 x 1080, less the panel and the title bar
+        {2560, 1392, 720, 1280},  // room to spare: never larger than asked
+        {300, 2000, 300, 533},    // a narrow area limits the width
+    };
+    for (const Case& c : cases) {
+        int w = 720, h = 1280;
+        engine::render::FitWindowSize(c.areaWidth, c.areaHeight, w, h);
+        EXPECT_EQ(w, c.width) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(h, c.height) << c.areaWidth << "x" << c.areaHeight;
+    }
+}
+
+// The camera frames the roads, slots, queue and cars at the largest size the
+// picture leaves free of the HUD: every road in view, the outline touching the
+// free area's sides, on a tall phone and a 9:16 one, after a turn too.
+TEST(BoardFraming, EveryRoadInViewAtTheLargestSizeThatFits) {
+    struct Case {
+        int width, height, level;
+    };
+    const Case cases[] = {{1170, 2532, 1}, {1170, 2532, 24}, {1080, 1920, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", level " << c.level);
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.screen = {c.width, c.height};
+        o.startLevel = c.level;
+        auto g = HeadlessGame::Create(o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        HeadlessGame& game = *g.value();
+        game.Advance(0.5f);
+        for (int turn = 0; turn < 2; ++turn) {
+            if (turn == 1) {  // turned away and back: the same framing
+                ResizeGame(game, c.height, c.width);
+                ResizeGame(game, c.width, c.height);
+            }
+            engine::Camera* cam = game.scene().camera;
+            auto* framing = cam->gameObject()->GetComponent<BoardFraming>();
+            ASSERT_NE(framing, nullptr);
+            std::vector<engine::Vec3> pts = framing->points;
+            framing->morePoints(pts);
+            engine::Vec2 lo(1e9f), hi(-1e9f);
+            for (const engine::Vec3& p : pts) {
+                const engine::Vec3 s = cam->WorldToScreenPoint(p);
+                lo = glm::min(lo, engine::Vec2(s));
+                hi = glm::max(hi, engine::Vec2(s));
+            }
+            const engine::UISystem& ui = game.engine().ui();
+            const engine::Rect pic = cam->PixelRect();
+            const float m = framing->margin * ui.scale();
+            const float top =
+                std::max(pic.y, ui.CanvasToScreen(framing->topBar->CanvasRect()).max().y) + m;
+            const float bottom = std::min(pic.y + pic.height,
+                                          ui.CanvasToScreen(framing->bottomBar->CanvasRect()).y) -
+                                 m;
+            EXPECT_GE(lo.x, pic.x + m - 1);
+            EXPECT_LE(hi.x, pic.x + pic.width - m + 1);
+            EXPECT_GE(lo.y, top - 1);
+            EXPECT_LE(hi.y, bottom + 1);
+            const bool fillsWidth = hi.x - lo.x > pic.width - 2 * m - 2;
+            const bool fillsHeight = hi.y - lo.y > bottom - top - 2;
+            EXPECT_TRUE(fillsWidth || fillsHeight) << "no larger size fits";
+        }
+    }
+}

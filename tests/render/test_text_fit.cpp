@@ -59,8 +59,8 @@ constexpr float kMinPx = 12, kMinBodyPx = 14;
 
 bool Overlaps(const Rect& a, const Rect& b) {
     const float slack = 0.5f;
-    return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height &&
-           b.y + slack < a.y + a.height;
+    return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width &&
+           a.y + slack < b.y + b.height && b.y + slack < a.y + a.height;
 }
 
 bool Inside(const Rect& inner, const Rect& outer) {
@@ -158,8 +158,7 @@ std::string CheckScreen(HeadlessGame& game, const Phone& phone) {
         const std::string where = PathOf(o.get()) + " \"" + t->text + "\"";
         const float px = d.em * cssPerUnit;
         const float min = t->bold ? kMinPx : kMinBodyPx;
-        if (px < min - 0.05f)
-            faults << where << ": " << px << " CSS px, under " << min << "\n";
+        if (px < min - 0.05f) faults << where << ": " << px << " CSS px, under " << min << "\n";
         if (d.tooTall) faults << where << ": its lines are taller than its box\n";
         if (!Inside(d.box, canvas)) faults << where << ": off the screen\n";
         // Inside the nearest box drawn behind it (a card, a pill, a button).
@@ -177,7 +176,8 @@ std::string CheckScreen(HeadlessGame& game, const Phone& phone) {
         for (const engine::Image* b : buttons) {
             if (IsAncestor(b->transform(), &o->transform())) continue;
             // Buttons in one place take turns (the rating's OK and RATE).
-            if (own && SameRect(own->rectTransform()->CanvasRect(), b->rectTransform()->CanvasRect()))
+            if (own &&
+                SameRect(own->rectTransform()->CanvasRect(), b->rectTransform()->CanvasRect()))
                 continue;
             // Only buttons on the same screen or popup: the nearest shared ancestor
             // below the canvas's root must not be the root itself.
@@ -210,8 +210,8 @@ std::string CheckWorldLabels(HeadlessGame& game, const Phone& phone) {
         if (!l || !o->activeInHierarchy() || l->text.empty()) continue;
         const engine::Vec3 at = o->transform().position();
         const engine::Vec3 up = cam->transform()->up();
-        const float capPx = std::abs(cam->WorldToScreenPoint(at + up * l->size).y -
-                                     cam->WorldToScreenPoint(at).y);
+        const float capPx =
+            std::abs(cam->WorldToScreenPoint(at + up * l->size).y - cam->WorldToScreenPoint(at).y);
         const float px = capPx / capEm * cssPerPixel;
         if (px < kMinPx - 0.05f)
             faults << PathOf(o.get()) << " \"" << l->text << "\": " << px << " CSS px, under "

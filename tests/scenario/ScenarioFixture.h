@@ -17,11 +17,22 @@ class Scenario {
     /// order, so the first level's tutorial is off unless `tutorial` asks for it.
     explicit Scenario(const std::string& levelsDir = "", std::uint32_t seed = 1,
                       bool tutorial = false) {
+        HeadlessOptions o = Options(levelsDir);
+        o.seed = seed;
+        o.noTutorial = !tutorial;
+        Start(o);
+    }
+    /// A game with options of its own (a platform, a data folder).
+    explicit Scenario(const HeadlessOptions& o) { Start(o); }
+    /// The options the default constructor starts from (tutorial off).
+    static HeadlessOptions Options(const std::string& levelsDir = "") {
         HeadlessOptions o;
         o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
         o.levelsDir = levelsDir;
-        o.seed = seed;
-        o.noTutorial = !tutorial;
+        o.noTutorial = true;
+        return o;
+    }
+    void Start(const HeadlessOptions& o) {
         auto g = HeadlessGame::Create(o);
         if (!g.ok()) {
             ADD_FAILURE() << g.error();

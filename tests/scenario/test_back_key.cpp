@@ -39,7 +39,7 @@ TEST(BackKey, ClosesTheTopmostPopupThenAsksToQuit) {
     // Asked over a popup that waits for an answer, it leaves that popup's clock stopped.
     s.Run("press PlayScreen/replayButton\n");
     ASSERT_TRUE(Shown(s, "PlayScreen/ReplayPopup"));
-    s.game->engine().time().timeScale = 0;  // as a modal popup leaves it
+    s.game->engine().pauses().Hold("ReplayPopup");  // as a modal popup would
     s.game->engine().scene().FindPath("PlayScreen/ReplayPopup/card/closeButton")->SetActive(false);
     s.Run("back\n");
     EXPECT_TRUE(Shown(s, "PlayScreen/ReplayPopup"));

@@ -1,6 +1,7 @@
 // The headless driver's contract with its callers: script errors and the state object.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -80,3 +81,17 @@ TEST(Driver, MusicRestsWhileTheGameIsAway) {
 }
 
 }  // namespace
+
+TEST(Driver, BadInputIsNamedShortAndAFolderIsNoScript) {
+    Scenario s;
+    ASSERT_TRUE(s.game);
+    std::ostringstream out;
+    auto r = RunScriptLine(*s.game, std::string(1 << 20, 'x'), out);
+    ASSERT_FALSE(r.ok());
+    EXPECT_LT(r.error().size(), 200u) << "the whole line echoed back";
+
+    std::ifstream file;
+    auto opened = OpenScript(CARPARK_FIXTURES_DIR, file);
+    ASSERT_FALSE(opened.ok()) << "a folder ran as an empty script";
+    EXPECT_NE(opened.error().find("it is a folder"), std::string::npos) << opened.error();
+}

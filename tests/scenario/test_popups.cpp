@@ -465,9 +465,10 @@ TEST(PlayScreenButtons, TheStateListsWhatAPressReachesTopmostFirst) {
     s.Run("advance 4\n");
     json buttons = s.State()["buttons"];
     for (const char* b :
-         {"sortButton", "shuffleButton", "vipslotButton", "replayButton", "settingButton"})
+         {"sortButton", "shuffleButton", "vipslotButton", "hintButton", "replayButton",
+          "settingButton"})
         EXPECT_TRUE(Has(buttons, std::string("PlayScreen/") + b)) << b;
-    EXPECT_EQ(buttons.size(), 5u) << buttons.dump();
+    EXPECT_EQ(buttons.size(), 6u) << buttons.dump();
 
     s.Run("press PlayScreen/sortButton\n");
     buttons = s.State()["buttons"];
@@ -652,12 +653,13 @@ TEST(RewardedOffers, AVideoWatchedToItsRewardGrantsInTheOffersOrder) {
             AwaitOffer(s, c.popup);
         }
         s.Run("advance 0.5\n");
-        const double scale = s.State()["timeScale"];
+        s.State();  // the events so far
         s.Run(std::string("press PlayScreen/") + c.popup + "/card/" + c.button + "\n");
         json st = s.State();
         EXPECT_EQ(st["events"], json(c.atRequest));
         EXPECT_TRUE(Has(st["popups"], c.popup)) << "open while the video plays";
-        EXPECT_EQ(st["timeScale"], scale);
+        EXPECT_EQ(st["timeScale"], 0.0) << "the game stands still behind the video";
+        EXPECT_TRUE(Has(st["pauses"], "RewardedVideo"));
         s.Run("ad reward\nadvance 0.1\n");
         st = s.State();
         EXPECT_EQ(st["events"], json(c.atReward));

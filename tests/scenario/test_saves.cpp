@@ -2,8 +2,10 @@
 // plays on, tells the player once, and saves everything once the lock is gone.
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "PlaySteps.h"
 #include "ScenarioFixture.h"
@@ -72,4 +74,53 @@ TEST(Saves, ALockedStoreNeitherStallsNorLosesProgressAndThePlayerIsToldOnce) {
     EXPECT_EQ(st["toasts"], nlohmann::json::array()) << "told once, not again";
     game.reset();
     std::filesystem::remove_all(dir);
+}
+
+TEST(Saves, AStoreThatCannotBeOpenedPlaysOnInMemoryAndKeepsTheFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::function<bool(const std::string& path)> unchanged;
+    };
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { fs::create_directory(p); },
+         [](const std::string& p) { return fs::is_directory(p); }},
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& p) { return fs::is_fifo(p); }},
+        {"a link to nothing", [](const std::string& p) { fs::create_symlink(p + ".gone", p); },
+         [](const std::string& p) { return fs::is_symlink(p) && !fs::exists(p + ".gone"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = MakeTempDir();
+        const std::string path = dir + "/prefs.db";
+        c.make(path);
+        HeadlessOptions o = Scenario::Options(Scenario::Fixture("levels"));
+        o.dataDir = dir;
+        Scenario s(o);
+        ASSERT_TRUE(s.game);
+        s.Run("pref coin 40\nadvance 0.1\n");
+        auto st = s.State();
+        EXPECT_EQ(st["coin"], 40) << "plays on what it keeps in memory";
+        EXPECT_EQ(st["toasts"], nlohmann::json::array({"Progress can't be saved right now"}));
+        s.game.reset();
+        EXPECT_TRUE(c.unchanged(path));
+        fs::remove_all(dir);
+    }
+
+    HeadlessOptions o = Scenario::Options(Scenario::Fixture("levels"));
+    o.dataDir = "/nonexistent/carpark-data";
+    auto g = HeadlessGame::Create(o);
+    ASSERT_FALSE(g.ok());
+    EXPECT_NE(g.error().find("--data /nonexistent/carpark-data: no such folder"), std::string::npos)
+        << g.error();
+}
+
+TEST(Saves, ACoinStoredAsTextIsReadNotLost) {
+    Scenario s(Scenario::Fixture("levels"));
+    ASSERT_TRUE(s.game);
+    s.Run("pref coin \"500\"\n");
+    s.game->scene().game->AddCoin(5);
+    EXPECT_EQ(s.State()["coin"], 505);
 }

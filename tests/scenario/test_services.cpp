@@ -175,7 +175,9 @@ TEST(Consent, EveryPathEndsWithOneFlagAndOneLoad) {
             st = json::parse(g->StateJson());
             EXPECT_FALSE(st["consent"]["formShown"]);
             const std::string written = engine::Prefs::GetString("IABTCF_AddtlConsent");
-            EXPECT_EQ(written.size() > 3, std::string(c.answer) == "accept") << written;
+            EXPECT_EQ(written, std::string(c.answer) == "accept"
+                                   ? engine::LocalConsentService::kAcceptedString
+                                   : engine::LocalConsentService::kDeclinedString);
         }
         EXPECT_EQ(st["consent"]["flagsPassed"], json::array({c.wantFlag}));
         EXPECT_EQ(st["consent"]["loadsSinceFlag"], 1);
@@ -196,7 +198,7 @@ TEST(Consent, EveryPathEndsWithOneFlagAndOneLoad) {
 TEST(Consent, PrivacyAsksAgainAndGivesBackAStoppedClock) {
     Scenario s;
     s.Run("advance 1");
-    s.game->engine().time().timeScale = 0;  // a modal popup is open
+    s.game->engine().pauses().Hold("SettingPopup");  // a modal popup is open
     ManagerAds::ins->ResetConsent();
     json st = s.State();
     ASSERT_TRUE(st["consent"]["formShown"]) << "the desktop asks too once the player wants to";
@@ -423,6 +425,93 @@ TEST(NotificationsFile, TheScheduleIsKeptInTheProfileAndListed) {
               std::string::npos)
         << report.value();
     EXPECT_FALSE(NotificationsReport(dir.path + "/none").ok());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RewardedVideo, TheCountdownStandsStillWhileTheEarlyCloseQuestionIsUp) {
+    Scenario s;
+    s.Run("ad fill on\nadvance 1.5\n");
+    ManagerAds::ins->ShowRewarded([](bool) {});
+    s.Run("advance 1\npress Services/RewardedVideo/closeButton\n");
+    json st = s.State();
+    ASSERT_TRUE(st["ads"]["confirmShown"]);
+    const double left = st["ads"]["secondsLeft"];
+    s.Run("advance 10\n");
+    st = s.State();
+    EXPECT_EQ(st["ads"]["secondsLeft"], left) << "the question would go stale";
+    s.Run("press Services/RewardedVideo/confirm/card/closeVideoButton\n");
+    EXPECT_FALSE(s.State()["ads"]["receivedRewardComplete"]) << "closing from it loses the reward";
+
+    // Keep watching: the countdown runs on from where it stood.
+    ManagerAds::ins->ShowRewarded([](bool) {});  // none ready: it asks for one
+    s.Run("advance 1.5\n");
+    ManagerAds::ins->ShowRewarded([](bool) {});
+    s.Run("advance 1\npress Services/RewardedVideo/closeButton\nadvance 3\n");
+    s.Run("press Services/RewardedVideo/confirm/card/keepWatchingButton\nadvance 4.5\n");
+    EXPECT_EQ(s.State()["ads"]["secondsLeft"], 0.0);
+}
+
+TEST(RewardedVideo, ANetworkThatRewardsInsideTheShowStillGrants) {
+    Scenario s;
+    s.Run("ad fill on\nadvance 1.5\n");
+    engine::LocalAdNetwork& net = Network(*s.game);
+    std::function<void()> present = net.onPresent;
+    net.onPresent = [&net, present] {
+        if (present) present();
+        net.events.rewardedRewarded();  // at once, before the show returns
+    };
+    int grants = 0;
+    ManagerAds::ins->ShowRewarded([&](bool) { ++grants; });
+    EXPECT_EQ(grants, 1);
+}
+
+TEST(Consent, ADeclinedAnswerIsKeptAndOnlyPrivacyAsksAgain) {
+    DataDir dir;
+    HeadlessOptions o = Scenario::Options();
+    o.dataDir = dir.path;
+    o.platform = engine::AppServices::Platform::Android;
+    {
+        Scenario s(o);
+        ASSERT_TRUE(s.State()["consent"]["formShown"]);
+        s.Run("press Services/ConsentForm/card/declineButton\n");
+        EXPECT_EQ(s.State()["consent"]["flagsPassed"], json::array({false}));
+    }
+    engine::log::Capture logs;
+    Scenario s(o);
+    json st = s.State();
+    EXPECT_FALSE(st["consent"]["formShown"]) << "asked again at the next start";
+    EXPECT_EQ(st["consent"]["flagsPassed"], json::array({false})) << "and the answer kept";
+    for (size_t i = 0; i < logs.lines.size(); ++i)
+        EXPECT_NE(logs.levels[i], engine::log::Level::Error) << "normal flow: " << logs.lines[i];
+
+    // Privacy asks again; the driver makes its update and its form fail.
+    s.Run(
+        "advance 3\nconsent updatefail\npress PlayScreen/settingButton\n"
+        "press PlayScreen/SettingPopup/card/privacyButton\n");
+    st = s.State();
+    EXPECT_FALSE(st["consent"]["formShown"]);
+    EXPECT_EQ(st["consent"]["flagsPassed"], json::array({false, true}));
+    s.Run("consent formfail\npress PlayScreen/SettingPopup/card/privacyButton\n");
+    st = s.State();
+    EXPECT_EQ(st["consent"]["flagsPassed"], json::array({false, true, true}));
+    EXPECT_EQ(st["pauses"], json::array({"SettingPopup"}));
+    s.Run("press PlayScreen/SettingPopup/card/privacyButton\n");
+    EXPECT_TRUE(s.State()["consent"]["formShown"]);
+}
+
+TEST(Consent, AHugeStoredStringIsLoggedShort) {
+    auto g = MakeGame(engine::AppServices::Platform::IOS, [](engine::Engine& e) {
+        e.prefs().SetString("IABTCF_AddtlConsent", std::string(1 << 20, '7'));
+    });
+    ASSERT_TRUE(g);
+    engine::log::Capture logs;
+    ManagerAds::ins->isCMPConsent();
+    ASSERT_FALSE(logs.lines.empty());
+    for (const std::string& line : logs.lines) EXPECT_LT(line.size(), 400u);
+    EXPECT_TRUE(logs.Contains("(1048576 bytes)"));
 }
 
 }  // namespace

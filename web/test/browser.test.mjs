@@ -3,7 +3,9 @@
 // the board to a slot, the picture is not blank, progress survives a reload
 // and the canvas follows a turn to landscape (bars of grass, the hint to turn
 // upright); a lost touchend blocks nothing; the page is an installable app
-// whose downloads come precompressed and whose loading bar counts their bytes.
+// whose downloads come precompressed and whose loading bar counts their bytes;
+// every car is a thumb-sized target, a popup's dim covers the whole phone, and
+// a second start comes from the service worker with the network cut.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -269,11 +271,102 @@ test('offline, the game is blocked and quitting leaves a tab to close', { timeou
   await context.setOffline(false);
   await page.waitForTimeout(2500);
   assert.equal(await page.evaluate(() => window.carparkState().offlinePopup), true);
-  // The QUIT button: reference point (540, 1160) of the 9:16 picture, centred on the page.
-  const w = Math.min(PHONE.width, PHONE.height * 9 / 16), h = w * 16 / 9;
-  await page.touchscreen.tap((PHONE.width - w) / 2 + w / 2, (PHONE.height - h) / 2 + h * 1160 / 1920);
+  const quit = await page.evaluate(() => window.carparkButtonPoint('PopupCheckInternet/checkInternetPopup/card/quitButton'));
+  await page.touchscreen.tap(quit.x, quit.y);
   await page.waitForSelector('#closed', { timeout: 10_000 });
   assert.equal(await page.textContent('#closed'), 'You can close this tab');
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Opens the page on a given level of a profile with coins.
+async function openLevel(context, errors, level) {
+  await context.addInitScript((level) => {
+    const p = 'com.carpark.game/';
+    if (localStorage.getItem(p + 'level')) return;  // a reload keeps what play stored
+    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000 })) localStorage.setItem(p + k, 'i:' + v);
+  }, level);
+  const page = await openGame(context, errors);
+  await playing(page);
+  return page;
+}
+
+// A popup's dim covers the whole phone: the corners, the bands above and below
+// the picture and the HUD (compared with the same points before it opened).
+async function expectWholeScreenDim(page) {
+  const sort = await page.evaluate(() => window.carparkButtonPoint('PlayScreen/sortButton'));
+  const points = [[2, 2], [PHONE.width - 3, 2], [2, PHONE.height - 3], [PHONE.width - 3, PHONE.height - 3],
+                  [2, PHONE.height / 2], [sort.x, sort.y - 20]];
+  const shot = await page.screenshot();
+  const before = [];
+  for (const [x, y] of points) before.push(await pixelAt(page, shot, x, y));
+  const settings = await page.evaluate(() => window.carparkButtonPoint('PlayScreen/settingButton'));
+  await page.touchscreen.tap(settings.x, settings.y);
+  await page.waitForFunction(() => window.carparkState().buttons.some((b) => b.includes('SettingPopup')), null, { timeout: 10_000 });
+  await page.waitForTimeout(500);
+  const dimmed = await page.screenshot();
+  const lum = (p) => p[0] + p[1] + p[2];
+  for (let i = 0; i < points.length; ++i) {
+    const after = await pixelAt(page, dimmed, ...points[i]);
+    assert.ok(lum(after) < 0.7 * lum(before[i]), `dimmed at ${points[i]}: ${before[i]} -> ${after}`);
+  }
+}
+
+test('every car is a thumb-sized target on level 1 and the busiest level, and a popup dims the whole phone', { timeout: 180_000 }, async (t) => {
+  for (const level of [1, 24]) {
+    const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    const errors = [];
+    const page = await openLevel(context, errors, level);
+    const state = await page.evaluate(() => window.carparkState());
+    const cars = state.cars.filter((c) => c.active && !c.hasSlot);
+    assert.ok(cars.length >= 4, `level ${level} shows its cars`);
+    const targets = await page.evaluate((ids) => ids.map((i) => window.carparkCarTarget(i)), cars.map((c) => c.i));
+    const smallest = Math.min(...targets.map((t) => Math.min(t.target.width, t.target.height)));
+    const bare = Math.min(...targets.map((t) => Math.min(t.outline.width, t.outline.height)));
+    t.diagnostic(`level ${level}: smallest car outline ${bare.toFixed(1)} CSS px, smallest target ${smallest.toFixed(1)} CSS px`);
+    assert.ok(smallest >= 44, `level ${level}: the smallest car target is ${smallest.toFixed(1)} CSS px`);
+    if (level === 1) {
+      // A tap beside the first car's outline, off its body, still sends it.
+      const car = state.cars.find((c) => c.active && c.canMove && !c.hasSlot);
+      const t = targets[cars.indexOf(car)];
+      const x = t.outline.x - 6, y = t.outline.y + t.outline.height / 2;
+      await page.touchscreen.tap(x, y);
+      await page.waitForFunction((i) => window.carparkState().cars[i].hasSlot, car.i, { timeout: 30_000 });
+    } else {
+      await expectWholeScreenDim(page);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+test('a second start comes from the service worker with the network cut', { timeout: 180_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const errors = [];
+  const page = await openGame(context, errors);
+  // The worker is registered once the game draws, then keeps the build's files.
+  await page.evaluate(async () => {
+    const r = await navigator.serviceWorker.ready;
+    while (!r.active || r.active.state !== 'activated') await new Promise((ok) => setTimeout(ok, 100));
+  });
+  const files = await page.evaluate(async () => {
+    const keys = await caches.keys();
+    const cache = await caches.open(keys.find((k) => k.startsWith('carpark-')));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname);
+  });
+  assert.ok(files.some((f) => /\.wasm$/.test(f)) && files.some((f) => /\.data$/.test(f)), `cached: ${files}`);
+
+  await context.setOffline(true);
+  const served = [];
+  page.on('response', (r) => served.push({ url: new URL(r.url()).pathname, sw: r.fromServiceWorker(), status: r.status() }));
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('loading').classList.contains('done'), null, { timeout: 60_000 });
+  const main = served.filter((r) => /\/$|\.(js|wasm|data)$/.test(r.url) && !/sw\.js$/.test(r.url));
+  assert.ok(main.length >= 4, `the page and its three downloads: ${JSON.stringify(served)}`);
+  assert.ok(main.every((r) => r.sw && r.status === 200), `all from the service worker: ${JSON.stringify(main)}`);
+  assert.equal(await page.evaluate(() => window.carparkState().scene), 'startup', 'the game starts offline');
+  // The connectivity watch still does its job: no network, the blocking popup.
+  await page.waitForFunction(() => window.carparkState().offlinePopup, null, { timeout: 10_000 });
+  assert.deepEqual(errors.filter((e) => !/Failed to load resource|net::ERR_INTERNET_DISCONNECTED/.test(e)), []);
   await context.close();
 });
