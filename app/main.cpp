@@ -6,6 +6,7 @@
 //   carpark [--headless] --replay LINK  watch a replay link (headless: print its end state)
 //   carpark --check-assets             check every asset and level text
 //   carpark --analytics [--data DIR]   summarise the profile's analytics
+//   carpark --analytics PATH... [--html FILE]  the report over many profiles or collected files
 //   carpark --notifications [--data DIR]  list the profile's notification schedule
 #include <unistd.h>
 
@@ -32,6 +33,9 @@
 
 #ifndef CARPARK_ASSETS_DIR
 #define CARPARK_ASSETS_DIR "assets"
+#endif
+#ifndef CARPARK_CURVE_FILE
+#define CARPARK_CURVE_FILE "docs/levels/curve.json"
 #endif
 
 int main(int argc, char** argv) {
@@ -70,7 +74,17 @@ int main(int argc, char** argv) {
     cli.add_flag("--check-assets", checkAssets,
                  "check the shipped assets and every level text, then exit");
     cli.add_flag("--analytics", analytics,
-                 "summarise analytics.jsonl of the profile (--data DIR, else the player's)");
+                 "report on analytics.jsonl and the ad records of the profile (--data DIR, else "
+                 "the player's), or of the PATHs given");
+    std::vector<std::string> reportPaths;
+    std::string html, curve = CARPARK_CURVE_FILE;
+    cli.add_option("paths", reportPaths,
+                   "--analytics: profiles (data folders), folders of record files collected from "
+                   "players, or single files, merged");
+    cli.add_option("--html", html, "--analytics: also write the report as one HTML page");
+    CLI::Option* curveOption =
+        cli.add_option("--curve", curve,
+                       "--analytics --html: the designed curve (carpark_levels curve --json FILE)");
     cli.add_flag("--notifications", notifications,
                  "list the notification schedule of the profile (--data DIR, else the player's)");
     cli.add_option("--platform", platform,
@@ -103,6 +117,26 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!analytics && (!reportPaths.empty() || !html.empty())) {
+        std::fprintf(stderr, "carpark: PATHs and --html go with --analytics\n");
+        return 2;
+    }
+    if (analytics && !reportPaths.empty()) {
+        if (!data.empty()) reportPaths.insert(reportPaths.begin(), data);
+        AnalyticsReportOptions o;
+        o.paths = reportPaths;
+        o.html = html;
+        std::error_code ec;
+        if (!html.empty() && (curveOption->count() || std::filesystem::exists(curve, ec)))
+            o.curve = curve;
+        auto report = AnalyticsReport(o);
+        if (!report.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", report.error().c_str());
+            return 2;
+        }
+        std::fputs(report.value().c_str(), stdout);
+        return 0;
+    }
     if (analytics || notifications) {
         std::string dir = data;
         if (dir.empty()) {
@@ -113,7 +147,13 @@ int main(int argc, char** argv) {
             }
             dir = user.value();
         }
-        auto report = analytics ? AnalyticsReport(dir) : NotificationsReport(dir);
+        AnalyticsReportOptions o;
+        o.paths = {dir};
+        o.html = html;
+        std::error_code ec;
+        if (!html.empty() && (curveOption->count() || std::filesystem::exists(curve, ec)))
+            o.curve = curve;
+        auto report = analytics ? AnalyticsReport(o) : NotificationsReport(dir);
         if (!report.ok()) {
             std::fprintf(stderr, "carpark: %s\n", report.error().c_str());
             return 2;

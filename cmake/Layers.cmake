@@ -11,6 +11,8 @@ set(CARPARK_FORBID_RULES engine/ ${CARPARK_GAME_DIRS} app/ tools/ ${CARPARK_PLAT
 set(CARPARK_FORBID_GAME app/ tools/ engine/render/ engine/openal/ ${CARPARK_PLATFORM_HEADERS})
 set(CARPARK_FORBID_DRIVER app/desktop/ app/web/ tools/ engine/render/ engine/openal/
     ${CARPARK_PLATFORM_HEADERS})
+set(CARPARK_FORBID_REPORT ${CARPARK_GAME_DIRS} app/driver/ app/desktop/ app/web/ tools/
+    engine/render/ engine/openal/ ${CARPARK_PLATFORM_HEADERS})
 set(CARPARK_FORBID_RENDER ${CARPARK_GAME_DIRS} app/ tools/ engine/openal/)
 
 # Rules between the game's folders (the map in docs/architecture.md): each

@@ -105,16 +105,17 @@ void ManagerAds::StartSocial() {
         });
 }
 
-void ManagerAds::ShowRewarded(RewardCallback callback) {
+void ManagerAds::ShowRewarded(RewardCallback callback, const std::string& offer) {
     engine::AdNetwork& ads = *services_->ads;
     if (ads.IsRewardedVideoAvailable()) {
         // Stored before the show: a network may reward from inside it.
         OnCompleteRewardMethod = std::move(callback);
         receivedRewardComplete = false;
-        ads.ShowRewardedVideo();
+        ads.ShowRewardedVideo(offer);
         Analytics::LogEvent("SHOW_REWARDED");
         return;
     }
+    ads.ShowUnavailable(offer);
     LoadRewardedAd();
     if (PlayScreen* screen = PlayScreen::Instance) screen->ShowNoti(screen->noAds);
 }

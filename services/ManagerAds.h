@@ -65,8 +65,10 @@ class ManagerAds : public engine::Component {
     void OnDestroy() override;
 
     /// Shows a rewarded video for the caller, or, with none ready, requests a
-    /// load and shows the "VIDEO ADS NOT AVAILABLE!!!" toast.
-    void ShowRewarded(RewardCallback callback);
+    /// load and shows the "VIDEO ADS NOT AVAILABLE!!!" toast. `offer` names the
+    /// offer that asked (the middle of its events' names, e.g. "SORT"), for the
+    /// ad network's own records; the analytics events do not carry it.
+    void ShowRewarded(RewardCallback callback, const std::string& offer = {});
     /// Calls the stored callback with `canAction` and clears it; else nothing.
     void CompleteRewardedVideo(bool canAction);
     /// Asks the ad network for a rewarded video.

@@ -11,6 +11,7 @@
 // Bad input and levels that cannot be won exit with status 2; a search or a
 // count stopped at its limit with 3.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/driver/ReplayLink.h"
 #include "engine/platform/Log.h"
@@ -52,6 +54,10 @@ void AddSoakOptions(CLI::App& c, SoakSettings& s) {
     c.add_option("--replay", s.replay, "play this script instead and check it the same way");
     c.add_option("--level", s.level, "with --replay: the level the script plays");
     c.add_option("--level-seed", s.levelSeed, "with --replay: the game's seed");
+    c.add_option("--profile", s.profile,
+                 "play one player's sessions on a saved profile in this folder, through the real "
+                 "popups, writing its analytics and ad records (for carpark --analytics)");
+    c.add_option("--games", s.games, "with --profile: stop after this many games");
 }
 
 // The generator's settings as command-line options (CLI11 stays in this file).
@@ -107,6 +113,7 @@ struct Options {
     long stateLimit = 4'000'000;
     long positionLimit = 3'000'000;  // stats and curve: the whole game tree
     std::string curveOut;
+    std::string curveJson;  // curve: the figures as JSON, for the players' report
 };
 
 bool ReadText(const std::string& path, std::string* out) {
@@ -565,12 +572,40 @@ int DrawCurve(const Options& o) {
     for (const Row& r : rows) points.push_back(r.point);
     std::sort(points.begin(), points.end(),
               [](const CurvePoint& a, const CurvePoint& b) { return a.level < b.level; });
-    auto wrote = WriteCurvePng(points, o.curveOut);
-    if (!wrote.ok()) {
-        std::fprintf(stderr, "%s\n", wrote.error().c_str());
+    if (o.curveOut.empty() && o.curveJson.empty()) {
+        std::fprintf(stderr, "curve: give --out FILE.png, --json FILE.json or both\n");
         return 2;
     }
-    std::printf("wrote %s\n", o.curveOut.c_str());
+    if (!o.curveOut.empty()) {
+        auto wrote = WriteCurvePng(points, o.curveOut);
+        if (!wrote.ok()) {
+            std::fprintf(stderr, "%s\n", wrote.error().c_str());
+            return 2;
+        }
+        std::printf("wrote %s\n", o.curveOut.c_str());
+    }
+    if (!o.curveJson.empty()) {
+        // What `carpark --analytics --html` draws beside the players' win rate.
+        nlohmann::ordered_json j;
+        j["levels"] = nlohmann::ordered_json::array();
+        for (const CurvePoint& p : points) {
+            nlohmann::ordered_json e;
+            e["level"] = p.level;
+            e["known"] = p.known;
+            e["reader"] = std::round(p.readerWin * 1e4) / 1e4;
+            e["random"] = std::round(p.randomWin * 1e4) / 1e4;
+            e["doomed"] = std::round(p.doomed * 1e4) / 1e4;
+            j["levels"].push_back(e);
+        }
+        std::ofstream out(o.curveJson, std::ios::binary | std::ios::trunc);
+        out << j.dump(1) << "\n";
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot be written\n", o.curveJson.c_str());
+            return 2;
+        }
+        std::printf("wrote %s\n", o.curveJson.c_str());
+    }
     return status;
 }
 
@@ -681,7 +716,10 @@ int main(int argc, char** argv) {
     addLevels(curve);
     addLimits(curve);
     addBeltWindow(curve);
-    curve->add_option("--out", o.curveOut, "the picture to write")->required();
+    curve->add_option("--out", o.curveOut, "the picture to write");
+    curve->add_option(
+        "--json", o.curveJson,
+        "write the figures as JSON (the designed curve of carpark --analytics --html)");
 
     CLI::App* busiest = cli.add_subcommand(
         "busiest", "print the number of the level with the most cars that the game plays");

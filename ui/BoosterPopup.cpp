@@ -45,12 +45,14 @@ void BoosterPopup::PayWithAds() {
         Hide();
         return;
     }
-    RewardedOffer::Show([this] {
-        if (RefusedOnceWon()) return;
-        Action();
-        Hide();
-        Analytics::LogEvent(EventNames().ads);
-    });
+    RewardedOffer::Show(
+        [this] {
+            if (RefusedOnceWon()) return;
+            Action();
+            Hide();
+            Analytics::LogEvent(EventNames().ads);
+        },
+        RewardedOffer::OfferName(EventNames().ads));
 }
 
 void BoosterPopup::CloseOffer() {

@@ -43,7 +43,8 @@ void ContinuePopup::PayWithAds() {
         return;
     }
     Analytics::LogEvent(StringData::BUTTON_CONTINUE_ADS);
-    RewardedOffer::Show([this] { Revival(); });
+    RewardedOffer::Show([this] { Revival(); },
+                        RewardedOffer::OfferName(StringData::BUTTON_CONTINUE_ADS));
 }
 
 void ContinuePopup::Decline() {

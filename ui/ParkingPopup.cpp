@@ -34,9 +34,11 @@ void ParkingPopup::PayWithAds() {
         Hide();
         return;
     }
-    RewardedOffer::Show([this, unlock] {
-        if (unlock) unlock();
-        Hide();
-        Analytics::LogEvent(StringData::BUTTON_PARKING_ADS);
-    });
+    RewardedOffer::Show(
+        [this, unlock] {
+            if (unlock) unlock();
+            Hide();
+            Analytics::LogEvent(StringData::BUTTON_PARKING_ADS);
+        },
+        RewardedOffer::OfferName(StringData::BUTTON_PARKING_ADS));
 }

@@ -106,10 +106,12 @@ void WinPopup::WatchAd() {
         AdsReward();
         return;
     }
-    RewardedOffer::Show([this] {
-        // A grant that comes after the popup has paid another way is late.
-        if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
-    });
+    RewardedOffer::Show(
+        [this] {
+            // A grant that comes after the popup has paid another way is late.
+            if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
+        },
+        RewardedOffer::OfferName(StringData::BUTTON_WIN_ADS));
     Analytics::LogEvent(StringData::BUTTON_WIN_ADS);
 }
 

@@ -82,6 +82,9 @@ std::string AnalyticsFile(const std::string& dataDir) {
 std::string AttributionFile(const std::string& dataDir) {
     return dataDir + "/attribution.jsonl";
 }
+std::string AdNetworkFile(const std::string& dataDir) {
+    return dataDir + "/adnetwork.jsonl";
+}
 
 engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
                                            const std::string& levelsDir, SceneLayout* layout,
@@ -102,9 +105,18 @@ engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
 
 #if !defined(__EMSCRIPTEN__)
 namespace {
+/// The records' clock of the options (empty: the services' own, the system clock).
+std::function<std::int64_t()> RecordClock(engine::Engine& e, const HeadlessOptions& options) {
+    if (options.recordsEpochMs == 0) return {};
+    const std::int64_t epoch = options.recordsEpochMs;
+    engine::Engine* engine = &e;
+    return [engine, epoch] { return epoch + std::int64_t(engine->time().realtime * 1000.0); };
+}
+
 // Analytics and attribution records go to JSON-lines files beside prefs.db.
 void UseDataFolderRecords(engine::Engine& e, const HeadlessOptions& options) {
     engine::LocalAnalytics::Options o;
+    o.clock = RecordClock(e, options);
     o.asyncCheck = options.asyncAnalyticsCheck;
     const std::string dir = options.dataDir;
     o.check = [dir] {
@@ -117,7 +129,7 @@ void UseDataFolderRecords(engine::Engine& e, const HeadlessOptions& options) {
     e.services().analytics = std::make_unique<engine::LocalAnalytics>(
         std::make_unique<engine::FileRecordStore>(AnalyticsFile(dir)), o);
     e.services().attribution = std::make_unique<engine::LocalAttribution>(
-        std::make_unique<engine::FileRecordStore>(AttributionFile(dir)));
+        std::make_unique<engine::FileRecordStore>(AttributionFile(dir)), RecordClock(e, options));
 }
 }  // namespace
 #endif
@@ -155,9 +167,16 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         UseDataFolderRecords(*g->engine_, options);
     }
 #endif
+    if (options.configureProfile) options.configureProfile(*g->engine_);
     g->engine_->app().platform = options.platform;
-    g->engine_->services().ads =
+    auto ads =
         std::make_unique<engine::LocalAdNetwork>(g->servicesConfig_.rewardedVideo, options.seed);
+#if !defined(__EMSCRIPTEN__)
+    if (!options.dataDir.empty())
+        ads->SetRecords(std::make_unique<engine::FileRecordStore>(AdNetworkFile(options.dataDir)),
+                        RecordClock(*g->engine_, options));
+#endif
+    g->engine_->services().ads = std::move(ads);
     // Before any scene: these objects live for the whole run.
     g->services_ = BuildServices(*g->engine_, g->servicesConfig_);
     if (options.startLevel > 0) {

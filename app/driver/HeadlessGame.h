@@ -52,6 +52,13 @@ struct HeadlessOptions {
     engine::AppServices::Platform platform = engine::AppServices::Platform::Other;
     /// The analytics prerequisite check answers on a worker thread (the window).
     bool asyncAnalyticsCheck = false;
+    /// The clock of the data folder's records: 0, the system clock; else these unix
+    /// milliseconds plus the run's real seconds (the frame clock headless), so a tool's
+    /// made-up sessions carry times of their own.
+    std::int64_t recordsEpochMs = 0;
+    /// Runs once the data folder's store is in place, before the scene is built: a
+    /// tool sets the profile's saved values here (configureEngine runs before it).
+    std::function<void(engine::Engine&)> configureProfile;
     /// Open on the start-up scene (the loading bar, 5 s) with "GamePlay" built behind it, as
     /// the window and the page do; off, the play scene starts at once (scripts, tools, tests).
     bool startup = false;
@@ -63,9 +70,10 @@ engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
                                            const std::string& levelsDir, SceneLayout* layout,
                                            ServicesConfig* services = nullptr);
 
-/// The analytics and attribution files of a data folder.
+/// The analytics and attribution files of a data folder, and the ad network's own records.
 std::string AnalyticsFile(const std::string& dataDir);
 std::string AttributionFile(const std::string& dataDir);
+std::string AdNetworkFile(const std::string& dataDir);
 
 class HeadlessGame {
   public:

@@ -2,112 +2,97 @@
 
 #if !defined(__EMSCRIPTEN__)
 
-#include <cstdarg>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/driver/HeadlessGame.h"
+#include "app/report/ReportBuilder.h"
+#include "app/report/ReportHtml.h"
+#include "app/report/ReportInput.h"
+#include "app/report/ReportText.h"
 #include "engine/platform/FileRecordStore.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Prefs.h"
+#include "game/GameManager.h"
 
 using nlohmann::json;
 
-namespace {
-
-struct LevelCounts {
-    int starts = 0, plays = 0, wins = 0, losses = 0;
-};
-
-bool TakeLevel(const std::string& name, const char* prefix, int* level) {
-    const std::string p(prefix);
-    if (name.compare(0, p.size(), p) != 0) return false;
-    const std::string digits = name.substr(p.size());
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-    *level = std::atoi(digits.c_str());
-    return true;
-}
-
-std::string Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Line(const char* fmt, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    return std::string(buf) + "\n";
-}
-
-}  // namespace
-
-std::string SummariseAnalytics(const std::vector<std::string>& lines) {
-    std::map<int, LevelCounts> levels;
-    std::map<std::string, int> buttons;
-    std::set<std::string> sessions;
-    int videos = 0, impressions = 0, bad = 0, events = 0;
-    double revenue = 0;
-    for (const std::string& l : lines) {
-        if (l.empty()) continue;
-        json j = json::parse(l, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("name") || !j["name"].is_string()) {
-            ++bad;
-            continue;
-        }
-        ++events;
-        const std::string name = j["name"].get<std::string>();
-        if (j.contains("session") && j["session"].is_string()) sessions.insert(j["session"]);
-        int level = 0;
-        if (TakeLevel(name, "START_LEVEL_", &level))
-            ++levels[level].starts;
-        else if (TakeLevel(name, "PLAY_LEVEL_", &level))
-            ++levels[level].plays;
-        else if (TakeLevel(name, "WIN_LEVEL_", &level))
-            ++levels[level].wins;
-        else if (TakeLevel(name, "LOSE_LEVEL_", &level))
-            ++levels[level].losses;
-        else if (name.compare(0, 7, "BUTTON_") == 0)
-            ++buttons[name.substr(7)];
-        else if (name == "SHOW_REWARDED")
-            ++videos;
-        else if (name == "ad_impression") {
-            ++impressions;
-            const json& p = j.value("params", json::object());
-            if (p.contains("value") && p["value"].is_number()) revenue += p["value"].get<double>();
-        }
+engine::Result<std::map<int, double>> DesignedCurveByShown(const std::string& path, int maxShown) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return engine::Fail(path + ": cannot be read");
+    std::ostringstream text;
+    text << f.rdbuf();
+    const json j = json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("levels") || !j["levels"].is_array())
+        return engine::Fail(path + ": not a curve file (carpark_levels curve --json FILE)");
+    std::map<int, double> byText;
+    int count = 0;
+    for (const json& p : j["levels"]) {
+        if (!p.is_object() || !p.contains("level") || !p["level"].is_number_integer())
+            return engine::Fail(path + ": a level without its number");
+        const int level = p["level"].get<int>();
+        count = std::max(count, level);
+        if (p.value("known", false) && p.contains("reader") && p["reader"].is_number())
+            byText[level] = p["reader"].get<double>();
     }
-    std::string out;
-    out += Line("%d events in %zu sessions%s", events, sessions.size(),
-                bad ? (" (" + std::to_string(bad) + " unreadable lines skipped)").c_str() : "");
-    out += "\nlevel  starts  plays  wins  losses\n";
-    for (const auto& [level, c] : levels)
-        out += Line("%5d  %6d  %5d  %4d  %6d", level, c.starts, c.plays, c.wins, c.losses);
-    if (levels.empty()) out += "  (no level played)\n";
-    out += "\nboosters and offers (taps)\n";
-    for (const auto& [name, n] : buttons) out += Line("  %-20s %d", name.c_str(), n);
-    if (buttons.empty()) out += "  (none)\n";
-    out += Line("\nvideos shown: %d\nad impressions: %d, %.4f USD reported", videos, impressions,
-                revenue);
-    return out;
+    // The game's own progression gives the text played under each number shown.
+    std::map<int, double> byShown;
+    for (int shown = 1, t = 1; shown <= maxShown && count > 0; ++shown) {
+        auto it = byText.find(t);
+        if (it != byText.end()) byShown[shown] = it->second;
+        t = GameManager::NextLevel(t, count);
+    }
+    return byShown;
+}
+
+engine::Result<std::string> AnalyticsReport(const AnalyticsReportOptions& options) {
+    auto players = report::FindPlayers(options.paths);
+    if (!players.ok()) return engine::Fail(players.error());
+    report::ReportBuilder builder;
+    auto read = report::ReadPlayers(players.value(), builder);
+    if (!read.ok()) return engine::Fail(read.error());
+    const report::PlayReport& r = builder.report();
+    std::string text = report::ReportText(r);
+    if (!options.html.empty()) {
+        report::HtmlOptions h;
+        int maxShown = 1;
+        for (const auto& [level, f] : r.levels) maxShown = std::max(maxShown, level);
+        if (options.curve.empty()) {
+            h.designedSource = "none given (carpark --analytics --curve FILE)";
+        } else if (auto curve = DesignedCurveByShown(options.curve, maxShown); curve.ok()) {
+            h.designed = std::move(curve.value());
+            h.designedSource = "the queue reader's chance from the level tools (" +
+                               std::filesystem::path(options.curve).filename().string() + ")";
+        } else {
+            h.designedSource = curve.error();
+            text += "designed curve: " + curve.error() + "\n";
+        }
+        h.sources = std::to_string(players.value().size()) + " player" +
+                    (players.value().size() == 1 ? "" : "s") + ", " + std::to_string(r.lines) +
+                    " lines read";
+        const std::string page = report::ReportHtml(r, h);
+        std::ofstream out(options.html, std::ios::binary | std::ios::trunc);
+        out << page;
+        out.close();
+        if (!out) return engine::Fail(options.html + ": cannot be written");
+        text += "wrote " + options.html + "\n";
+    }
+    return text;
 }
 
 engine::Result<std::string> AnalyticsReport(const std::string& dataDir) {
-    const std::string current = AnalyticsFile(dataDir);
-    std::vector<std::string> lines;
-    bool any = false;
-    for (const std::string& path : {engine::FileRecordStore::RotatedPath(current), current}) {
-        std::ifstream f(path);
-        if (!f) continue;
-        any = true;
-        for (std::string l; std::getline(f, l);) lines.push_back(l);
-    }
-    if (!any) return engine::Fail(current + ": no analytics recorded in this data folder");
-    return SummariseAnalytics(lines);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(AnalyticsFile(dataDir), ec) &&
+        !std::filesystem::is_regular_file(
+            engine::FileRecordStore::RotatedPath(AnalyticsFile(dataDir)), ec))
+        return engine::Fail(AnalyticsFile(dataDir) + ": no analytics recorded in this data folder");
+    AnalyticsReportOptions o;
+    o.paths = {dataDir};
+    return AnalyticsReport(o);
 }
 
 engine::Result<std::string> NotificationsReport(const std::string& dataDir) {

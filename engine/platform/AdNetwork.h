@@ -56,7 +56,13 @@ class AdNetwork {
     virtual void OnApplicationPause(bool paused) = 0;
     virtual void LoadRewardedVideo() = 0;
     virtual bool IsRewardedVideoAvailable() const = 0;
-    virtual void ShowRewardedVideo() = 0;
+    /// Shows the ready video for one of the game's offers (its name, e.g. "SORT"; "" when no
+    /// offer says), as a network's placement: the network may keep it in its own records.
+    virtual void ShowRewardedVideo(const std::string& offer) = 0;
+    void ShowRewardedVideo() { ShowRewardedVideo(std::string()); }
+    /// The game wanted a video for `offer` and none was ready: a network counts it as a
+    /// show without fill. Nothing is shown and no event follows.
+    virtual void ShowUnavailable(const std::string& offer) { (void)offer; }
     /// Drives the network's timers; `realNow` is the app's real time in seconds.
     virtual void Poll(double realNow) { (void)realNow; }
 

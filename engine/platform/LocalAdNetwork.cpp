@@ -1,10 +1,51 @@
 #include "engine/platform/LocalAdNetwork.h"
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
 
 namespace engine {
+
+namespace {
+std::string Quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+LocalAdNetwork::~LocalAdNetwork() {
+    if (records_) records_->Flush();
+}
+
+void LocalAdNetwork::SetRecords(std::unique_ptr<RecordStore> store,
+                                std::function<std::int64_t()> clock) {
+    records_ = std::move(store);
+    recordClock_ = std::move(clock);
+    if (!recordClock_)
+        recordClock_ = [] {
+            using namespace std::chrono;
+            return std::int64_t(
+                duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+        };
+}
+
+void LocalAdNetwork::Record(const char* event, const std::string& fields) {
+    if (!records_) return;
+    // Ad events are a few a minute at most: a string per record is fine here.
+    std::string line = "{\"time\":" + std::to_string(recordClock_()) +
+                       ",\"seq\":" + std::to_string(++recordSeq_) + ",\"event\":\"" + event + "\"" +
+                       fields + "}";
+    records_->Append(line);
+}
+
+std::string LocalAdNetwork::OfferField() const {
+    return ",\"offer\":" + Quoted(offer_);
+}
+
+void LocalAdNetwork::ShowUnavailable(const std::string& offer) {
+    Record("unfilled", ",\"offer\":" + Quoted(offer));
+}
 
 LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings, std::uint32_t seed)
     : settings_(std::move(settings)), random_(seed ^ 0xad5eed5u) {}
@@ -27,11 +68,16 @@ void LocalAdNetwork::LoadRewardedVideo() {
     if (loading_ || ready_) return;  // one video at a time, as a network keeps it
     loading_ = true;
     loadLeft_ = settings_.loadSeconds;
+    Record("load");
 }
 
 void LocalAdNetwork::Poll(double realNow) {
     const double dt = lastPoll_ ? realNow - *lastPoll_ : 0;
     lastPoll_ = realNow;
+    if (records_ && realNow - lastRecordFlush_ >= 2) {
+        lastRecordFlush_ = realNow;
+        records_->Flush();
+    }
     if (showFailPending_) {
         const AdError e = *showFailPending_;
         showFailPending_.reset();
@@ -56,13 +102,15 @@ void LocalAdNetwork::Poll(double realNow) {
     }
     if (fills) {
         ready_ = true;
+        Record("fill");
         if (events.rewardedReady) events.rewardedReady();
-    } else if (events.rewardedLoadFailed) {
-        events.rewardedLoadFailed(AdError{509, "No ads to show"});
+    } else {
+        Record("nofill", ",\"code\":509");
+        if (events.rewardedLoadFailed) events.rewardedLoadFailed(AdError{509, "No ads to show"});
     }
 }
 
-void LocalAdNetwork::ShowRewardedVideo() {
+void LocalAdNetwork::ShowRewardedVideo(const std::string& offer) {
     if (showing_ || !ready_ || failNextShow) {
         const bool scripted = failNextShow && ready_ && !showing_;
         failNextShow = false;
@@ -70,9 +118,13 @@ void LocalAdNetwork::ShowRewardedVideo() {
         // Reported on the next beat, after the caller has stored its callback.
         showFailPending_ = AdError{showing_ ? 1002 : 1023, showing_ ? "A video is already showing"
                                                                     : "No video available to show"};
+        Record("showfail", ",\"offer\":" + Quoted(offer) +
+                               ",\"code\":" + std::to_string(showFailPending_->code));
         return;
     }
     ready_ = false;
+    offer_ = offer;
+    Record("show", OfferField());
     showing_ = true;
     shownFor_ = 0;
     countdownHeld_ = false;
@@ -89,6 +141,10 @@ void LocalAdNetwork::ReportOpened() {
     impression.adUnit = settings_.adUnit;
     impression.instanceName = settings_.instanceName;
     impression.placement = settings_.placement;
+    if (records_) {
+        nlohmann::json revenue = settings_.impressionRevenue;
+        Record("impression", OfferField() + ",\"revenue\":" + revenue.dump());
+    }
     if (events.impressionData) events.impressionData(&impression);
 }
 
@@ -103,7 +159,9 @@ void LocalAdNetwork::Close() {
 }
 
 void LocalAdNetwork::Click() {
-    if (showing_ && events.rewardedClicked) events.rewardedClicked();
+    if (!showing_) return;
+    Record("click", OfferField());
+    if (events.rewardedClicked) events.rewardedClicked();
 }
 
 void LocalAdNetwork::Resolve(Outcome outcome) {
@@ -117,6 +175,8 @@ void LocalAdNetwork::Finish(bool rewarded) {
     if (openPending_) ReportOpened();
     showing_ = false;
     shownFor_ = 0;
+    if (rewarded) Record("rewarded", OfferField());
+    Record("closed", OfferField() + (rewarded ? ",\"early\":false" : ",\"early\":true"));
     countdownHeld_ = false;
     if (onDismiss) onDismiss();
     if (rewarded && events.rewardedRewarded) events.rewardedRewarded();

@@ -10,11 +10,28 @@
 //
 // Scripts and tests steer the next outcomes: forced fill, a failing load, a
 // failing show, and a video that ends rewarded or closed at once.
+//
+// With a record store (adnetwork.jsonl beside attribution.jsonl) the network
+// keeps its own log of what the game's analytics do not carry, one JSON line
+// each: {"time":<unix ms>,"seq":<n>,"event":"...", ...} with the events
+//   load                           a load started
+//   fill | nofill                  it ended with a video ready | without one ("code")
+//   unfilled  "offer"              the game wanted a video and none was ready
+//   show      "offer"              a video started for that offer
+//   showfail  "offer", "code"      a show failed
+//   impression "offer", "revenue"  the shown video's paid impression (US dollars)
+//   rewarded  "offer"              watched to the reward
+//   closed    "offer", "early"     the video closed; early: before the reward
+//   click     "offer"
+// "offer" is the name the game passed to the show ("" when none).
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/RecordStore.h"
 
 namespace engine {
 
@@ -43,8 +60,17 @@ class LocalAdNetwork final : public AdNetwork {
     void OnApplicationPause(bool paused) override { paused_ = paused; }
     void LoadRewardedVideo() override;
     bool IsRewardedVideoAvailable() const override { return ready_; }
-    void ShowRewardedVideo() override;
+    using AdNetwork::ShowRewardedVideo;
+    void ShowRewardedVideo(const std::string& offer) override;
+    void ShowUnavailable(const std::string& offer) override;
     void Poll(double realNow) override;
+
+    /// Keeps the network's own records in `store` (see above); `clock` gives unix
+    /// milliseconds (default: the system clock). Flushed every 2 s of real time and
+    /// when the network goes.
+    void SetRecords(std::unique_ptr<RecordStore> store, std::function<std::int64_t()> clock = {});
+    RecordStore* records() { return records_.get(); }
+    ~LocalAdNetwork() override;
 
     /// The player closes the video: rewarded (then closed) once the countdown
     /// has run out, closed without a reward before. Ignored when none shows.
@@ -83,6 +109,15 @@ class LocalAdNetwork final : public AdNetwork {
   private:
     void Finish(bool rewarded);
     void ReportOpened();
+    /// One record: `fields` is "" or the extra members, each starting with a comma.
+    void Record(const char* event, const std::string& fields = {});
+    std::string OfferField() const;
+
+    std::unique_ptr<RecordStore> records_;
+    std::function<std::int64_t()> recordClock_;
+    std::uint64_t recordSeq_ = 0;
+    double lastRecordFlush_ = 0;
+    std::string offer_;  // the offer of the video being shown
 
     LocalAdSettings settings_;
     Random random_;

@@ -398,11 +398,56 @@ TEST(AnalyticsFile, EveryEventIsOneNumberedLineOfTheSessionAndTheReportReadsThem
 
     auto report = AnalyticsReport(dir.path);
     ASSERT_TRUE(report.ok()) << report.error();
-    EXPECT_NE(report.value().find("5 events in 1 sessions"), std::string::npos) << report.value();
-    EXPECT_NE(report.value().find("    1       1      1     0       0"), std::string::npos)
+    EXPECT_NE(report.value().find("5 events in 1 sessions of 1 player"), std::string::npos)
+        << report.value();
+    // Level 1: one start, one attempt, nothing ended yet; the video's revenue is the level's.
+    EXPECT_NE(report.value().find("    1       1         1     0       0     -"), std::string::npos)
         << report.value();
     EXPECT_NE(report.value().find("SORT_OPEN"), std::string::npos);
     EXPECT_NE(report.value().find("videos shown: 1"), std::string::npos);
+    // The ad network's own records name no offer for a video asked for outside one.
+    const auto ad = JsonLines(AdNetworkFile(dir.path));
+    std::vector<std::string> adEvents;
+    for (const auto& l : ad) adEvents.push_back(l["event"]);
+    EXPECT_EQ(adEvents, (std::vector<std::string>{"load", "fill", "show", "impression", "rewarded",
+                                                  "closed", "load"}));
+    EXPECT_EQ(ad[2]["offer"], "");
+}
+
+TEST(AdNetworkFile, EachVideoNamesTheOfferThatAskedAndAnAskWithoutFillIsKept) {
+    DataDir dir;
+    {
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.dataDir = dir.path;
+        o.startLevel = 5;
+        auto g = HeadlessGame::Create(o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        // No fill first: the sort popup's video button finds nothing ready; then a
+        // video that the player closes early.
+        std::istringstream in(
+            "ad fill off\nadvance 3\npress PlayScreen/sortButton\n"
+            "press PlayScreen/SortPopUp/card/adsButton\nad fill on\nadvance 2.5\n"
+            "press PlayScreen/SortPopUp/card/adsButton\nad close\nadvance 0.5\n"
+            "press PlayScreen/SortPopUp/card/closeButton\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunScript(*g.value(), in, out, err), 0) << err.str();
+    }
+    std::vector<std::string> offered;
+    for (const auto& l : JsonLines(AdNetworkFile(dir.path))) {
+        const std::string event = l["event"];
+        if (event == "load" || event == "fill" || event == "nofill") continue;
+        offered.push_back(event + " " + l["offer"].get<std::string>() +
+                          (l.contains("early") && l["early"].get<bool>() ? " early" : ""));
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"unfilled SORT", "show SORT", "impression SORT",
+                                                 "closed SORT early"}));
+    // The analytics events stay the design's: no offer names, no new events.
+    std::vector<std::string> names;
+    for (const auto& l : JsonLines(AnalyticsFile(dir.path))) names.push_back(l["name"]);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"START_LEVEL_005", "PLAY_LEVEL_005", "BUTTON_SORT_OPEN",
+                                        "SHOW_REWARDED", "ad_impression", "BUTTON_SORT_CLOSE"}));
 }
 
 TEST(NotificationsFile, TheScheduleIsKeptInTheProfileAndListed) {

@@ -1,0 +1,105 @@
+// A profile soak's records read back by the players' report: every figure the
+// report gives is checked against what the random player did, as the soak
+// counted it from its own presses and the game's state.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/report/ReportBuilder.h"
+#include "app/report/ReportInput.h"
+#include "tools/levelkit/Soak.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[(v.size() + 1) / 2 - 1];  // the lower middle, as the report's rank
+}
+
+}  // namespace
+
+TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
+    char tmpl[] = "/tmp/carpark_profile_soak_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    levelkit::SoakTally t;
+    levelkit::SoakSettings s;
+    s.profile = dir + "/player";
+    s.seed = 5;
+    // A few hundred games here; `carpark_levels soak --profile DIR --games 5000` plays more.
+    const char* games = std::getenv("CARPARK_PROFILE_SOAK_GAMES");
+    s.games = games ? std::atol(games) : 150;
+    s.tally = &t;
+    ASSERT_EQ(levelkit::RunSoak(std::string(CARPARK_SOURCE_DIR) + "/assets", s), 0);
+
+    auto players = report::FindPlayers({s.profile});
+    ASSERT_TRUE(players.ok()) << players.error();
+    report::ReportBuilder b;
+    ASSERT_TRUE(report::ReadPlayers(players.value(), b).ok());
+    const report::PlayReport& r = b.report();
+    EXPECT_EQ(r.badLines, 0) << r.firstBadLine;
+    EXPECT_EQ(r.unattributed, 0);
+
+    long wins = 0;
+    for (const auto& [level, l] : t.levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(r.levels.count(level), 1u);
+        const report::LevelFigures& f = r.levels.at(level);
+        EXPECT_EQ(f.attempts, l.attempts);
+        EXPECT_EQ(f.wins, l.wins);
+        EXPECT_EQ(f.losses, l.losses);
+        EXPECT_EQ(f.abandoned, l.attempts - l.wins - l.losses);
+        EXPECT_EQ(f.boosters, l.boosters);
+        // Half-second bins, and the record clock's milliseconds.
+        EXPECT_NEAR(f.attemptSeconds.Quantile(0.5), Median(l.seconds), 0.26);
+        wins += l.wins;
+    }
+    EXPECT_EQ(r.levels.size(), t.levels.size());
+    EXPECT_GT(wins, 0);
+
+    for (const char* offer : {"SORT", "SHUFFLE", "VIPSLOT", "PARKING", "WIN"}) {
+        SCOPED_TRACE(offer);
+        const levelkit::SoakTally::Offer& want = t.offers[offer];
+        const report::OfferFunnel& got =
+            r.offers.count(offer) ? r.offers.at(offer) : report::OfferFunnel{};
+        EXPECT_EQ(got.opened, want.opened);
+        EXPECT_EQ(got.paidCoins, want.coins);
+        EXPECT_EQ(got.paidVideo, want.video);
+        EXPECT_EQ(got.closed, want.closed);
+        EXPECT_GT(want.opened, 0);
+    }
+    // The continue has no event of its own at its opening nor at a coin payment that
+    // worked: the declines are exact, the videos are in the ad network's records.
+    EXPECT_EQ(r.offers.at("CONTINUE").closed, t.offers["CONTINUE"].closed);
+    EXPECT_LE(r.offers.at("CONTINUE").opened, t.offers["CONTINUE"].opened);
+    for (const auto& [offer, want] : t.videos) {
+        SCOPED_TRACE("video for " + offer);
+        ASSERT_EQ(r.videos.count(offer), 1u);
+        const report::VideoFunnel& got = r.videos.at(offer);
+        EXPECT_EQ(got.requested, want.requested);
+        EXPECT_EQ(got.unfilled, want.unfilled);
+        EXPECT_EQ(got.shown, want.shown);
+        EXPECT_EQ(got.rewarded, want.rewarded);
+        EXPECT_EQ(got.closedEarly, want.closedEarly);
+    }
+    EXPECT_EQ(r.videos.at("CONTINUE").rewarded, t.offers["CONTINUE"].video);
+    const report::VideoFunnel all = r.VideoTotal();
+    EXPECT_EQ(r.impressions, all.shown);
+    EXPECT_NEAR(r.revenue, all.revenue, 1e-6);
+    EXPECT_NEAR(r.attributedRevenue, r.revenue, 1e-6);
+
+    const report::SessionFigures& ss = r.sessions;
+    EXPECT_EQ(ss.players, 1);
+    EXPECT_EQ(ss.sessions, t.sessions);
+    EXPECT_EQ(ss.levelsPlayed, t.sessionLevels);
+    EXPECT_EQ(ss.playerDays, long(t.days.size()));
+    double seconds = 0;
+    for (double x : t.sessionSeconds) seconds += x;
+    EXPECT_NEAR(ss.seconds.sum(), seconds, 0.05 * double(t.sessions));
+    EXPECT_NEAR(ss.seconds.Quantile(0.5), Median(t.sessionSeconds), 0.6);
+    std::filesystem::remove_all(dir);
+}
