@@ -24,7 +24,7 @@ for n in "${levels[@]}"; do
   squeeze "$png"
 done
 if [ $# -eq 0 ]; then
-  "$build/carpark_levels" curve --all --out "$out/curve.png" >/dev/null 2>&1
+  "$build/carpark_levels" curve --all --out "$out/curve.png" --json "$out/curve.json" >/dev/null 2>&1
   squeeze "$out/curve.png"
 fi
 du -ch "$out"/*.png | tail -1

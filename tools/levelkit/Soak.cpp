@@ -469,6 +469,8 @@ class ProfileSession {
             }
             if (!ok) return false;
         }
+        // The game closes an offer itself when the level ends meanwhile: left open.
+        if (!Active(g_, popup.c_str())) return true;
         ++f.closed;
         return Press(popup + "/card/closeButton");
     }
@@ -488,6 +490,7 @@ class ProfileSession {
                 return ok;
             }
             if (!ok) return false;
+            if (!Active(g_, "PlayScreen/ParkingPopup")) return true;
             ++f.closed;
             return Press("PlayScreen/ParkingPopup/card/closeButton");
         }
@@ -497,7 +500,7 @@ class ProfileSession {
     bool Continue() {
         SoakTally::Offer& f = t_.offers["CONTINUE"];
         ++f.opened;
-        for (int tries = 0;; ++tries) {
+        for (int tries = 0; ContinueOffered(g_); ++tries) {
             const int choice = tries >= 3 ? 0 : r_.Range(0, 100);
             if (choice < 35) {
                 ++f.closed;
@@ -517,6 +520,7 @@ class ProfileSession {
             }
             if (!ok) return false;
         }
+        return true;
     }
 
     bool Restart() {

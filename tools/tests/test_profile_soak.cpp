@@ -26,13 +26,19 @@ double Median(std::vector<double> v) {
 TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
     char tmpl[] = "/tmp/carpark_profile_soak_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
+    // Gone however the test ends.
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove_all(path); }
+    } remove{dir};
     levelkit::SoakTally t;
     levelkit::SoakSettings s;
     s.profile = dir + "/player";
     s.seed = 5;
-    // A few hundred games here; `carpark_levels soak --profile DIR --games 5000` plays more.
+    // A few hundred games here (fewer under asan); `carpark_levels soak --profile DIR
+    // --games 5000` plays more, and so does CARPARK_PROFILE_SOAK_GAMES in the environment.
     const char* games = std::getenv("CARPARK_PROFILE_SOAK_GAMES");
-    s.games = games ? std::atol(games) : 150;
+    s.games = games ? std::atol(games) : CARPARK_PROFILE_SOAK_GAMES;
     s.tally = &t;
     ASSERT_EQ(levelkit::RunSoak(std::string(CARPARK_SOURCE_DIR) + "/assets", s), 0);
 
@@ -59,7 +65,9 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
         wins += l.wins;
     }
     EXPECT_EQ(r.levels.size(), t.levels.size());
-    EXPECT_GT(wins, 0);
+    if (s.games >= 100) {
+        EXPECT_GT(wins, 0);
+    }
 
     for (const char* offer : {"SORT", "SHUFFLE", "VIPSLOT", "PARKING", "WIN"}) {
         SCOPED_TRACE(offer);
@@ -70,7 +78,9 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
         EXPECT_EQ(got.paidCoins, want.coins);
         EXPECT_EQ(got.paidVideo, want.video);
         EXPECT_EQ(got.closed, want.closed);
-        EXPECT_GT(want.opened, 0);
+        if (s.games >= 100) {
+            EXPECT_GT(want.opened, 0) << "the soak left an offer untried";
+        }
     }
     // The continue has no event of its own at its opening nor at a coin payment that
     // worked: the declines are exact, the videos are in the ad network's records.
@@ -101,5 +111,4 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
     for (double x : t.sessionSeconds) seconds += x;
     EXPECT_NEAR(ss.seconds.sum(), seconds, 0.05 * double(t.sessions));
     EXPECT_NEAR(ss.seconds.Quantile(0.5), Median(t.sessionSeconds), 0.6);
-    std::filesystem::remove_all(dir);
 }
