@@ -35,6 +35,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/ColorSymbols.h"
+#include "game/HintBooster.h"
 #include "game/Level.h"
 #include "game/PrefKeys.h"
 #include "parking/Passenger.h"
@@ -46,6 +47,7 @@
 #include "services/screens/RewardedVideoOverlay.h"
 #include "ui/BackKey.h"
 #include "ui/ContinuePopup.h"
+#include "ui/HintPopup.h"
 #include "ui/LosePopup.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/ParkingPopup.h"
@@ -57,8 +59,6 @@
 #include "ui/SettingPopup.h"
 #include "ui/ShufflePopup.h"
 #include "ui/SortPopUp.h"
-#include "ui/HintPopup.h"
-#include "game/HintBooster.h"
 #include "ui/StartupScene.h"
 #include "ui/VipSlotPopup.h"
 #include "ui/WinPopup.h"
@@ -454,6 +454,7 @@ std::string HeadlessGame::StateJson() {
     s["coin"] = engine::Prefs::GetInt(PrefKeys::coin);
     s["timeScale"] = engine_->time().timeScale;
     s["pauses"] = engine_->pauses().held();
+    s["savesFailing"] = engine::Prefs::SavesFailing();
     s["framesDrawn"] = framesDrawn;
 
     NoteCarLives();

@@ -62,6 +62,8 @@ bool ToInt(const std::string& s, int* out) {
     return true;
 }
 
+constexpr int kLastClockYear = 9000;
+
 engine::Error Bad(const std::string& why) {
     return engine::Fail(why);
 }
@@ -175,6 +177,10 @@ engine::Result<ScriptStep> RunScriptLine(HeadlessGame& game, std::string_view ra
         engine::DateTime t;
         if (w.size() != 3 || !engine::ParseDateTime(w[1] + " " + w[2], &t))
             return Bad("clock takes a local date and time, YYYY-MM-DD HH:MM");
+        // The reminder schedule runs weeks ahead and is written with four-digit years.
+        if (t.year > kLastClockYear)
+            return Bad("clock takes a date up to the year " + std::to_string(kLastClockYear) +
+                       ": the reminders it schedules must be readable back");
         game.engine().clock().Set(t);
     } else if (cmd == "network") {
         if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))

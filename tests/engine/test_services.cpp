@@ -2,6 +2,7 @@
 // outcomes, analytics held until collection is on, the record files, the
 // calendar and the stored notification schedule.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -278,6 +279,53 @@ TEST(ProfileNotifications, TheScheduleIsStoredWholeAtCommit) {
     Prefs::SetString(ProfileNotifications::kScheduleKey, "{\"notifications\":[{\"fireTime\":1}]}");
     ProfileNotifications damaged;
     EXPECT_TRUE(damaged.Scheduled().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileRecordStore, ATornLineNeverSwallowsTheNextBatch) {
+    TempDir dir;
+    const fs::path file = dir.path / "analytics.jsonl";
+    std::ofstream(file, std::ios::binary) << "{\"n\":1}\n{\"n\":2,\"na";  // a full disk cut it
+    {
+        FileRecordStore s(file.string(), 1);
+        s.Append("{\"n\":3}");
+    }
+    const std::vector<std::string> lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "{\"n\":3}") << "the next run's first event is whole";
+}
+
+TEST(FileRecordStore, OnlyAPlainFileIsWrittenNeverALinkOrAPipe) {
+    TempDir dir;
+    const fs::path pipe = dir.path / "analytics.jsonl";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path target = dir.path / "elsewhere.txt";
+    std::ofstream(target) << "keep\n";
+    const fs::path link = dir.path / "attribution.jsonl";
+    fs::create_symlink(target, link);
+    {
+        FileRecordStore a(pipe.string(), 1);  // used to hang here for good
+        a.Append("{\"n\":1}");
+        FileRecordStore b(link.string(), 1);
+        b.Append("{\"n\":1}");
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(ReadLines(target), std::vector<std::string>{"keep"});
+}
+
+TEST(FileRecordStore, ARotationThatCannotReplaceTheOldFileStartsTheLiveOneAgain) {
+    TempDir dir;
+    const fs::path file = dir.path / "analytics.jsonl";
+    fs::create_directories(dir.path / "analytics.1.jsonl" / "in the way");
+    {
+        FileRecordStore s(file.string(), 1, 64);
+        for (int i = 0; i < 40; ++i) s.Append("{\"n\":" + std::to_string(i) + "}");
+    }
+    EXPECT_LT(fs::file_size(file), 200u) << "the live file grew without limit";
+    EXPECT_EQ(ReadLines(file).back(), "{\"n\":39}");
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ TEST(Driver, BadInputIsNamedShortAndAFolderIsNoScript) {
     auto r = RunScriptLine(*s.game, std::string(1 << 20, 'x'), out);
     ASSERT_FALSE(r.ok());
     EXPECT_LT(r.error().size(), 200u) << "the whole line echoed back";
+    // A schedule written from the year 9999 runs into 10000 and could not be read back.
+    auto late = RunScriptLine(*s.game, "clock 9999-12-30 10:00", out);
+    ASSERT_FALSE(late.ok());
+    EXPECT_NE(late.error().find("up to the year 9000"), std::string::npos) << late.error();
 
     std::ifstream file;
     auto opened = OpenScript(CARPARK_FIXTURES_DIR, file);

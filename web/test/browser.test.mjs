@@ -261,6 +261,35 @@ test('a damaged stored value is set aside and the game still starts', { timeout:
   await context.close();
 });
 
+test('a full storage at start still plays the saved profile and says it cannot save', { timeout: 120_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await context.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    const p = 'com.carpark.game/';
+    for (const [k, v] of Object.entries({ level: 7, levelIndex: 7, coin: 500 })) localStorage.setItem(p + k, 'i:' + v);
+    localStorage.setItem(p + 'rateGame', 'i:1');
+    // Fill what is left, down to the last character.
+    let n = 0;
+    for (let size = 1 << 22; size >= 1; size >>= 1) {
+      const chunk = 'x'.repeat(size);
+      for (;;) {
+        try { localStorage.setItem('fill' + n++, chunk); } catch (e) { break; }
+      }
+    }
+  });
+  const errors = [];
+  const page = await openGame(context, errors);
+  await page.waitForFunction(() => window.carparkState().scene === 'GamePlay', null, { timeout: 30_000 });
+  const state = await page.evaluate(() => window.carparkState());
+  assert.equal(state.levelIndex, 7, 'the saved level');
+  assert.equal(state.coin, 500, 'the saved coins');
+  assert.equal(state.savesFailing, true, 'the player is told progress cannot be saved');
+  assert.equal(await page.evaluate(() => localStorage.getItem('com.carpark.game/coin')), 'i:500');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('offline, the game is blocked and quitting leaves a tab to close', { timeout: 120_000 }, async () => {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   const errors = [];

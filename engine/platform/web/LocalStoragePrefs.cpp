@@ -7,9 +7,10 @@
 // so text with any characters (even NUL) round-trips.
 //
 // No storage at all (disabled, sandboxed frame): the memory store, one log
-// line. A damaged entry is moved aside to "<app id>/damaged/<key>", one log line.
-// A write the storage refuses (full) waits with the latest value of its key
-// and is tried again from the frame loop.
+// line. Storage that is full at start is still read: the saved profile plays
+// on, new values wait, SavesFailing() is true. A damaged entry is moved aside to "<app
+// id>/damaged/<key>", one log line. A write the storage refuses (full) waits with the latest value
+// of its key and is tried again from the frame loop.
 #include <emscripten.h>
 
 #include <cerrno>
@@ -22,14 +23,23 @@
 #include "engine/platform/Prefs.h"
 
 // clang-format off
+// 2: reads and writes work; 1: reads work but a write is refused (the
+// storage is full); 0: no storage at all.
 EM_JS(int, carpark_storage_usable, (), {
+    var storage = null;
     try {
-        var probe = '__carpark_probe__';
-        window.localStorage.setItem(probe, probe);
-        window.localStorage.removeItem(probe);
-        return 1;
+        storage = window.localStorage;
+        storage.getItem('__carpark_probe__');
     } catch (e) {
         return 0;
+    }
+    try {
+        var probe = '__carpark_probe__';
+        storage.setItem(probe, probe);
+        storage.removeItem(probe);
+        return 2;
+    } catch (e) {
+        return 1;
     }
 });
 // clang-format on
@@ -117,7 +127,7 @@ bool ParseInt(std::string_view text, int* out) {
 
 class LocalStoragePrefs final : public PrefsBackend {
   public:
-    LocalStoragePrefs() : pending_("the browser's storage") {}
+    explicit LocalStoragePrefs(bool full) : pending_("the browser's storage"), full_(full) {}
     ~LocalStoragePrefs() override { Flush(); }
 
     bool HasKey(std::string_view key) const override {
@@ -160,7 +170,7 @@ class LocalStoragePrefs final : public PrefsBackend {
         if (pending_.RetryDue(now)) Save();
     }
     bool Flush() override { return pending_.empty() || Save(); }
-    bool SavesFailing() const override { return pending_.failing(); }
+    bool SavesFailing() const override { return full_ || pending_.failing(); }
 
   private:
     // The raw entry, or nothing when absent or damaged (then it is moved aside).
@@ -201,6 +211,7 @@ class LocalStoragePrefs final : public PrefsBackend {
             }
         }
         pending_.Saved();
+        full_ = false;  // something was written: there is room again
         return true;
     }
 
@@ -210,18 +221,26 @@ class LocalStoragePrefs final : public PrefsBackend {
     }
 
     PendingWrites pending_;
+    bool full_;  // full at start, until a write goes through
     double now_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<PrefsBackend> MakeLocalStoragePrefs() {
-    if (!carpark_storage_usable()) {
+    const int usable = carpark_storage_usable();
+    if (usable == 0) {
         log::Warn(
             "prefs: this page cannot use localStorage; progress is kept only until it closes");
         return MakeMemoryPrefs();
     }
-    return std::make_unique<LocalStoragePrefs>();
+    // Full: what is saved is still read and played on; new values wait and
+    // are tried again, and the player is told they cannot be saved now.
+    if (usable == 1)
+        log::Warn(
+            "prefs: the browser's storage is full; playing on what is saved, new "
+            "progress waits until there is room");
+    return std::make_unique<LocalStoragePrefs>(usable == 1);
 }
 
 }  // namespace engine
