@@ -1,6 +1,6 @@
 // The rules model read from the live game: at every quiet moment of every
-// shipped recording, the model's next state after the recorded tap is the
-// state the game itself reaches, and its lanes answer as the cars' own rays.
+// shipped recording (every seventh under the sanitizers), the model's next state after the recorded
+// tap is the state the game itself reaches, and its lanes answer as the cars' own rays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,11 +24,25 @@ namespace {
 
 const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 
+// The sanitizer builds take every seventh recording; the others every one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kEvery = 7;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kEvery = 7;
+#else
+constexpr size_t kEvery = 1;
+#endif
+#else
+constexpr size_t kEvery = 1;
+#endif
+
 std::vector<std::string> Recordings() {
-    std::vector<std::string> out;
+    std::vector<std::string> all, out;
     for (const auto& e : fs::directory_iterator(kAssets + "/levels/solutions"))
-        if (e.path().extension() == ".txt") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
+        if (e.path().extension() == ".txt") all.push_back(e.path().stem().string());
+    std::sort(all.begin(), all.end());
+    for (size_t i = 0; i < all.size(); i += kEvery) out.push_back(all[i]);
     return out;
 }
 

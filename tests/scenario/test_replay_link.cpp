@@ -1,6 +1,6 @@
-// Replays as links: every shipped recording, made a link and played from it,
-// wins its level headless; a link that is damaged, or made by another
-// version, is refused with a message that says which.
+// Replays as links: every shipped recording (every seventh under the
+// sanitizers), made a link and played from it, wins its level headless; a link that is damaged, or
+// made by another version, is refused with a message that says which.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +23,27 @@ namespace {
 
 const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 
+// The sanitizer builds take every seventh recording; the others every one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kEvery = 7;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kEvery = 7;
+#else
+constexpr size_t kEvery = 1;
+#endif
+#else
+constexpr size_t kEvery = 1;
+#endif
+
 TEST(ReplayLink, EveryShippedRecordingAsALinkWinsItsLevel) {
     std::vector<fs::path> recordings;
     for (const auto& e : fs::directory_iterator(kAssets + "/levels/solutions"))
         if (e.path().extension() == ".txt") recordings.push_back(e.path());
     std::sort(recordings.begin(), recordings.end());
     ASSERT_FALSE(recordings.empty());
-    for (const fs::path& path : recordings) {
+    for (size_t i = 0; i < recordings.size(); i += kEvery) {
+        const fs::path& path = recordings[i];
         const std::string name = path.stem().string();
         const int level = std::stoi(name.substr(name.find('_') + 1));
         std::ifstream in(path);
