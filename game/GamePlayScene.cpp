@@ -276,7 +276,6 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     g_scene = &engine.scene();
     GamePlay g;
     RegisterTemplates(engine.pool(), assets, sounds);
-    ColorSymbols::Load();
 
     SceneObject* camObj = Make("Main Camera", nullptr, L.cameraPosition);
     camObj->transform().LookAt(L.cameraLookAt);
