@@ -126,9 +126,9 @@ EM_JS(void, carpark_expose, (), {
 // plays the player's own game); null without one. The caller frees it.
 // clang-format off
 EM_JS(char*, carpark_take_replay_link, (), {
-    var h = String(location.hash || '');
+    var h = String(location.hash);
     if (h.indexOf('replay=') < 0) return 0;
-    history.replaceState(null, '', location.pathname + location.search);
+    history.replaceState(null, document.title, location.pathname + location.search);
     var n = lengthBytesUTF8(h) + 1, p = _malloc(n);
     stringToUTF8(h, p, n);
     return p;

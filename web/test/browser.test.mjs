@@ -435,7 +435,7 @@ test('a replay link plays the recording to a win and leaves the profile untouche
     await page.waitForFunction(() => window.carparkReplayResult, null, { timeout: 120_000 });
     const result = await page.evaluate(() => window.carparkReplayResult);
     assert.equal(result.won, true, `level ${level}`);
-    assert.equal(result.currentLevel, level);
+    assert.equal(result.currentLevel, level + 1, 'the win moves on to the next level');
     await page.waitForFunction(() => window.carparkState() && !document.getElementById('carpark-replay'));
     assert.equal(await page.evaluate(() => location.hash), '');
     const after = await page.evaluate(() => { const s = window.carparkState(); return { coin: s.coin, level: s.currentLevel }; });
