@@ -4,21 +4,18 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
+#include "game/GameManager.h"
+#include "game/PrefKeys.h"
 #include "parking/Passenger.h"
 
-bool ColorSymbols::shown_ = false;
-
-void ColorSymbols::Load() {
-    shown_ = engine::Prefs::GetInt("symbols") != 0;
-}
-
 bool ColorSymbols::Shown() {
-    return shown_;
+    GameManager* gm = GameManager::Instance;
+    return gm && gm->showSymbols;
 }
 
 void ColorSymbols::SetShown(bool shown) {
-    shown_ = shown;
-    engine::Prefs::SetInt("symbols", shown ? 1 : 0);
+    if (GameManager* gm = GameManager::Instance) gm->showSymbols = shown;
+    engine::Prefs::SetInt(PrefKeys::symbols, shown ? 1 : 0);
 }
 
 const std::string& ColorSymbols::MeshFor(ColorType color) {

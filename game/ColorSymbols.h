@@ -14,18 +14,15 @@ class MeshRenderer;
 class Car;
 class Passenger;
 
+/// The switch lives on the controller with sound and vibration (read from the
+/// store with them), so each game has its own; without a controller it is off.
 class ColorSymbols {
   public:
-    /// Reads the stored switch (the play scene does at its start).
-    static void Load();
     static bool Shown();
     /// Sets and stores the switch; every symbol follows on its next frame.
     static void SetShown(bool shown);
     /// The mesh of a colour's shape ("symbol_1" ... "symbol_10"), "" for None.
     static const std::string& MeshFor(ColorType color);
-
-  private:
-    static bool shown_;
 };
 
 /// Keeps one symbol (a mesh on a car's roof or over a passenger) showing its

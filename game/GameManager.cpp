@@ -60,6 +60,7 @@ void GameManager::LoadDataPref() {
     }
     canPlayMusic = GetInt(PrefKeys::sound) == 1;
     canHaptic = GetInt(PrefKeys::haptic) == 1;
+    showSymbols = GetInt(PrefKeys::symbols) != 0;
     PlayMusic(canPlayMusic);
 }
 

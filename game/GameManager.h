@@ -57,6 +57,7 @@ class GameManager : public engine::Component {
     // ---- Settings, mirrored from the store (LoadDataPref; the settings popup writes both). ----
     bool canPlayMusic = true;
     bool canHaptic = true;
+    bool showSymbols = false;  // ColorSymbols reads and sets it
 
     /// Builds the lookups and reads progress (first-run defaults written); asks for 60 frames
     /// a second.

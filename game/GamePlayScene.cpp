@@ -220,7 +220,7 @@ void BuildRoads(GamePlay& g, const SceneLayout& L) {
 
 // The camera frames the roads, slots and queue, and the level's cars, in the
 // picture the HUD leaves free.
-static void FrameBoard(engine::Engine& engine, GamePlay& g, const SceneLayout& L) {
+static void FrameBoard(GamePlay& g, const SceneLayout& L) {
     auto* framing = g.camera->gameObject()->AddComponent<BoardFraming>();
     framing->margin = L.framingMargin;
     auto corners = [](const engine::BoxCollider& box, std::vector<Vec3>& out) {
@@ -231,8 +231,19 @@ static void FrameBoard(engine::Engine& engine, GamePlay& g, const SceneLayout& L
                                                                              i & 4 ? 0.5f : -0.5f),
                                                 1)));
     };
-    // Only the roads and the slots have colliders yet.
-    for (const engine::BoxCollider* c : engine.physics().colliders()) corners(*c, framing->points);
+    // The roads' and the slots' boxes (read from their objects: behind the
+    // start-up scene nothing is active yet, so the physics world is empty).
+    for (const RoadPiece& r : L.roads)
+        for (int i = 0; i < 4; ++i)
+            framing->points.push_back(
+                r.center + r.size * Vec3(i & 1 ? 0.5f : -0.5f, -0.5f, i & 2 ? 0.5f : -0.5f));
+    std::vector<const Slot*> slots(g.slots->slots.begin(), g.slots->slots.end());
+    slots.insert(slots.end(), g.slots->adsSlots.begin(), g.slots->adsSlots.end());
+    slots.push_back(g.slots->vipSLot);
+    for (const Slot* slot : slots)
+        if (slot)
+            if (const auto* box = slot->gameObject()->GetComponent<engine::BoxCollider>())
+                corners(*box, framing->points);
     for (const engine::Vec2& q : L.queuePlaces) {
         framing->points.push_back(Vec3(q.x, 0, q.y));
         framing->points.push_back(Vec3(q.x, 1.3f, q.y));  // a passenger's head
@@ -265,7 +276,6 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     g_scene = &engine.scene();
     GamePlay g;
     RegisterTemplates(engine.pool(), assets, sounds);
-    ColorSymbols::Load();
 
     SceneObject* camObj = Make("Main Camera", nullptr, L.cameraPosition);
     camObj->transform().LookAt(L.cameraLookAt);
@@ -342,7 +352,7 @@ engine::Result<GamePlay> BuildGamePlayScene(engine::Engine& engine, const AssetC
     gm->music->loop = true;
     gm->music->volume = 0.35f;
     ConnectVipOverlay(&screenObj->transform(), gm, g.level);
-    FrameBoard(engine, g, L);
+    FrameBoard(g, L);
     gmObj->SetActive(true);
     SceneObject* hintObj = Make("HintBooster");
     hintObj->AddComponent<HintBooster>()->play = g;

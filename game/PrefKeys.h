@@ -11,6 +11,7 @@ inline constexpr std::string_view levelIndex = "levelIndex";  // int, the level 
 inline constexpr std::string_view sound = "sound";            // int, 1 = sound effects and music on
 inline constexpr std::string_view haptic = "haptic";          // int, 1 = haptic pulses on
 inline constexpr std::string_view rateGame = "rateGame";      // int, 1 = the player has rated
+inline constexpr std::string_view symbols = "symbols";        // int, 1 = colour symbols shown
 /// Set to 1 the first time a level number is started; suffixed with the level
 /// text (`StartLevel(3)` is "START_LEVEL_003").
 inline constexpr std::string_view startLevelPrefix = "START_LEVEL_";

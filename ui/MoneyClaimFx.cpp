@@ -77,29 +77,36 @@ void MoneyClaimFx::SpawnMoney(int value, Vec3 shift) {
     coin->transform().SetLocalScale(Vec3(0));
     engine::Tweens::Scale(&coin->transform(), Vec3(1), 0.3f).SetEase(engine::Ease::OutExpo);
     const Vec3 scatter = shift + r;
-    MoveOnCanvas(rt, Vec2(scatter.x, scatter.y), 0.5f)
-        .SetEase(engine::Ease::OutExpo)
-        .OnComplete([this, rt, coin, value] {
-            const Vec3 icon = CanvasPosition(moneyIcon);
-            MoveOnCanvas(rt, Vec2(icon.x, icon.y), 0.4f)
-                .SetEase(engine::Ease::InSine)
-                .Delay(0.1f)
-                .OnComplete([this, coin, value] { Land(coin, value); });
-        });
+    // The flight runs on the coin, so it ends with the coin.
+    rt->StartSequence(Fly(rt, Vec2(scatter.x, scatter.y), value));
 }
 
-void MoneyClaimFx::Land(engine::SceneObject* coin, int value) {
+engine::Routine MoneyClaimFx::Fly(engine::RectTransform* rt, Vec2 scatter, int value) {
+    if (!co_await MoveOnCanvas(rt, scatter, 0.5f).SetEase(engine::Ease::OutExpo)) co_return;
+    const Vec3 icon = CanvasPosition(moneyIcon);
+    if (!co_await MoveOnCanvas(rt, Vec2(icon.x, icon.y), 0.4f)
+             .SetEase(engine::Ease::InSine)
+             .Delay(0.1f))
+        co_return;
+    Land(value);
+    engine::SceneObject* coin = rt->gameObject();
+    if (co_await engine::Tweens::Scale(&coin->transform(), Vec3(0), 0.1f))
+        engine::Pool::Despawn(coin);
+}
+
+void MoneyClaimFx::Land(int value) {
     --inFlight_;
     if (moneyIcon) {
         engine::Tweens::Kill(moneyIcon);
-        engine::Transform* icon = moneyIcon;
-        engine::Tweens::Scale(icon, Vec3(1.1f), 0.05f).OnComplete([icon] {
-            engine::Tweens::Scale(icon, Vec3(1), 0.05f);
-        });
+        // The coin landing is this object's child, so this object is active.
+        StartSequence(PulseIcon());
     }
     if (GameManager::Instance) GameManager::Instance->AddCoin(value);
     if (AudioAssistan* a = AudioAssistan::Instance) a->Shot(a->addcoin, 1);
-    engine::Tweens::Scale(&coin->transform(), Vec3(0), 0.1f).OnComplete([coin] {
-        engine::Pool::Despawn(coin);
-    });
+}
+
+engine::Routine MoneyClaimFx::PulseIcon() {
+    engine::Transform* icon = moneyIcon;
+    if (co_await engine::Tweens::Scale(icon, Vec3(1.1f), 0.05f))
+        engine::Tweens::Scale(icon, Vec3(1), 0.05f);
 }

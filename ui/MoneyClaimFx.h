@@ -15,8 +15,9 @@
 #include "engine/platform/Random.h"
 
 namespace engine {
+class RectTransform;
 class Transform;
-}
+}  // namespace engine
 
 class MoneyClaimFx : public engine::Component {
   public:
@@ -50,8 +51,13 @@ class MoneyClaimFx : public engine::Component {
     engine::Routine Claim(int amount, engine::Vec3 shift, int loops, float delay,
                           std::function<void()> callback);
     void SpawnMoney(int value, engine::Vec3 shift);
+    /// One coin out to its scatter point (0.5 s), after 0.1 s to the icon (0.4 s),
+    /// lands, then shrinks back to the pool (0.1 s). Runs on the coin.
+    engine::Routine Fly(engine::RectTransform* rt, engine::Vec2 scatter, int value);
     void CalculateSpawnBounds();
-    void Land(engine::SceneObject* coin, int value);
+    /// Credits the coin's share and pulses the icon.
+    void Land(int value);
+    engine::Routine PulseIcon();
 
     int inFlight_ = 0;
     // The scatter is cosmetic: its own stream keeps the game's draws (colours,

@@ -85,21 +85,23 @@ void PlayScreen::ShowNoti(std::string_view noti) {
     notiText->SetAlpha(0);
     notiGO->SetActive(true);
     notiText->text.assign(noti);  // the text's buffer is reused: a toast builds no string
+    // The kills above end a toast still showing: its run wakes on false and stops.
+    if (notiGO->activeInHierarchy()) notiImg->StartSequence(RunToast());
+}
+
+engine::Routine PlayScreen::RunToast() {
     engine::Image* img = notiImg;
     engine::Text* txt = notiText;
-    engine::SceneObject* go = notiGO;
     engine::Tweens::Fade(img, 0.7f, 0.2f).SetEase(engine::Ease::Linear).Unscaled();
-    engine::Tweens::Fade(txt, 0.7f, 0.2f)
-        .SetEase(engine::Ease::Linear)
-        .Unscaled()
-        .OnComplete([img, txt, go] {
-            engine::Tweens::Fade(img, 0, 0.5f).SetEase(engine::Ease::Linear).Delay(0.5f).Unscaled();
-            engine::Tweens::Fade(txt, 0, 0.5f)
-                .SetEase(engine::Ease::Linear)
-                .Delay(0.5f)
-                .Unscaled()
-                .OnComplete([go] { go->SetActive(false); });
-        });
+    if (!co_await engine::Tweens::Fade(txt, 0.7f, 0.2f).SetEase(engine::Ease::Linear).Unscaled())
+        co_return;
+    engine::Tweens::Fade(img, 0, 0.5f).SetEase(engine::Ease::Linear).Delay(0.5f).Unscaled();
+    if (!co_await engine::Tweens::Fade(txt, 0, 0.5f)
+             .SetEase(engine::Ease::Linear)
+             .Delay(0.5f)
+             .Unscaled())
+        co_return;
+    notiGO->SetActive(false);
 }
 
 void PlayScreen::ShowLose() {

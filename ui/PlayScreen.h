@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -107,4 +108,8 @@ class PlayScreen : public engine::Component {
     /// Told of every toast posted (the headless driver sets it, for the run); the
     /// screen itself keeps none.
     std::function<void(std::string_view)> toastSink;
+
+  private:
+    /// The toast's fade in, hold and fade out; runs on the toast's image.
+    engine::Routine RunToast();
 };

@@ -166,7 +166,7 @@ SettingPopup* BuildSettingPopup(engine::Transform* canvas) {
         Switch("symbolSetting", card, 550, "SYMBOLS", &popup->symbolOn, &popup->symbolOff);
     popup->privacyButton =
         uikit::Button("privacyButton", card, kTop, {0, 710}, {400, 110}, kBlue, "PRIVACY", 44);
-    popup->verisonText = uikit::Text("verisonText", card, kTop, {0, 840}, {600, 60}, "", 34,
+    popup->verisonText = uikit::Text("verisonText", card, kTop, {0, 840}, {600, 60}, "", 42,
                                      {0.45f, 0.48f, 0.58f}, false);
     popup->closeButton = uikit::CloseCross("closeButton", card);
     return popup;

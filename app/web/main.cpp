@@ -10,7 +10,8 @@
 // For tests the page gets window.carparkState() (the driver's state object),
 // window.carparkScreenPoint(i) (car i's centre in CSS pixels) and
 // window.carparkButtonPoint(path) (where a press of that button goes, CSS pixels)
-// and window.carparkCarTarget(i) (car i's tap target and outline, CSS pixels).
+// window.carparkCarTarget(i) (car i's tap target and outline, CSS pixels) and
+// window.carparkTextSizes() (every text drawn, its size in CSS pixels).
 //
 // An address ending in #replay=CODE plays that replay first, on a throwaway
 // in-memory profile of its own, then starts the player's game; its end state
@@ -19,10 +20,13 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/GameView.h"
@@ -31,12 +35,19 @@
 #include "app/driver/ReplayLink.h"
 #include "engine/audio/DeferredAudioBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/openal/OpenALAudioBackend.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/GlfwWindow.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
 // Sizes the canvas's drawing buffer to its CSS box times the device pixel ratio
@@ -112,6 +123,7 @@ EM_JS(void, carpark_expose, (), {
     window.carparkState = function() { return JSON.parse(UTF8ToString(_carpark_state_json())); };
     window.carparkScreenPoint = function(i) { return JSON.parse(UTF8ToString(_carpark_screen_point_json(i))); };
     window.carparkCarTarget = function(i) { return JSON.parse(UTF8ToString(_carpark_car_target_json(i))); };
+    window.carparkTextSizes = function() { return JSON.parse(UTF8ToString(_carpark_text_sizes_json())); };
     window.carparkButtonPoint = function(path) {
         var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
         stringToUTF8(path, p, n);
@@ -495,6 +507,45 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_car_target_json(int index) {
     css(Live()->CarTapTarget(index, true), outline, sizeof outline);
     std::snprintf(text, sizeof text, "{\"target\":%s,\"outline\":%s}", target, outline);
     g_page->reply = text;
+    return g_page->reply.c_str();
+}
+
+// Every text drawn now as the page draws it (after wrapping and shrinking),
+// its em size in CSS pixels: the UI's and the labels standing on the board.
+EMSCRIPTEN_KEEPALIVE const char* carpark_text_sizes_json() {
+    if (!g_page->game || !g_page->view || !g_page->view->renderer().font()) return "null";
+    const Page& p = *g_page;
+    const engine::render::FontAtlas& font = *p.view->renderer().font();
+    engine::Engine& e = p.game->engine();
+    engine::UISystem& ui = e.ui();
+    const float cssPerUnit = ui.scale() / float(p.toPixelX);
+    nlohmann::json out = nlohmann::json::array();
+    std::string scratch;
+    for (engine::Graphic* g : ui.DrawList()) {
+        const auto* t = dynamic_cast<const engine::Text*>(g);
+        if (!t || !t->isActiveAndEnabled() || t->alpha() <= 0.002f || t->text.empty()) continue;
+        const engine::RectTransform* rt = t->rectTransform();
+        if (!rt) continue;
+        engine::render::TextStyle st;
+        st.font = t->bold ? engine::render::kFontBold : engine::render::kFontRegular;
+        st.size = t->fontSize * std::abs(rt->CanvasScale().y);
+        engine::render::FitText(font, t->text, st, rt->CanvasRect().width, t->wrap, scratch);
+        out.push_back({{"text", t->text}, {"css", st.size * cssPerUnit}});
+    }
+    if (const engine::Camera* cam = p.game->scene().camera) {
+        const float cap = font.metrics(engine::render::kFontBold).capHeight;
+        for (const auto& o : e.scene().objects()) {
+            const auto* l = o->GetComponent<engine::TextLabel>();
+            if (!l || !o->activeInHierarchy() || l->text.empty()) continue;
+            const engine::Vec3 at = o->transform().position();
+            const float px =
+                std::abs(cam->WorldToScreenPoint(at + cam->transform()->up() * l->size).y -
+                         cam->WorldToScreenPoint(at).y);
+            out.push_back(
+                {{"text", l->text}, {"css", px / cap / float(p.toPixelY)}, {"label", true}});
+        }
+    }
+    g_page->reply = out.dump();
     return g_page->reply.c_str();
 }
 

@@ -134,12 +134,15 @@ void Engine::Frame(float dt, double realDt) {
     if (IsLive(saved)) g_current = saved;  // the frame may have destroyed it
 }
 
+long Engine::FramesIn(float seconds) const {
+    if (seconds <= 0) return 0;
+    const long frames = long(std::floor(double(seconds) / double(config_.frameDelta) + 1e-4));
+    return frames < 1 ? 1 : frames;
+}
+
 void Engine::Advance(float seconds) {
-    if (seconds <= 0) return;
     const float dt = config_.frameDelta;
-    long frames = long(std::floor(double(seconds) / double(dt) + 1e-4));
-    if (frames < 1) frames = 1;
-    for (long i = 0; i < frames; ++i) Frame(dt);
+    for (long i = 0, n = FramesIn(seconds); i < n; ++i) Frame(dt);
 }
 
 int Engine::Step(double realSeconds) {

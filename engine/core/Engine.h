@@ -67,6 +67,8 @@ class Engine {
     void Frame(float dt, double realDt = -1);
     /// Runs as many fixed frames as fit in `seconds` (at least one if seconds > 0).
     void Advance(float seconds);
+    /// The frames Advance(seconds) runs.
+    long FramesIn(float seconds) const;
     /// The live loop's clock: runs as many fixed frames as `realSeconds` of wall
     /// time need (none when less than a frame has passed), carrying the rest to
     /// the next call, so a slow display never slows the game. At most

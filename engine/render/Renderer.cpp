@@ -544,13 +544,11 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
                        : st.vAlign == VAlign::Middle ? st.rect.y + st.rect.w * 0.5f
                                                      : st.rect.y + st.rect.w;
             std::string_view text = list.text(c.index);
-            if (st.wrap && st.rect.z > 0) {
+            if (st.shrinkToFit) {
+                text = FitText(*font_, text, ts, st.rect.z, st.wrap, wrapped_);
+            } else if (st.wrap && st.rect.z > 0) {
                 WrapText(*font_, text, ts, st.rect.z, wrapped_);
                 text = wrapped_;
-            }
-            if (st.shrinkToFit && st.rect.z > 0) {
-                float width = MeasureText(*font_, text, ts).x;
-                if (width > st.rect.z) ts.size *= st.rect.z / width;
             }
             quads_.clear();
             LayoutText(*font_, text, ts, quads_);

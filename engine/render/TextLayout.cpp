@@ -45,8 +45,20 @@ Vec2 MeasureText(const FontAtlas& atlas, std::string_view text, const TextStyle&
     return Vec2(widest, h) * style.size;
 }
 
-void WrapText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
-              float maxWidth, std::string& out) {
+std::string_view FitText(const FontAtlas& atlas, std::string_view text, TextStyle& style,
+                         float width, bool wrap, std::string& scratch) {
+    if (width <= 0) return text;
+    if (wrap) {
+        WrapText(atlas, text, style, width, scratch);
+        text = scratch;
+    }
+    const float w = MeasureText(atlas, text, style).x;
+    if (w > width) style.size *= width / w;
+    return text;
+}
+
+void WrapText(const FontAtlas& atlas, std::string_view text, const TextStyle& style, float maxWidth,
+              std::string& out) {
     out.clear();
     size_t lineStart = 0;  // in out
     size_t i = 0;

@@ -36,10 +36,16 @@ int LayoutText(const FontAtlas& atlas, std::string_view text, const TextStyle& s
 /// Width of the widest line and height of all lines, in output units.
 Vec2 MeasureText(const FontAtlas& atlas, std::string_view text, const TextStyle& style);
 
+/// What a UI text becomes in a box `width` wide: wrapped at its spaces when
+/// `wrap` (into `scratch`), then its size shrunk until its widest line fits.
+/// Returns the text to lay out; `style.size` is set to the size drawn.
+std::string_view FitText(const FontAtlas& atlas, std::string_view text, TextStyle& style,
+                         float width, bool wrap, std::string& scratch);
+
 /// Breaks `text` into lines no wider than `maxWidth` (output units) at its
 /// spaces, keeping its own line breaks; a word wider than that keeps a line
 /// of its own. Writes into `out`, reusing its storage.
-void WrapText(const FontAtlas& atlas, std::string_view text, const TextStyle& style,
-              float maxWidth, std::string& out);
+void WrapText(const FontAtlas& atlas, std::string_view text, const TextStyle& style, float maxWidth,
+              std::string& out);
 
 }  // namespace engine::render

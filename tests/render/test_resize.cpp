@@ -7,6 +7,8 @@
 #include "app/driver/HeadlessGame.h"
 #include "cars/Car.h"
 #include "engine/input/Camera.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/GlfwWindow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -83,18 +85,20 @@ TEST(WindowSize, TheLargestPortraitThatFitsTheWorkArea) {
 TEST(BoardFraming, EveryRoadInViewAtTheLargestSizeThatFits) {
     struct Case {
         int width, height, level;
+        bool startup;  // built behind the loading bar, as the window and the page do
     };
-    const Case cases[] = {{1170, 2532, 1}, {1170, 2532, 24}, {1080, 1920, 24}};
+    const Case cases[] = {{1170, 2532, 1, true}, {1170, 2532, 24, false}, {1080, 1920, 24, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", level " << c.level);
         HeadlessOptions o;
         o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
         o.screen = {c.width, c.height};
         o.startLevel = c.level;
+        o.startup = c.startup;
         auto g = HeadlessGame::Create(o);
         ASSERT_TRUE(g.ok()) << g.error();
         HeadlessGame& game = *g.value();
-        game.Advance(0.5f);
+        game.Advance(c.startup ? 6 : 0.5f);
         for (int turn = 0; turn < 2; ++turn) {
             if (turn == 1) {  // turned away and back: the same framing
                 ResizeGame(game, c.height, c.width);
@@ -105,6 +109,15 @@ TEST(BoardFraming, EveryRoadInViewAtTheLargestSizeThatFits) {
             ASSERT_NE(framing, nullptr);
             std::vector<engine::Vec3> pts = framing->points;
             framing->morePoints(pts);
+            // Every road's and slot's box, as the physics world has them now.
+            for (const engine::BoxCollider* box : game.engine().physics().colliders()) {
+                const engine::Mat4 m = box->transform()->localToWorldMatrix();
+                for (float x : {-0.5f, 0.5f})
+                    for (float z : {-0.5f, 0.5f})
+                        pts.push_back(engine::Vec3(
+                            m *
+                            engine::Vec4(box->center + box->size * engine::Vec3(x, -0.5f, z), 1)));
+            }
             engine::Vec2 lo(1e9f), hi(-1e9f);
             for (const engine::Vec3& p : pts) {
                 const engine::Vec3 s = cam->WorldToScreenPoint(p);

@@ -100,13 +100,9 @@ Drawn Lay(const engine::Text& t, const Rect& r, float scale) {
     render::TextStyle st;
     st.font = t.bold ? render::kFontBold : render::kFontRegular;
     st.size = t.fontSize * scale;
-    std::string text = t.text;
-    if (t.wrap) render::WrapText(*Atlas(), t.text, st, r.width, text);
-    Vec2 m = render::MeasureText(*Atlas(), text, st);
-    if (m.x > r.width && m.x > 0) {
-        st.size *= r.width / m.x;
-        m *= r.width / m.x;
-    }
+    std::string scratch;
+    const std::string_view text = render::FitText(*Atlas(), t.text, st, r.width, t.wrap, scratch);
+    const Vec2 m = render::MeasureText(*Atlas(), text, st);
     Drawn d;
     d.em = st.size;
     const float x = t.alignment == engine::TextAlignment::Left    ? r.x
@@ -129,6 +125,7 @@ void FillRuntimeTexts(engine::Scene& scene) {
         {"Toast/noti/text", "Progress can't be saved right now"},
         {"Services/RewardedVideo/countdownText", "REWARD IN 5 S"},
         {"PlayScreen/WinPopup/card/rewardBonus", "500"},
+        {"PlayScreen/SettingPopup/card/verisonText", "Version_0.1.0"},
     };
     for (const Fill& f : fills)
         if (engine::SceneObject* o = scene.FindPath(f.path))

@@ -31,11 +31,19 @@ for i in $(seq 100); do
 done
 win=$(xdotool search --sync --name carpark | head -n 1)
 read x y < <(python3 -c 'import json,sys; c=json.load(open(sys.argv[1]))["cars"][0]; print(int(c["screen"][0]), int(c["screen"][1]))' "$DATA/state.json")
+# Polls the state file (written once a second) until the Python test on it holds, 15 s at most.
+wait_for() {
+  for i in $(seq 75); do
+    python3 -c "import json,sys; s=json.load(open(sys.argv[1])); sys.exit(0 if ($1) else 1)" "$DATA/state.json" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
 xdotool mousemove --window "$win" --sync "$x" "$y" click 1
-sleep 3
+wait_for 's["cars"][0]["hasSlot"]'
 cp "$DATA/state.json" "$DATA/after.json"
 xdotool key --window "$win" Escape
-sleep 1.5
+wait_for '"QuitPopup" in s["popups"]'
 cp "$DATA/state.json" "$DATA/escape.json"
 '''
 

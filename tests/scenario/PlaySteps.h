@@ -1,6 +1,7 @@
 #pragma once
 // Frame-by-frame helpers for scenario tests: step the real game one frame at
 // a time, wait for a condition, and read what the null backends recorded.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +64,14 @@ inline int CountVoice(Scenario& s, const std::string& kind, const std::string& c
 inline Car* CarAt(Scenario& s, int i) {
     return s.game->car(i);
 }
+inline Level* Lvl(Scenario& s) {
+    return s.game->scene().level;
+}
+/// The index of `car` in the level's car list (its size when absent).
+inline int IndexOf(Scenario& s, const Car* car) {
+    const auto& cars = Lvl(s)->carsSpawn;
+    return int(std::find(cars.begin(), cars.end(), car) - cars.begin());
+}
 inline SlotManager* Slots(Scenario& s) {
     return s.game->scene().slots;
 }
@@ -72,11 +81,9 @@ inline PassengerManager* Queue(Scenario& s) {
 
 /// The index in the level's car list of the car parked in slot `i`, -1 for none.
 inline int ParkedIn(Scenario& s, size_t i) {
-    const auto& cars = s.game->scene().level->carsSpawn;
     const Car* c = Slots(s)->slots.at(i)->carInSlot;
-    for (size_t k = 0; k < cars.size(); ++k)
-        if (cars[k] == c) return int(k);
-    return -1;
+    const int k = c ? IndexOf(s, c) : -1;
+    return k < int(Lvl(s)->carsSpawn.size()) ? k : -1;
 }
 
 inline void Tap(Scenario& s, int car) {

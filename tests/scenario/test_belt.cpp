@@ -15,16 +15,8 @@ using namespace play;
 
 namespace {
 
-Level* Lvl(Scenario& s) {
-    return s.game->scene().level;
-}
 float X(const Car* c) {
     return c->transform()->position().x;
-}
-
-int IndexOf(Scenario& s, const Car* car) {
-    const auto& cars = Lvl(s)->carsSpawn;
-    return int(std::find(cars.begin(), cars.end(), car) - cars.begin());
 }
 
 bool Riding(const Car* c, const ConveyorBeltController* belt) {

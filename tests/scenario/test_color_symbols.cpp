@@ -9,6 +9,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/ColorSymbols.h"
 #include "game/Level.h"
+#include "game/PrefKeys.h"
 #include "parking/Passenger.h"
 #include "parking/PassengerManager.h"
 
@@ -36,7 +37,7 @@ TEST(ColorSymbols, TheSwitchShowsEachColoursShapeAndIsSaved) {
         "press PlayScreen/settingButton\npress PlayScreen/SettingPopup/card/symbolSetting\n"
         "press PlayScreen/SettingPopup/card/closeButton\nadvance 0.1\n");
     EXPECT_TRUE(s.State()["symbols"].get<bool>());
-    EXPECT_EQ(engine::Prefs::GetInt("symbols"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::symbols), 1);
     bool sawMystery = false;
     for (const Car* c : cars) {
         const engine::MeshRenderer* r = SymbolOf(c->gameObject());
@@ -61,7 +62,7 @@ TEST(ColorSymbols, TheSwitchShowsEachColoursShapeAndIsSaved) {
     s.Run(
         "press PlayScreen/settingButton\npress PlayScreen/SettingPopup/card/symbolSetting\n"
         "press PlayScreen/SettingPopup/card/closeButton\nadvance 0.1\n");
-    EXPECT_EQ(engine::Prefs::GetInt("symbols"), 0);
+    EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::symbols), 0);
     for (const Car* c : cars) EXPECT_FALSE(SymbolOf(c->gameObject())->visible);
 }
 

@@ -15,10 +15,6 @@ using namespace play;
 
 namespace {
 
-Level* Lvl(Scenario& s) {
-    return s.game->scene().level;
-}
-
 /// The cars garage `box` has released so far, oldest first (a board car in
 /// its exit carries its carBox too, but joined the list with the board).
 std::vector<Car*> ReleasedBy(Scenario& s, const CarBox* box) {
@@ -28,11 +24,6 @@ std::vector<Car*> ReleasedBy(Scenario& s, const CarBox* box) {
          ++i)
         if (cars[i]->carBox == box) out.push_back(cars[i]);
     return out;
-}
-
-int IndexOf(Scenario& s, const Car* car) {
-    const auto& cars = Lvl(s)->carsSpawn;
-    return int(std::find(cars.begin(), cars.end(), car) - cars.begin());
 }
 
 std::string Indicator(const CarBox* box) {

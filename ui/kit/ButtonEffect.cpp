@@ -40,19 +40,21 @@ void ButtonEffect::Pulse() {
 
 void ButtonEffect::OnClick() {
     if (AudioAssistan* a = AudioAssistan::Instance) a->Shot(a->clickButton, 1);
-    // The pop takes over from the pulse, which starts again once it is done.
+    // The pop takes over from the pulse (an earlier pop's run wakes on false and
+    // stops), and the pulse starts again once it is done.
     engine::Tweens::Kill(transform());
     transform()->SetLocalScale(Vec3(1));
+    // A click that hid its own button (a close button) leaves it at rest.
+    if (gameObject()->activeInHierarchy()) StartSequence(Pop());
+}
+
+engine::Routine ButtonEffect::Pop() {
     engine::Transform* t = transform();
-    engine::Tweens::Scale(t, Vec3(kPressScale), kPressTime)
-        .SetEase(Ease::OutBack)
-        .Unscaled()
-        .OnComplete([this, t] {
-            engine::Tweens::Scale(t, Vec3(1), kPressTime)
-                .SetEase(Ease::OutBack)
-                .Unscaled()
-                .OnComplete([this] {
-                    if (hasEffect && gameObject()->activeInHierarchy()) Pulse();
-                });
-        });
+    if (!co_await engine::Tweens::Scale(t, Vec3(kPressScale), kPressTime)
+             .SetEase(Ease::OutBack)
+             .Unscaled())
+        co_return;
+    if (!co_await engine::Tweens::Scale(t, Vec3(1), kPressTime).SetEase(Ease::OutBack).Unscaled())
+        co_return;
+    if (hasEffect) Pulse();
 }

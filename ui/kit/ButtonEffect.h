@@ -4,6 +4,7 @@
 // buttons that sell something). Everything runs on unscaled time, so buttons
 // react inside popups that have stopped the game clock.
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Button;
@@ -23,5 +24,7 @@ class ButtonEffect : public engine::Component {
 
   private:
     void OnClick();
+    /// Up to 1.1x and back, 0.15 s each way, then the pulse again with hasEffect.
+    engine::Routine Pop();
     void Pulse();
 };

@@ -127,9 +127,11 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
     const c = document.getElementById('canvas');
     return c.width > c.height;
   }, null, { timeout: 10_000 });
-  await page.waitForTimeout(500);
-  const side = await page.evaluate(() => window.carparkScreenPoint(1));
   const column = PHONE.width * 9 / 16;
+  // The camera is fitted again on the next frame: poll for it rather than sleep.
+  await page.waitForFunction(({ mid, half }) => Math.abs(window.carparkScreenPoint(1).x - mid) < half,
+    { mid: PHONE.height / 2, half: column / 2 }, { timeout: 10_000 }).catch(() => {});
+  const side = await page.evaluate(() => window.carparkScreenPoint(1));
   assert.ok(Math.abs(side.x - PHONE.height / 2) < column / 2, `a car stays in the centred 9:16 column: ${side.x}`);
   // The bars continue the game's grass, and a touch screen on its side asks to be turned.
   const bar = await pixelAt(page, await page.screenshot(), 8, PHONE.width / 2);
@@ -236,7 +238,9 @@ test('a touch whose end never came does not block the next tap', { timeout: 120_
       touches: [t], targetTouches: [t], changedTouches: [t], bubbles: true, cancelable: true,
     }));
   }, { x: PHONE.width / 2, y: 2 });
-  await page.waitForTimeout(300);
+  // A few frames run with the touch held: poll the game clock instead of sleeping.
+  const held = await page.evaluate(() => window.carparkState().t);
+  await page.waitForFunction((t) => window.carparkState().t > t + 0.1, held, { timeout: 10_000 });
   await page.touchscreen.tap(at.x, at.y);
   await page.waitForFunction((i) => window.carparkState().cars[i].hasSlot, car.i, { timeout: 30_000 });
   assert.deepEqual(errors, []);
