@@ -3,6 +3,7 @@
 (the window's state file and /proc), so any two builds compare alike.
 
   window_figures.py first-frame CARPARK [RUNS]   ms from start to the first frame shown
+                                                 (--no-cache: each run with an empty cache folder)
   window_figures.py idle CARPARK [SECONDS]       CPU seconds (all threads) of an idle board
   window_figures.py rate CARPARK [INTERVAL]      frames drawn a second, sampled every INTERVAL s
 
@@ -12,8 +13,9 @@ writes it right after presenting its first frame. The idle board is level 1
 reads framesDrawn from the state file (written once a second) every INTERVAL
 seconds (2) until the window quits, e.g. while it replays a level's recorded
 solution (--level N --script FILE --quit-after-script); it prints each sample
-and their median. Needs a display (DISPLAY, e.g. an Xvfb server); extra
-arguments after CARPARK go to the game."""
+and their median. --cores LIST pins the window to those cores (taskset -c),
+as a two-core phone would have it. Needs a display (DISPLAY, e.g. an Xvfb
+server); other arguments after CARPARK go to the game."""
 import json
 import os
 import statistics
@@ -30,12 +32,21 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / tick  # utime + stime, every thread
 
 
+CORES = None      # --cores: taskset -c CORES
+NO_CACHE = False  # --no-cache: a fresh XDG_CACHE_HOME per start
+
+
 def launch(carpark, data, extra, quit_after):
     state = os.path.join(data, "state.json")
     level = [] if "--level" in extra else ["--level", "1"]
     cmd = [carpark, "--size", "720x1280", "--state-file", state,
            "--quit-after", str(quit_after)] + level + extra
+    if CORES:
+        cmd = ["taskset", "-c", CORES] + cmd
     env = dict(os.environ, GALLIUM_DRIVER=os.environ.get("GALLIUM_DRIVER", "llvmpipe"))
+    if NO_CACHE:
+        env["XDG_CACHE_HOME"] = os.path.join(data, "cache")
+        os.makedirs(env["XDG_CACHE_HOME"])
     return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), state
 
 
@@ -104,6 +115,13 @@ if __name__ == "__main__":
     mode, carpark = sys.argv[1], sys.argv[2]
     number = sys.argv[3] if len(sys.argv) > 3 and not sys.argv[3].startswith("-") else None
     extra = sys.argv[4 if number else 3:]
+    if "--cores" in extra:
+        i = extra.index("--cores")
+        CORES = extra[i + 1]
+        del extra[i:i + 2]
+    if "--no-cache" in extra:
+        NO_CACHE = True
+        extra.remove("--no-cache")
     if mode == "first-frame":
         first_frame(carpark, int(number or 9), extra)
     elif mode == "idle":

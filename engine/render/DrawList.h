@@ -1,7 +1,9 @@
 #pragma once
 // What one camera pass draws, gathered on the CPU from the scene: instances
-// grouped per mesh, transparent items sorted back to front, contact-shadow
-// blobs, particle sprites and label glyphs. Vectors are reused frame to frame.
+// grouped per mesh and put in the order that lets the depth test skip hidden
+// pixels (opaque near to far, ground top layer first), transparent items
+// sorted back to front, contact-shadow blobs, particle sprites and label
+// glyphs. Vectors are reused frame to frame.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -60,6 +62,9 @@ struct DrawList {
     std::vector<std::vector<MeshInstance>> ground;
     /// Everything else opaque, per mesh id.
     std::vector<std::vector<MeshInstance>> solid;
+    /// Mesh ids of the non-empty ground and solid lists in draw order; each
+    /// list's instances are in that order too (ties keep the scene's order).
+    std::vector<int> groundOrder, solidOrder;
     /// Sorted far to near by Collect.
     std::vector<TransparentItem> transparent;
     std::vector<BlobInstance> blobs;
@@ -77,6 +82,8 @@ struct DrawList {
         for (auto& v : ground) v.clear();
         for (auto& v : solid) v.clear();
         for (auto& v : aboveDim) v.clear();
+        groundOrder.clear();
+        solidOrder.clear();
         transparent.clear();
         blobs.clear();
         sprites.clear();

@@ -67,8 +67,9 @@ Result<std::unique_ptr<GlfwWindow>> GlfwWindow::Create(const WindowConfig& wante
     glfwWindowHint(GLFW_RESIZABLE, config.resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_SAMPLES, config.samples);
-    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);  // contact shadows gather in alpha
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);  // contact shadows skip standing objects by it
 
     self->window_ =
         glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);

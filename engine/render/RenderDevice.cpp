@@ -73,11 +73,12 @@ Result<void> RenderDevice::Init(GlApi api) {
         const char* vs;
         const char* fs;
     };
+    const std::string beltVertex = std::string("#define BELT 1\n") + shaders::kLitVertex;
     const Build builds[] = {
         {&lit, "lit", shaders::kLitVertex, shaders::kLitFragment},
+        {&litBelt, "belt", beltVertex.c_str(), shaders::kBeltFragment},
         {&blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment},
         {&gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment},
-        {&resolve, "shadow resolve", shaders::kFullscreenVertex, shaders::kResolveFragment},
         {&sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
         {&glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment},
         {&uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment},
@@ -87,11 +88,17 @@ Result<void> RenderDevice::Init(GlApi api) {
         if (!p) return Fail(p.error());
         *b.out = std::move(p.value());
     }
-    litU = {lit.Uniform("uViewProj"),   lit.Uniform("uCameraPos"),   lit.Uniform("uToLight"),
-            lit.Uniform("uLightColor"), lit.Uniform("uToFill"),      lit.Uniform("uFillColor"),
-            lit.Uniform("uSkyColor"),   lit.Uniform("uGroundColor"), lit.Uniform("uRim"),
-            lit.Uniform("uSpecular")};
+    auto litUniforms = [](const ShaderProgram& p) {
+        return LitUniforms{p.Uniform("uViewProj"),   p.Uniform("uCameraPos"),
+                           p.Uniform("uToLight"),    p.Uniform("uLightColor"),
+                           p.Uniform("uToFill"),     p.Uniform("uFillColor"),
+                           p.Uniform("uSkyColor"),   p.Uniform("uGroundColor"),
+                           p.Uniform("uRim"),        p.Uniform("uSpecular")};
+    };
+    litU = litUniforms(lit);
+    beltU = litUniforms(litBelt);
     blobViewProj = blob.Uniform("uViewProj");
+    blobResolve = blob.Uniform("uResolve");
     gradTop = gradient.Uniform("uTop");
     gradBottom = gradient.Uniform("uBottom");
     spriteViewProj = sprite.Uniform("uViewProj");
@@ -138,6 +145,7 @@ void RenderDevice::SyncMeshes(const MeshLibrary& lib) {
     for (int i = 0; i < lib.count(); ++i) {
         const MeshData& m = lib.mesh(i);
         GpuMesh gm;
+        for (const Vertex& v : m.vertices) gm.belt = gm.belt || int(v.color.w + 0.5f) == 3;
         glGenVertexArrays(1, &gm.vao);
         glBindVertexArray(gm.vao);
         glGenBuffers(1, &gm.vbo);

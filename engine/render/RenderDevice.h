@@ -17,6 +17,7 @@ namespace engine::render {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    bool belt = false;  // has belt paint: drawn with litBelt
 };
 
 /// A per-frame instance buffer: orphaned and refilled, grown when needed.
@@ -49,11 +50,14 @@ class RenderDevice {
     void SyncMeshes(const MeshLibrary& meshes);
     void UploadAtlas(const FontAtlas& atlas);
 
-    ShaderProgram lit, blob, gradient, resolve, sprite, glyph, uiRect;
-    struct {
+    /// lit: the colour finished per vertex; litBelt: the same with the belt's
+    /// stripes per pixel, only for meshes that have them.
+    ShaderProgram lit, litBelt, blob, gradient, sprite, glyph, uiRect;
+    struct LitUniforms {
         int viewProj, cameraPos, toLight, lightColor, toFill, fillColor, sky, ground, rim, specular;
-    } litU{};
-    int blobViewProj = -1, gradTop = -1, gradBottom = -1;
+    };
+    LitUniforms litU{}, beltU{};
+    int blobViewProj = -1, blobResolve = -1, gradTop = -1, gradBottom = -1;
     int spriteViewProj = -1, spriteRight = -1, spriteUp = -1;
     int glyphViewProj = -1, glyphAtlas = -1, uiScreen = -1;
 

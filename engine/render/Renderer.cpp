@@ -52,12 +52,16 @@ std::string AtlasCacheFile() {
 #endif
 }
 
-// The atlas from the cache when it was baked from these very files, else baked
-// now and kept for the next start.
+// The atlas from the cache when it was baked from these very files, else the
+// one the build baked from them, else baked now and kept for the next start.
 Result<FontAtlas> CachedAtlas(const std::vector<std::string>& files) {
     const std::string file = AtlasCacheFile(), key = FontAtlas::CacheKey(files);
     if (!file.empty() && !key.empty())
         if (auto kept = FontAtlas::Load(file, key); kept.ok()) return kept;
+#if defined(CARPARK_BUILT_ATLAS)
+    if (!key.empty())
+        if (auto built = FontAtlas::Load(CARPARK_BUILT_ATLAS, key); built.ok()) return built;
+#endif
     auto baked = FontAtlas::Bake(files);
     if (baked.ok() && !file.empty() && !key.empty())
         if (auto saved = baked.value().Save(file, key); !saved.ok())
@@ -187,17 +191,21 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
 void Renderer::UseLit(const CameraView& cam, const Mat4& viewProj) {
     RenderDevice& g = *gpu_;
     const Lighting& L = config_.lighting;
-    g.lit.Use();
-    SetMat4(g.litU.viewProj, viewProj);
-    SetVec3(g.litU.cameraPos, cam.position);
-    SetVec3(g.litU.toLight, glm::normalize(L.toLight));
-    SetVec3(g.litU.lightColor, L.lightColor);
-    SetVec3(g.litU.toFill, glm::normalize(L.toFill));
-    SetVec3(g.litU.fillColor, L.fillColor);
-    SetVec3(g.litU.sky, L.skyColor);
-    SetVec3(g.litU.ground, L.groundColor);
-    SetVec4(g.litU.rim, L.rim);
-    glUniform1f(g.litU.specular, L.specular);
+    for (bool belt : {true, false}) {
+        const RenderDevice::LitUniforms& u = belt ? g.beltU : g.litU;
+        (belt ? g.litBelt : g.lit).Use();
+        SetMat4(u.viewProj, viewProj);
+        SetVec3(u.cameraPos, cam.position);
+        SetVec3(u.toLight, glm::normalize(L.toLight));
+        SetVec3(u.lightColor, L.lightColor);
+        SetVec3(u.toFill, glm::normalize(L.toFill));
+        SetVec3(u.fillColor, L.fillColor);
+        SetVec3(u.sky, L.skyColor);
+        SetVec3(u.ground, L.groundColor);
+        SetVec4(u.rim, L.rim);
+        glUniform1f(u.specular, L.specular);
+    }
+    beltBound_ = false;
 }
 
 void Renderer::DrawAboveDim(RenderStats& s) {
@@ -227,6 +235,10 @@ void Renderer::DrawAboveDim(RenderStats& s) {
 void Renderer::DrawInstances(int mesh, size_t first, size_t count, RenderStats& s) {
     RenderDevice& g = *gpu_;
     const GpuMesh& gm = g.meshes[size_t(mesh)];
+    if (gm.belt != beltBound_) {
+        (gm.belt ? g.litBelt : g.lit).Use();
+        beltBound_ = gm.belt;
+    }
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
     InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), first * sizeof(MeshInstance));
@@ -243,6 +255,16 @@ void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& bat
         const size_t n = batches[id].size();
         if (n == 0) continue;
         DrawInstances(int(id), offset, n, s);
+        offset += n;
+    }
+}
+
+void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches,
+                               const std::vector<int>& order, size_t& offset, RenderStats& s) {
+    for (int id : order) {
+        const size_t n = batches[size_t(id)].size();
+        if (n == 0) continue;
+        DrawInstances(id, offset, n, s);
         offset += n;
     }
 }
@@ -376,8 +398,12 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
 
     // All mesh instances of the pass go up in one buffer, in draw order.
     meshStaging_.clear();
-    for (const auto& b : dl.ground) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
-    for (const auto& b : dl.solid) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
+    for (int id : dl.solidOrder)
+        meshStaging_.insert(meshStaging_.end(), dl.solid[size_t(id)].begin(),
+                            dl.solid[size_t(id)].end());
+    for (int id : dl.groundOrder)
+        meshStaging_.insert(meshStaging_.end(), dl.ground[size_t(id)].begin(),
+                            dl.ground[size_t(id)].end());
     for (const auto& t : dl.transparent) meshStaging_.push_back(t.instance);
     aboveDimFirst_ = meshStaging_.size();
     for (const auto& b : dl.aboveDim) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
@@ -389,18 +415,41 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glScissor(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
-    // Alpha starts at 0: the contact-shadow pass marks darkness there.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Colour and alpha (1) are BeginFrame's; every pixel of the viewport is
+    // drawn over below. Stencil 1 will mark the pixels a standing object shows on.
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Opaque passes write alpha too (1, as it is): a masked channel makes a
+    // software rasteriser read every pixel back.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
 
-    // Background gradient.
-    glDisable(GL_DEPTH_TEST);
+    // Opaque near to far, standing objects before the ground, so the depth
+    // test drops what they hide before it is shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind counter-clockwise about outward normals; the left-handed
+    // projection mirrors that to clockwise on screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    UseLit(cam, viewProj);
+    size_t offset = 0;
+    DrawMeshBatches(dl.solid, dl.solidOrder, offset, s);
+    // Ground in front of a standing object takes its pixel back (stencil 0).
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    DrawMeshBatches(dl.ground, dl.groundOrder, offset, s);
+
+    // The backdrop at the far plane: only where nothing was drawn.
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     g.gradient.Use();
     SetVec3(g.gradTop, config_.lighting.backgroundTop);
     SetVec3(g.gradBottom, config_.lighting.backgroundBottom);
@@ -408,52 +457,38 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     s.drawCalls += 1;
 
-    // Ground pieces.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // Meshes wind counter-clockwise about outward normals; the left-handed
-    // projection mirrors that to clockwise on screen.
-    glFrontFace(GL_CW);
-    UseLit(cam, viewProj);
-    size_t offset = 0;
-    DrawMeshBatches(dl.ground, offset, s);
-
-    // Contact shadows: darkness into alpha (max), then colour *= 1 - alpha.
+    // Contact shadows on the ground (and backdrop) only, never on a standing
+    // object: light left into alpha (min, so overlapping blobs never stack),
+    // then the same quads again multiply the colour by it and put alpha back
+    // to 1; a second quad over a pixel multiplies by 1.
     if (!dl.blobs.empty()) {
         g.blobStream.Upload(dl.blobs.data(), dl.blobs.size() * sizeof(BlobInstance));
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
         glEnable(GL_BLEND);
-        glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
         glBlendFunc(GL_ONE, GL_ONE);
         g.blob.Use();
         SetMat4(g.blobViewProj, viewProj);
+        glUniform1f(g.blobResolve, 0);
         glBindVertexArray(g.blobVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.blobStream.buffer);
         InstanceAttribs(1, 2, sizeof(BlobInstance), 0);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
 
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
-        g.resolve.Use();
-        glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+        glUniform1f(g.blobResolve, 1);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
         s.drawCalls += 2;
         s.shadowBlobs += int(dl.blobs.size());
-        g.lit.Use();
     }
-
-    DrawMeshBatches(dl.solid, offset, s);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_CULL_FACE);
+    (beltBound_ ? g.litBelt : g.lit).Use();
 
     // Transparent meshes far to near; neighbours with the same mesh share a draw.
     glEnable(GL_BLEND);
@@ -487,11 +522,8 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     }
     DrawGlyphs(dl.glyphs, viewProj, s);
 
-    // Leave the viewport opaque (a browser canvas composites by alpha).
+    // Alpha is 1 everywhere again (a browser canvas composites by it).
     glDisable(GL_BLEND);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);

@@ -12,7 +12,9 @@
 //   if (renderer->CollectFrame(engine, w, h)) renderer->DrawCollected();
 //
 // Each mesh costs one instanced draw call per pass, whatever its instance
-// count. Steady frames allocate nothing: every buffer is reused.
+// count. Opaque meshes go near to far and the sky backdrop last at the far
+// plane, so the depth test skips hidden pixels; no pass covers the whole
+// viewport. Steady frames allocate nothing: every buffer is reused.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -139,6 +141,9 @@ class Renderer {
     void DrawInstances(int mesh, size_t first, size_t count, RenderStats& s);
     void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches, size_t& offset,
                          RenderStats& s);
+    /// The same in `order` (mesh ids).
+    void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches,
+                         const std::vector<int>& order, size_t& offset, RenderStats& s);
     /// Glyph program, atlas and instance stream bound, instances read from `first`.
     void BindGlyphs(const Mat4& viewProj, size_t first);
     void DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s);
@@ -157,6 +162,7 @@ class Renderer {
     std::string wrapped_;  // a wrapped text, reused
     UiDrawList uiList_;
     bool warnedNoCamera_ = false;
+    bool beltBound_ = false;  // which lit program DrawInstances left bound
     // The frame's scene pass, for drawing its above-dim meshes over a UI dim.
     CameraView sceneCamera_;
     bool sceneDrawn_ = false;

@@ -40,6 +40,43 @@ void SceneCollector::Collect(const Scene& scene, const CameraView& camera, doubl
     }
     std::sort(out.transparent.begin(), out.transparent.end(),
               [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+    OrderOpaque(out.solid, false, out.solidOrder);
+    OrderOpaque(out.ground, true, out.groundOrder);
+}
+
+// Near to far lets the depth test drop the pixels a nearer object already
+// covers before they are shaded; for the stacked ground (grass, board, roads,
+// markings) the higher layer first does the same. Sorting keys with the
+// scene's index as the last key keeps ties as they were and allocates only
+// until the scratch lists have grown to the largest list.
+void SceneCollector::OrderOpaque(std::vector<std::vector<MeshInstance>>& lists, bool ground,
+                                 std::vector<int>& order) {
+    const Vec3 eye = camera_->position, forward = camera_->forward();
+    auto key = [&](const MeshInstance& m, int index) {
+        const Vec3 at(m.model[3]);
+        const float depth = glm::dot(at - eye, forward);
+        return ground ? SortKey{-at.y, depth, index} : SortKey{depth, 0, index};
+    };
+    keys_.clear();
+    for (size_t id = 0; id < lists.size(); ++id) {
+        std::vector<MeshInstance>& list = lists[id];
+        if (list.empty()) continue;
+        if (list.size() > 1) {
+            const size_t first = keys_.size();
+            for (size_t i = 0; i < list.size(); ++i) keys_.push_back(key(list[i], int(i)));
+            std::sort(keys_.begin() + std::ptrdiff_t(first), keys_.end());
+            scratch_.clear();
+            for (size_t i = first; i < keys_.size(); ++i)
+                scratch_.push_back(list[size_t(keys_[i].index)]);
+            std::copy(scratch_.begin(), scratch_.end(), list.begin());
+            keys_.resize(first);
+        }
+        SortKey k = key(list[0], int(id));
+        k.index = int(id);
+        keys_.push_back(k);
+    }
+    std::sort(keys_.begin(), keys_.end());
+    for (const SortKey& k : keys_) order.push_back(k.index);
 }
 
 void SceneCollector::AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLibrary& meshes,

@@ -47,6 +47,22 @@ class SceneCollector {
     void AddMesh(const SceneObject& o, const MeshRenderer& r, MeshLibrary& meshes, DrawList& out);
     void AddLabel(const SceneObject& o, const TextLabel& l, const FontAtlas& font, DrawList& out);
     void AddParticles(const SceneObject& o, const ParticleEffect& p, double time, DrawList& out);
+    /// Puts each opaque list near to far (ground: top layer first, then near to
+    /// far) and the lists in the order of their first instance.
+    void OrderOpaque(std::vector<std::vector<MeshInstance>>& lists, bool ground,
+                     std::vector<int>& order);
+
+    struct SortKey {
+        float first, second;
+        int index;
+        bool operator<(const SortKey& o) const {
+            if (first != o.first) return first < o.first;
+            if (second != o.second) return second < o.second;
+            return index < o.index;
+        }
+    };
+    std::vector<SortKey> keys_;
+    std::vector<MeshInstance> scratch_;
 
     const CameraView* camera_ = nullptr;
     const CollectSettings* settings_ = nullptr;

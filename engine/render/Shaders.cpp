@@ -29,11 +29,15 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec4 uRim;
 uniform float uSpecular;
+// Without BELT the colour is finished here and the fragment only writes it:
+// a face's albedo is one colour, so lighting it per vertex is the same picture.
+out vec4 vColor;
+#ifdef BELT
 out vec3 vLight;   // albedo multiplier
 out vec3 vAdd;     // highlight and rim, added
-out vec4 vColor;
 out vec3 vBelt;
 flat out float vUnlit;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -45,6 +49,21 @@ void main() {
     vec3 albedo = aColor.rgb;
     if (paint == 1) albedo *= iColor0.rgb;
     else if (paint == 2 && iColor1.a >= 0.0) albedo = iColor1.rgb;
+    vec3 n = normalize(m * (aNormal * inv2));
+    vec3 v = normalize(uCameraPos - world.xyz);
+    float ndl = dot(n, uToLight);
+    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uToLight + v);
+    // Powers by multiplication: a software GL's pow() is a long polynomial.
+    float s1 = max(dot(n, h), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float highlight = s16 * s16 * s16 * uSpecular * step(0.0, ndl);  // ^48
+    float r1 = 1.0 - max(dot(n, v), 0.0);
+    float rim = r1 * r1 * r1 * uRim.w;
+    float fill = max(dot(n, uToFill), 0.0);
+    vec3 light = ambient + uLightColor * diffuse + uFillColor * fill;
+    vec3 add = uLightColor * highlight + uRim.rgb * rim;
+#ifdef BELT
     vColor = vec4(albedo, iColor0.a);
     vBelt = vec3(0.0);
     if (paint == 3) {
@@ -53,25 +72,26 @@ void main() {
         vBelt = vec3(1.0, (aPosition.x + iParams.y) * sx, (aPosition.z + 0.5 + iParams.z) * tiles);
     }
     vUnlit = iParams.x;
-    vec3 n = normalize(m * (aNormal * inv2));
-    vec3 v = normalize(uCameraPos - world.xyz);
-    float ndl = dot(n, uToLight);
-    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);
-    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    vec3 h = normalize(uToLight + v);
-    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim.w;
-    float fill = max(dot(n, uToFill), 0.0);
-    vLight = ambient + uLightColor * diffuse + uFillColor * fill;
-    vAdd = uLightColor * highlight + uRim.rgb * rim;
+    vLight = light;
+    vAdd = add;
+#else
+    vColor = iParams.x > 0.5 ? vec4(albedo, iColor0.a) : vec4(albedo * light + add, iColor0.a);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Meshes with belt paint (code 3): the moving stripes need the albedo per pixel.
+const char* const kBeltFragment = R"(
+in vec4 vColor;
 in vec3 vLight;
 in vec3 vAdd;
-in vec4 vColor;
 in vec3 vBelt;
 flat in float vUnlit;
 layout(location = 0) out vec4 fragColor;
@@ -88,8 +108,10 @@ void main() {
 }
 )";
 
-// Contact shadows: a rounded rectangle on the ground, its darkness written
-// into destination alpha (max-blended, so overlapping blobs never stack).
+// Contact shadows: a rounded rectangle on the ground, the light it leaves
+// written into destination alpha (min-blended, so overlapping blobs never
+// stack); with uResolve the same quad multiplies the colour by that alpha
+// and writes 1 back.
 const char* const kBlobVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iCenter;
@@ -116,24 +138,31 @@ const char* const kBlobFragment = R"(
 in vec2 vLocal;
 flat in vec3 vShape;
 flat in float vDark;
+uniform float uResolve;
 layout(location = 0) out vec4 fragColor;
 void main() {
+    if (uResolve > 0.5) {
+        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
     vec2 halfSize = vShape.xy;
     float blur = vShape.z;
     float r = min(halfSize.x, halfSize.y) * 0.5;
     vec2 q = abs(vLocal) - halfSize + vec2(r);
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float a = vDark * (1.0 - smoothstep(-blur * 0.7, blur, d));
-    fragColor = vec4(0.0, 0.0, 0.0, a);
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0 - a);
 }
 )";
 
+// One triangle over the viewport at the far plane: drawn after the opaque
+// meshes, the depth test leaves it only the pixels nothing covers.
 const char* const kFullscreenVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -144,15 +173,8 @@ uniform vec3 uBottom;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float t = clamp(vUv.y, 0.0, 1.0);
-    fragColor = vec4(mix(uBottom, uTop, t * t * (3.0 - 2.0 * t)), 0.0);
+    fragColor = vec4(mix(uBottom, uTop, t * t * (3.0 - 2.0 * t)), 1.0);
 }
-)";
-
-// Blended as dst * (1 - dst alpha): darkens what the blobs marked.
-const char* const kResolveFragment = R"(
-in vec2 vUv;
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(0.0); }
 )";
 
 const char* const kSpriteVertex = R"(

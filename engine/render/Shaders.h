@@ -5,11 +5,11 @@ namespace engine::render::shaders {
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+extern const char* const kBeltFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kGradientFragment;
-extern const char* const kResolveFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kGlyphVertex;

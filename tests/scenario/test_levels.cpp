@@ -217,8 +217,10 @@ TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
     int played = 0;
     // Each level after the one before it; no win leads to the last text:
     // after the last but one the game goes back to 25.
+    // A sampled build (CARPARK_LEVEL_SAMPLE) plays every Nth run and the wrap.
     std::vector<std::pair<size_t, size_t>> runs;  // (before, after) as list positions
-    for (size_t i = 1; i + 1 < all.size(); ++i) runs.push_back({i - 1, i});
+    for (size_t i = 1; i + 1 < all.size(); ++i)
+        if (i % CARPARK_LEVEL_SAMPLE == 0) runs.push_back({i - 1, i});
     if (all.size() > 25) runs.push_back({all.size() - 2, 24});
     for (auto [before, i] : runs) {
         auto data = ParseLevel(catalog.value().levels[i]);

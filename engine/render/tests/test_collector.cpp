@@ -211,6 +211,32 @@ TEST(SceneCollector, GroundPiecesReceiveAndStandingObjectsCastShadows) {
     }
 }
 
+// The depth test can only skip a hidden pixel drawn after what hides it:
+// standing objects go near to far, the stacked ground top layer first.
+TEST(SceneCollector, OpaqueListsRunNearToFarAndTheGroundTopLayerFirst) {
+    Fixture f;  // looking along +z from the origin
+    f.Add("cube", Vec3(0, 0, 9));
+    f.Add("wheel", Vec3(0, 0, 7));
+    f.Add("cube", Vec3(1, 0, 3));
+    f.Add("cube", Vec3(-1, 0, 3));  // as near as the one before: stays after it
+    f.Add("cube", Vec3(0, 0, 6));
+    f.Add("plane", Vec3(0, -0.02f, 4), Vec3(20, 1, 20));  // grass
+    f.Add("road", Vec3(0, 0, 12), Vec3(4, 1, 1));
+    f.Add("plane", Vec3(0, 0, 8), Vec3(4, 1, 4));  // board, above the grass
+    f.Collect();
+    const auto& cubes = f.list.solid[size_t(f.meshes.Find("cube"))];
+    std::vector<Vec2> xz;
+    for (const MeshInstance& m : cubes) xz.push_back(Vec2(m.model[3].x, m.model[3].z));
+    EXPECT_EQ(xz, (std::vector<Vec2>{{1, 3}, {-1, 3}, {0, 6}, {0, 9}}));
+    const int cube = f.meshes.Find("cube"), wheel = f.meshes.Find("wheel");
+    EXPECT_EQ(f.list.solidOrder, (std::vector<int>{cube, wheel}));  // by their nearest
+    const auto& planes = f.list.ground[size_t(f.meshes.Find("plane"))];
+    ASSERT_EQ(planes.size(), 2u);
+    EXPECT_FLOAT_EQ(planes[0].model[3].y, 0);  // the board before the grass under it
+    // Same height: the nearer list first (the board, not the road beyond it).
+    EXPECT_EQ(f.list.groundOrder, (std::vector<int>{f.meshes.Find("plane"), f.meshes.Find("road")}));
+}
+
 TEST(SceneCollector, ShadowsFadeWithHeightAndMatchTheFootprint) {
     Fixture f;
     f.settings.shadowSlide = 0;

@@ -246,6 +246,26 @@ TEST_P(GlRender, ContactShadowsDarkenTheGroundBesideCasters) {
     EXPECT_GT(shaded.r, 120);  // soft, never black
 }
 
+// The page's canvas is composited by its alpha: after shadows gathered in
+// alpha, transparent meshes and the UI, every pixel must still be opaque.
+TEST_P(GlRender, EveryPixelEndsOpaque) {
+    SceneObject* g = Add("plane", Vec3(0, -1, 0), Vec3(30, 1, 30), Vec3(1));
+    g->GetComponent<MeshRenderer>()->castShadow = false;
+    Add("cube", Vec3(0, -0.5f, 0), Vec3(1), Vec3(0.2f, 0.6f, 0.9f), false);
+    Add("cube", Vec3(1, -0.5f, 0.5f), Vec3(1), Vec3(0.9f, 0.6f, 0.2f), false);
+    Add("cube", Vec3(-1, 0, -1), Vec3(0.8f), Vec3(1, 0, 0), true, 0.5f);
+    UiDrawList ui;
+    UiRect r;
+    r.rect = Vec4(10, 10, 80, 40);
+    r.color = Vec4(0, 0, 0, 0.4f);
+    ui.AddRect(r);
+    const RenderStats s = Frame(CameraView::LookAt(Vec3(0, 4, -5), Vec3(0), 50, {0, 0, kW, kH}), &ui);
+    EXPECT_GT(s.shadowBlobs, 0);
+    int clear = 0;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) clear += image.rgba[i] != 255;
+    EXPECT_EQ(clear, 0) << "pixels not opaque";
+}
+
 TEST_P(GlRender, TransparentMeshesBlendOverWhatIsBehind) {
     Add("cube", Vec3(0, 0, 2), Vec3(3), Vec3(1, 0, 0));
     Add("cube", Vec3(0, 0, -1), Vec3(1), Vec3(0, 0, 1), true, 0.5f);
