@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -147,6 +148,47 @@ std::uint32_t GameManager::LevelSeed(std::uint32_t runSeed, int levelIndex) {
     return std::uint32_t((z ^ (z >> 31)) >> 32);
 }
 
+int GameManager::LoopPass(int currentLevel, int levelIndex, int count) {
+    const int first = NextLevel(count - 1, count);  // where a win on the last but one goes
+    const int length = count - 1 - first + 1;       // the texts of the tail
+    if (count < 26 || currentLevel < first || length < 1 || levelIndex <= currentLevel) return 0;
+    return (levelIndex - currentLevel + length - 1) / length;
+}
+
+void GameManager::DealColoursForPass(LevelDataAtrribute& data, int currentLevel, int pass) {
+    if (pass <= 0) return;
+    std::vector<int> colours;
+    auto note = [&](int c) {
+        if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+    };
+    for (int c : data.GuestColor) note(c);
+    for (const auto& c : data.CarInfo) note(c.carColor);
+    for (const auto& g : data.GarageInfo)
+        for (const auto& c : g.cars) note(c.carColor);
+    for (const auto& b : data.ConveyorBeltInfo)
+        for (const auto& c : b.cars) note(c.carColor);
+    if (colours.size() < 2) return;
+    std::sort(colours.begin(), colours.end());
+    // Fisher-Yates on a stream of the text's number and the pass; a deal that
+    // leaves every colour in place turns by one, so the pass always differs.
+    std::vector<int> dealt = colours;
+    std::uint32_t state = LevelSeed(std::uint32_t(pass), currentLevel);
+    for (size_t i = dealt.size() - 1; i > 0; --i) {
+        state = LevelSeed(state, int(i));
+        std::swap(dealt[i], dealt[state % (i + 1)]);
+    }
+    if (dealt == colours) std::rotate(dealt.begin(), dealt.begin() + 1, dealt.end());
+    auto map = [&](int& c) {
+        c = dealt[size_t(std::find(colours.begin(), colours.end(), c) - colours.begin())];
+    };
+    for (int& c : data.GuestColor) map(c);
+    for (auto& c : data.CarInfo) map(c.carColor);
+    for (auto& g : data.GarageInfo)
+        for (auto& c : g.cars) map(c.carColor);
+    for (auto& b : data.ConveyorBeltInfo)
+        for (auto& c : b.cars) map(c.carColor);
+}
+
 void GameManager::ReseedForLevel() {
     if (!engine::Engine::HasCurrent()) return;
     engine::Engine& e = engine::Engine::Current();
@@ -186,6 +228,8 @@ void GameManager::SpawnLevel() {
         return;
     }
     levelDataJSON = std::move(parsed.value());
+    DealColoursForPass(levelDataJSON.LevelData, currentLevel,
+                       LoopPass(currentLevel, _levelIndex, int(jsonDatas.size())));
     const LevelDataAtrribute& data = levelDataJSON.LevelData;
     auto scales = LevelScales(data);
     if (levelManager) levelManager->SpawnLevel(data, scales.x, scales.z);

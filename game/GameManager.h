@@ -91,6 +91,16 @@ class GameManager : public engine::Component {
     /// The seed of a level's random stream: the run's seed and the level's
     /// shown number, so a build deals the same whatever was played before.
     static std::uint32_t LevelSeed(std::uint32_t runSeed, int levelIndex);
+    /// How often the player has come round the endless tail before this
+    /// build: 0 on the first pass (and on lists too short to loop), 1 after
+    /// the first return from the last level, and so on.
+    static int LoopPass(int currentLevel, int levelIndex, int count);
+    /// On a later pass of the tail the level's colours are dealt anew, the
+    /// same way for everyone: a permutation of the level's own colours drawn
+    /// from the text's number and the pass, applied to the queue and every
+    /// car alike, so the level is as winnable as on the first pass. Pass 0
+    /// leaves the level as written.
+    static void DealColoursForPass(LevelDataAtrribute& data, int currentLevel, int pass);
     /// Rebuilds the board being played from levelDataJSON (the replay and lose popups).
     /// Ignored, with a log line, once the win sequence has started.
     void Replay();

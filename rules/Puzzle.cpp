@@ -102,7 +102,7 @@ CarSet Tappable(const Puzzle& p, const Board& b) {
     return out;
 }
 
-void Tap(const Puzzle& p, Board& b, int car) {
+void Leave(const Puzzle& p, Board& b, int car) {
     b.remaining &= ~Bit(car);
     // The garages the car held look again. One that named it in its exit
     // after the car came out looks before the car's own garage, so the car's
@@ -111,6 +111,10 @@ void Tap(const Puzzle& p, Board& b, int car) {
     for (int g = int(p.garageSize.size()) - 1; g >= 0; --g)
         if (g != own && (p.garageExit[size_t(g)] & Bit(car))) Look(p, b, g);
     if (own >= 0) Look(p, b, own);
+}
+
+void Tap(const Puzzle& p, Board& b, int car) {
+    Leave(p, b, car);
     for (int i = 0; i < p.slots; ++i) {
         if (b.slotCar[size_t(i)] >= 0) continue;
         b.slotCar[size_t(i)] = std::int8_t(car);

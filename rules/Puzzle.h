@@ -91,6 +91,9 @@ bool IsRevealed(const Puzzle& p, const Board& b, int car);
 bool CanTap(const Puzzle& p, const Board& b, int car);
 /// The cars a tap would send off now, as a set.
 CarSet Tappable(const Puzzle& p, const Board& b);
+/// The car leaves the board, and the garages it held look again (no slot,
+/// no queue): for orders of departure alone.
+void Leave(const Puzzle& p, Board& b, int car);
 /// Sends the car off and runs the queue until it waits; requires CanTap.
 void Tap(const Puzzle& p, Board& b, int car);
 

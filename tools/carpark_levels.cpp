@@ -7,6 +7,7 @@
 //   carpark_levels busiest                             the number of the busiest level played
 //   carpark_levels generate [options] --out LEVEL.json
 //   carpark_levels soak [--taps N] [--seed S]        random games on every level, checked
+//   carpark_levels chain [--offsets "-6 -3 ..."]    every recording a few frames off, chained
 // Bad input and levels that cannot be won exit with status 2; a search or a
 // count stopped at its limit with 3.
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "game/AssetCatalog.h"
 #include "game/GameManager.h"
 #include "rules/Solver.h"
+#include "tools/levelkit/Chain.h"
 #include "tools/levelkit/Curve.h"
 #include "tools/levelkit/Footprint.h"
 #include "tools/levelkit/Generator.h"
@@ -85,14 +87,19 @@ void AddGeneratorOptions(CLI::App& app, GeneratorSettings& s) {
     app.add_option("--max-lookahead-win", s.maxLookaheadWin, "... and at most this often");
     app.add_option("--layout", s.layout,
                    "take the cars' places, garages and belts from this level file");
+    app.add_option("--shape", s.shape,
+                   "keep the cars' centres to a figure: diamond, ring, cross or twin");
     app.add_option("--garages", s.garages, "garages at the sides of the board (0 to 4)");
     app.add_option("--garage-cars", s.garageCars, "cars in each garage");
     app.add_option("--belt-cars", s.beltCars, "cars on a belt along the bottom (0: no belt)");
     app.add_option("--position-limit", s.positionLimit,
                    "positions a candidate's game tree may have, to be counted exactly");
+    app.add_option("--belt-window", s.beltWindow,
+                   "seconds a belt car must stand in sight with a clear lane to count as free "
+                   "(default 0.3, a person's pace; 0: every tenth alone)")
+        ->check(CLI::Range(0.0f, 2.0f));
     app.add_flag("--steady-belts", s.steadyBelts,
-                 "keep only levels that are won without tapping a belt car in a gap open for "
-                 "one step alone (a car just moved back to the tail)");
+                 "at least a person's belt window (the default already)");
 }
 
 struct Options {
@@ -101,7 +108,8 @@ struct Options {
     std::vector<std::string> files;
     bool all = false;
     bool record = false;
-    bool steadyBelts = false;  // solve: a belt gap open for one step is no way out
+    float beltWindow = kPersonBeltWindow;  // see ReadPuzzle
+    bool steadyBelts = false;              // at least a person's window
     long stateLimit = 4'000'000;
     long positionLimit = 3'000'000;  // stats and curve: the whole game tree
     std::string curveOut;
@@ -181,7 +189,9 @@ Outcome Load(const Options& o, const AssetCatalog& tables, const std::string& fi
         std::fprintf(stderr, "%s: %s\n", file.c_str(), session.error().c_str());
         return Outcome::Failed;
     }
-    auto puzzle = ReadPuzzle(*session.value(), o.steadyBelts);
+    const float window =
+        o.steadyBelts && o.beltWindow < kPersonBeltWindow ? kPersonBeltWindow : o.beltWindow;
+    auto puzzle = ReadPuzzle(*session.value(), window);
     if (!puzzle.ok()) {
         std::fprintf(stderr, "%s: /LevelData/CarInfo: %s\n", file.c_str(), puzzle.error().c_str());
         return Outcome::Failed;
@@ -264,6 +274,11 @@ engine::Result<Recording> Recorded(const Options& o, const std::string& file, Re
         auto session = LevelSession::OpenFile(o.assets, file, IndexFor(file));
         if (!session.ok()) return engine::Fail(session.error());
         rec = record(*session.value(), spare);
+        if (rec.ok() && rec.value().beltMargin >= 0 && rec.value().beltMargin < kBeltMargin)
+            std::printf(
+                "%s: a belt tap keeps only %d frames from the edge of its widest window; a "
+                "replay off by more may miss it\n",
+                file.c_str(), rec.value().beltMargin);
         if (rec.ok()) break;
         if (spare)
             std::printf(
@@ -594,6 +609,14 @@ int DrawCurve(const Options& o) {
     return status;
 }
 
+int ChainLevels(const Options& o, const std::vector<int>& offsets) {
+    ChainResult r = ChainRecordings(o.assets, offsets);
+    for (const std::string& f : r.failures) std::fprintf(stderr, "%s\n", f.c_str());
+    std::printf("chain: %d recordings played over %zu offsets, %zu failed\n", r.played,
+                offsets.size(), r.failures.size());
+    return r.failures.empty() && r.played > 0 ? 0 : 2;
+}
+
 int PrintBusiest(const Options& o) {
     AssetCatalog tables;
     if (!LoadTables(o, &tables)) return 2;  // an empty level folder too
@@ -644,9 +667,15 @@ int main(int argc, char** argv) {
                       "folder of the recorded scripts (default: <levels>/solutions)");
     solve->add_option("--state-limit", o.stateLimit, "give up after this many positions")
         ->check(CLI::Range(1L, 1'000'000'000L));
-    solve->add_flag("--steady-belts", o.steadyBelts,
-                    "prove each level won without tapping a belt car in a gap open for one step "
-                    "alone (a car just moved back to the tail), as a player must");
+    auto addBeltWindow = [&o](CLI::App* c) {
+        c->add_option("--belt-window", o.beltWindow,
+                      "seconds a belt car must stand in sight with a clear lane to count as "
+                      "free (default 0.3, a person's pace; 0: every tenth alone)")
+            ->check(CLI::Range(0.0f, 2.0f));
+        c->add_flag("--steady-belts", o.steadyBelts,
+                    "at least a person's belt window (the default already)");
+    };
+    addBeltWindow(solve);
 
     std::string recordTaps;
     CLI::App* record = cli.add_subcommand(
@@ -680,11 +709,13 @@ int main(int argc, char** argv) {
     CLI::App* stats = cli.add_subcommand("stats", "how hard each level is, counted exactly");
     addLevels(stats);
     addLimits(stats);
+    addBeltWindow(stats);
 
     CLI::App* curve =
         cli.add_subcommand("curve", "draw the difficulty curve of the levels as a PNG");
     addLevels(curve);
     addLimits(curve);
+    addBeltWindow(curve);
     curve->add_option("--out", o.curveOut, "the picture to write");
     curve->add_option(
         "--json", o.curveJson,
@@ -710,6 +741,13 @@ int main(int argc, char** argv) {
     AddGeneratorOptions(*generate, gen);
     generate->add_option("--out", genOut, "where to write the level")->required();
 
+    std::vector<int> chainOffsets{-6, -3, -1, 1, 3, 6};
+    CLI::App* chain = cli.add_subcommand(
+        "chain", "play every recording a few frames late and early, level after level through "
+                 "the win popup");
+    chain->add_option("--offsets", chainOffsets,
+                      "frames each recording starts late (positive) or early (negative)");
+
     SoakSettings soakSettings;
     CLI::App* soak = cli.add_subcommand("soak", "play random games on every level, checked");
     AddSoakOptions(*soak, soakSettings);
@@ -730,5 +768,6 @@ int main(int argc, char** argv) {
     if (link->parsed()) return PrintLink(o, linkLevel, linkPage);
     if (generate->parsed()) return GenerateLevel(o.assets, gen, genOut);
     if (soak->parsed()) return RunSoak(o.assets, soakSettings);
+    if (chain->parsed()) return ChainLevels(o, chainOffsets);
     return 2;
 }

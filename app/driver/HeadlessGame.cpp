@@ -252,7 +252,11 @@ void HeadlessGame::Advance(float seconds) {
     // within one frame.
     const float dt = engine_->config().frameDelta;
     long frames = long(std::floor(double(seconds) / double(dt) + 1e-4));
-    if (frames < 1) frames = 1;
+    AdvanceFrames(frames < 1 ? 1 : frames);
+}
+
+void HeadlessGame::AdvanceFrames(long frames) {
+    const float dt = engine_->config().frameDelta;
     for (long i = 0; i < frames; ++i) {
         engine_->Frame(dt);
         NoteCarLives();

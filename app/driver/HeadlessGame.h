@@ -89,8 +89,10 @@ class HeadlessGame {
     const ServicesObjects& services() const { return services_; }
     const AssetCatalog& assets() const { return assets_; }
 
-    /// Runs `seconds` of fixed frames.
+    /// Runs `seconds` of fixed frames (as many as fit, at least one).
     void Advance(float seconds);
+    /// Runs that many fixed frames.
+    void AdvanceFrames(long frames);
     /// Press and release at a screen point (pixels, top-left origin), then one frame.
     void TapAt(float x, float y);
     /// Taps the centre of car `index` of the level's car list.

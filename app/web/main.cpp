@@ -12,9 +12,14 @@
 // window.carparkButtonPoint(path) (where a press of that button goes, CSS pixels)
 // window.carparkCarTarget(i) (car i's tap target and outline, CSS pixels) and
 // window.carparkTextSizes() (every text drawn, its size in CSS pixels).
+//
+// An address ending in #replay=CODE plays that replay first, on a throwaway
+// in-memory profile of its own, then starts the player's game; its end state
+// is left in window.carparkReplayResult.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +32,7 @@
 #include "app/desktop/GameView.h"
 #include "app/desktop/RenderScale.h"
 #include "app/driver/HeadlessGame.h"
+#include "app/driver/ReplayLink.h"
 #include "engine/audio/DeferredAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MeshRenderer.h"
@@ -128,12 +134,90 @@ EM_JS(void, carpark_expose, (), {
 });
 // clang-format on
 
+// The replay's code from the address, once (the fragment is dropped, so a reload
+// plays the player's own game); null without one. The caller frees it.
+// clang-format off
+EM_JS(char*, carpark_take_replay_link, (), {
+    var h = String(location.hash);
+    if (h.indexOf('replay=') < 0) return 0;
+    history.replaceState(null, document.title, location.pathname + location.search);
+    var n = lengthBytesUTF8(h) + 1, p = _malloc(n);
+    stringToUTF8(h, p, n);
+    return p;
+});
+// clang-format on
+
+// The "Watching a replay" label and its Skip button, over the canvas.
+// clang-format off
+EM_JS(void, carpark_replay_banner, (int show), {
+    var b = document.getElementById('carpark-replay');
+    if (!show) { if (b) b.remove(); return; }
+    if (b) return;
+    b = document.createElement('div');
+    b.id = 'carpark-replay';
+    b.style.cssText = 'position:fixed;left:50%;top:calc(env(safe-area-inset-top) + 12px);transform:translateX(-50%);' +
+        'display:flex;gap:12px;align-items:center;padding:8px 14px;border-radius:20px;z-index:10;' +
+        'background:rgba(0,0,0,0.6);color:#fff;font:bold 16px sans-serif';
+    var label = document.createElement('span');
+    label.textContent = 'Watching a replay';
+    var skip = document.createElement('button');
+    skip.id = 'carpark-replay-skip';
+    skip.textContent = 'Skip';
+    skip.style.cssText = 'font:bold 16px sans-serif;padding:4px 12px;border-radius:14px;border:0';
+    skip.onclick = function() { _carpark_skip_replay(); };
+    b.appendChild(label);
+    b.appendChild(skip);
+    document.body.appendChild(b);
+});
+// clang-format on
+
+// A short note over the game (a refused replay link); also in the console.
+// clang-format off
+EM_JS(void, carpark_toast, (const char* text), {
+    var t = UTF8ToString(text);
+    console.warn(t);
+    var d = document.createElement('div');
+    d.className = 'carpark-toast';
+    d.textContent = t;
+    d.style.cssText = 'position:fixed;left:50%;bottom:calc(env(safe-area-inset-bottom) + 24px);' +
+        'transform:translateX(-50%);max-width:80%;padding:10px 16px;border-radius:12px;z-index:10;' +
+        'background:rgba(0,0,0,0.75);color:#fff;font:15px sans-serif;text-align:center;pointer-events:none';
+    document.body.appendChild(d);
+    setTimeout(function() { d.remove(); }, 5000);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, carpark_replay_ended, (const char* state), {
+    window.carparkReplayResult = JSON.parse(UTF8ToString(state));
+});
+// clang-format on
+
+// Tests play a replay faster than the wall clock: window.carparkReplaySpeed.
+// clang-format off
+EM_JS(double, carpark_replay_speed, (), {
+    var s = Number(window.carparkReplaySpeed);
+    return s > 0 ? s : 1;
+});
+// clang-format on
+
 namespace {
+
+// A replay being watched: its game and where it is in the taps.
+struct Watching {
+    std::unique_ptr<HeadlessGame> game;
+    Replay replay;
+    size_t next = 0;  // the next tap
+    long wait = 0;    // frames before it (or, after the last tap, before the end)
+    double owed = 0;  // fixed frames the wall clock asks for
+    bool skipped = false;
+};
 
 struct Page {
     std::unique_ptr<engine::render::GlfwWindow> window;
     std::unique_ptr<GameView> view;
     std::unique_ptr<HeadlessGame> game;
+    std::unique_ptr<Watching> watching;             // before `game` exists
     engine::DeferredAudioBackend* audio = nullptr;  // owned by the game's engine
     int width = 0, height = 0;                      // drawing buffer, device pixels
     double left = 0, top = 0;                       // canvas box, CSS pixels
@@ -151,6 +235,12 @@ struct Page {
 };
 
 Page* g_page = nullptr;  // lives as long as the tab
+
+// The game on the canvas: the replay while one plays, else the player's.
+HeadlessGame* Live() {
+    if (g_page->watching) return g_page->watching->game.get();
+    return g_page->game.get();
+}
 
 engine::PointerInput& Pointer() {
     return g_page->game->engine().pointer();
@@ -174,9 +264,9 @@ void Fit(Page& p) {
     p.refit = false;
     p.insets = engine::Vec4(float(box[6] * p.toPixelY), float(box[7] * p.toPixelX),
                             float(box[8] * p.toPixelY), float(box[9] * p.toPixelX));
-    if (p.game) {
-        ResizeGame(*p.game, p.width, p.height);
-        p.game->engine().ui().SetSafeInsets(p.insets);
+    if (HeadlessGame* g = Live()) {
+        ResizeGame(*g, p.width, p.height);
+        g->engine().ui().SetSafeInsets(p.insets);
     }
 }
 
@@ -208,6 +298,7 @@ void DropTouch() {
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (!g_page->game) return EM_TRUE;  // a replay takes no input
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
         // The end of the followed touch may never have come (a system gesture, an app
         // switch): the browser lists every finger still down, and it is not among them.
@@ -236,6 +327,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (!g_page->game) return EM_FALSE;  // a replay takes no input
     engine::Vec2 at = ToScreen(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         Pointer().Move(at);
@@ -262,13 +354,73 @@ EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void*) {
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!Live()) return EM_FALSE;
     if (e->hidden) DropTouch();  // some browsers never end a touch held while the tab hides
-    g_page->game->engine().app().NotifyFocus(!e->hidden);
+    Live()->engine().app().NotifyFocus(!e->hidden);
     return EM_FALSE;
+}
+
+int Fail(const std::string& why);
+bool StartGame(Page& p);
+
+// One fixed frame of the replay, as the driver's `advance` and `tap car` run them.
+void StepReplay(Watching& w) {
+    if (w.wait > 0) {
+        w.game->Advance(w.game->engine().config().frameDelta);
+        --w.wait;
+        return;
+    }
+    if (w.next >= w.replay.taps.size()) {
+        w.skipped = true;  // played to its end
+        return;
+    }
+    auto tapped = w.game->TapCar(w.replay.taps[w.next].car);
+    if (!tapped.ok()) {
+        carpark_toast(("This replay does not fit this game: " + tapped.error()).c_str());
+        w.skipped = true;
+        return;
+    }
+    ++w.next;
+    w.wait = w.next < w.replay.taps.size() ? w.replay.taps[w.next].frames : w.replay.tailFrames;
+}
+
+// The replay's frames for this callback; at its end (or Skip) the player's game
+// takes over, on the profile the replay never touched.
+void PlayReplay(Page& p, double real) {
+    Watching& w = *p.watching;
+    const double speed = carpark_replay_speed();
+    // A tab back from the background catches up only a little.
+    w.owed = std::min(w.owed + real * 60.0 * speed, 8.0 * speed);
+    while (!w.skipped && w.owed >= 1) {
+        StepReplay(w);
+        w.owed -= 1;
+    }
+    if (!w.skipped) {
+        p.view->DrawIfChanged(*w.game, p.width, p.height);
+        return;
+    }
+    carpark_replay_ended(w.game->StateJson().c_str());
+    carpark_replay_banner(0);
+    // The replay's engine goes first: the player's becomes the current one.
+    p.watching.reset();
+    if (!StartGame(p)) emscripten_cancel_main_loop();
 }
 
 void Frame() {
     Page& p = *g_page;
+    if (p.watching) {
+        const double now = emscripten_get_now();
+        if (!p.pacer.Begin(now, p.watching->game->engine().app().targetFrameRate)) return;
+        if (p.refit || emscripten_get_device_pixel_ratio() != p.dpr) Fit(p);
+        const double real = (now - p.lastMs) / 1000.0;
+        p.lastMs = now;
+        PlayReplay(p, real);
+        if (!p.shownFrame) {
+            p.shownFrame = true;
+            carpark_page_event("carparkFirstFrame", "");
+        }
+        return;
+    }
     const double now = emscripten_get_now();
     // A 90-144 Hz screen calls back more often than the game asked for; a skipped
     // callback keeps the last picture on the canvas.
@@ -308,15 +460,19 @@ int Fail(const std::string& why) {
 
 extern "C" {
 
+EMSCRIPTEN_KEEPALIVE void carpark_skip_replay() {
+    if (g_page->watching) g_page->watching->skipped = true;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* carpark_state_json() {
-    if (!g_page->game) return "null";
-    g_page->reply = g_page->game->StateJson();
+    if (!Live()) return "null";
+    g_page->reply = Live()->StateJson();
     return g_page->reply.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* carpark_button_point_json(const char* path) {
-    if (!g_page->game) return "null";
-    auto at = g_page->game->ButtonScreenPoint(path);
+    if (!Live()) return "null";
+    auto at = Live()->ButtonScreenPoint(path);
     if (!at.ok()) return "null";
     char text[96];
     std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}",
@@ -327,8 +483,8 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_button_point_json(const char* path) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* carpark_screen_point_json(int index) {
-    if (!g_page->game || !g_page->game->car(index)) return "null";
-    engine::Vec2 s = g_page->game->CarScreenPoint(index);
+    if (!Live() || !Live()->car(index)) return "null";
+    engine::Vec2 s = Live()->CarScreenPoint(index);
     char text[96];
     std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}",
                   g_page->left + double(s.x) / g_page->toPixelX,
@@ -339,7 +495,7 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_screen_point_json(int index) {
 
 // Car i's tap target and its bare outline, CSS pixels.
 EMSCRIPTEN_KEEPALIVE const char* carpark_car_target_json(int index) {
-    if (!g_page->game || !g_page->game->car(index)) return "null";
+    if (!Live() || !Live()->car(index)) return "null";
     const Page& p = *g_page;
     auto css = [&p](engine::Rect r, char* out, size_t n) {
         std::snprintf(out, n, "{\"x\":%.2f,\"y\":%.2f,\"width\":%.2f,\"height\":%.2f}",
@@ -347,8 +503,8 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_car_target_json(int index) {
                       r.height / p.toPixelY);
     };
     char target[128], outline[128], text[300];
-    css(p.game->CarTapTarget(index), target, sizeof target);
-    css(p.game->CarTapTarget(index, true), outline, sizeof outline);
+    css(Live()->CarTapTarget(index), target, sizeof target);
+    css(Live()->CarTapTarget(index, true), outline, sizeof outline);
     std::snprintf(text, sizeof text, "{\"target\":%s,\"outline\":%s}", target, outline);
     g_page->reply = text;
     return g_page->reply.c_str();
@@ -395,6 +551,64 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_text_sizes_json() {
 
 }  // extern "C"
 
+namespace {
+
+// The player's own game, on the page's profile (localStorage).
+bool StartGame(Page& p) {
+    HeadlessOptions options;
+    options.assetsDir = "/assets";
+    options.screen = {p.width, p.height};
+    options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
+    options.startup = true;        // the loading bar, with "GamePlay" built behind it
+    options.introCards = true;     // the player's own profile (localStorage)
+    options.configureEngine = [](engine::Engine& e) {
+        engine::UseWebPlatform(e);
+        auto audio = std::make_unique<engine::DeferredAudioBackend>(
+            []() -> std::unique_ptr<engine::AudioBackend> {
+                auto device = engine::OpenOpenALAudio();
+                if (device.ok()) return std::move(device.value());
+                engine::log::Warn("audio: " + device.error() + "; playing silently");
+                return nullptr;
+            });
+        g_page->audio = audio.get();
+        e.SetAudio(std::move(audio));
+    };
+    auto game = HeadlessGame::Create(options);
+    if (!game.ok()) {
+        Fail(game.error());
+        return false;
+    }
+    p.game = std::move(game.value());
+    p.game->engine().ui().SetSafeInsets(p.insets);
+    return true;
+}
+
+// Starts watching the link's replay; else says why it is refused.
+std::string StartReplay(Page& p, const char* link) {
+    auto replay = DecodeReplay(link);
+    if (!replay.ok()) return "This replay link cannot be played: " + replay.error();
+    HeadlessOptions options;
+    options.assetsDir = "/assets";
+    options.screen = {p.width, p.height};
+    options.startLevel = replay.value().level;  // no configureEngine: memory prefs, no records
+    auto game = HeadlessGame::Create(options);
+    if (!game.ok()) return "This replay link cannot be played: " + game.error();
+    const size_t levels = game.value()->assets().levels.size();
+    if (size_t(replay.value().level) > levels)
+        return "This replay link is for level " + std::to_string(replay.value().level) +
+               "; this game has " + std::to_string(levels);
+    auto w = std::make_unique<Watching>();
+    w->game = std::move(game.value());
+    w->replay = std::move(replay.value());
+    w->wait = w->replay.taps.empty() ? w->replay.tailFrames : w->replay.taps[0].frames;
+    w->game->engine().ui().SetSafeInsets(p.insets);
+    p.watching = std::move(w);
+    carpark_replay_banner(1);
+    return {};
+}
+
+}  // namespace
+
 int main() {
     g_page = new Page();
     Page& p = *g_page;
@@ -416,28 +630,13 @@ int main() {
     if (!view.ok()) return Fail(view.error());
     p.view = std::move(view.value());
 
-    HeadlessOptions options;
-    options.assetsDir = "/assets";
-    options.screen = {p.width, p.height};
-    options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
-    options.startup = true;        // the loading bar, with "GamePlay" built behind it
-    options.introCards = true;     // the player's own profile (localStorage)
-    options.configureEngine = [](engine::Engine& e) {
-        engine::UseWebPlatform(e);
-        auto audio = std::make_unique<engine::DeferredAudioBackend>(
-            []() -> std::unique_ptr<engine::AudioBackend> {
-                auto device = engine::OpenOpenALAudio();
-                if (device.ok()) return std::move(device.value());
-                engine::log::Warn("audio: " + device.error() + "; playing silently");
-                return nullptr;
-            });
-        g_page->audio = audio.get();
-        e.SetAudio(std::move(audio));
-    };
-    auto game = HeadlessGame::Create(options);
-    if (!game.ok()) return Fail(game.error());
-    p.game = std::move(game.value());
-    p.game->engine().ui().SetSafeInsets(p.insets);
+    // A replay link plays first; a refused one says why and the game goes on.
+    if (char* link = carpark_take_replay_link()) {
+        std::string why = StartReplay(p, link);
+        std::free(link);
+        if (!why.empty()) carpark_toast(why.c_str());
+    }
+    if (!p.watching && !StartGame(p)) return 1;
 
     const char* canvas = "#canvas";
     emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, OnTouch);

@@ -78,6 +78,14 @@ class PointerInput {
     Component* pressedUI() const { return uiTarget_; }
     SceneObject* pressedObject() const { return worldTarget_; }
 
+    /// What a press at this screen point would reach in the world now: the
+    /// object (a collider's or a near miss's), or null when the UI takes the
+    /// press or nothing is there. Changes nothing; tools time taps with it.
+    SceneObject* WorldObjectAt(Vec2 screen) {
+        const Target t = Pick(screen);
+        return t.ui ? nullptr : t.object;
+    }
+
   private:
     enum class Kind : std::uint8_t { Press, Release, Move };
     struct Event {

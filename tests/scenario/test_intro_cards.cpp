@@ -52,21 +52,28 @@ TEST(IntroCards, ALevelNamesWhatItBringsThatIsNew) {
 TEST(IntroCards, ShowOnceBeforeTheQueueRunsInAndComeBackFromTheSettings) {
     HeadlessOptions o = Scenario::Options();
     o.noTutorial = false;
-    o.startLevel = 11;  // the first garage, with six-seaters and cars at an angle
+    o.startLevel = 19;  // the first garage; the cards it shows follow from the level itself
     o.introCards = true;
     Scenario s(o);
     ASSERT_TRUE(s.game);
+    GameManager* gm = s.game->scene().game;
+    const std::uint32_t bits = IntroCards::FeaturesOf(gm->levelDataJSON.LevelData, *gm);
+    std::vector<std::string> cards;
+    for (int f = 0; f < IntroCards::kFeatureCount; ++f)
+        if (bits & (1u << f)) cards.emplace_back(IntroCards::Name(f));
+    ASSERT_GE(cards.size(), 2u) << "pick a start level that brings two ideas or more";
+    ASSERT_EQ(cards.front(), "garage");
     json st = s.State();
     EXPECT_EQ(st["popups"], json::array({"IntroCard"}));
-    EXPECT_EQ(st["introCard"], "garage");
+    EXPECT_EQ(st["introCard"], cards.front());
     EXPECT_EQ(st["timeScale"], 0.0);
     s.Run("advance 3\n");
     EXPECT_FALSE(s.State()["passsengerInPos"].get<bool>()) << "the level waits for the card";
 
     // One card after another, then play.
-    for (const char* next : {"seat6", "diagonal"}) {
+    for (std::size_t i = 1; i < cards.size(); ++i) {
         s.Run("press PlayScreen/IntroCard/card/closeButton\n");
-        EXPECT_EQ(s.State()["introCard"], next);
+        EXPECT_EQ(s.State()["introCard"], cards[i]);
     }
     s.Run("back\n");  // the back key takes the last card away too
     st = s.State();
@@ -75,11 +82,9 @@ TEST(IntroCards, ShowOnceBeforeTheQueueRunsInAndComeBackFromTheSettings) {
     EXPECT_EQ(st["timeScale"], 1.0);
     s.Run("advance 3\n");
     EXPECT_TRUE(s.State()["passsengerInPos"].get<bool>());
-    EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::introSeen),
-              int(1u << IntroCards::Garage | 1u << IntroCards::Seat6 | 1u << IntroCards::Diagonal));
+    EXPECT_EQ(engine::Prefs::GetInt(PrefKeys::introSeen), int(bits));
 
     // Built again (a replay, or the level once more): nothing new, no card.
-    GameManager* gm = s.game->scene().game;
     gm->Replay();
     EXPECT_TRUE(s.State()["popups"].empty());
     gm->SpawnLevel();
@@ -90,9 +95,7 @@ TEST(IntroCards, ShowOnceBeforeTheQueueRunsInAndComeBackFromTheSettings) {
     st = s.State();
     EXPECT_EQ(st["popups"], json::array({"SettingPopup", "IntroCard"}));
     EXPECT_EQ(st["introCard"], "garage");
-    s.Run(
-        "press PlayScreen/IntroCard/card/closeButton\npress PlayScreen/IntroCard/card/closeButton\n"
-        "press PlayScreen/IntroCard/card/closeButton\n");
+    for (std::size_t i = 0; i < cards.size(); ++i) s.Run("press PlayScreen/IntroCard/card/closeButton\n");
     st = s.State();
     EXPECT_EQ(st["popups"], json::array({"SettingPopup"}));
     EXPECT_EQ(st["timeScale"], 0.0);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "app/driver/Script.h"
 #include "cars/Car.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Prefs.h"
 #include "game/AssetCatalog.h"
 #include "game/GameManager.h"
 #include "tools/levelkit/Footprint.h"
@@ -252,6 +254,83 @@ TEST(ShippedLevels, GarageAndBeltRecordingsWinAfterTheLevelBefore) {
         ++played;
     }
     EXPECT_GT(played, 0) << "no shipped level has a garage or a belt";
+}
+
+TEST(ShippedLevels, TheTailsPassIsCountedFromTheShownNumber) {
+    struct Case {
+        int level, shown, count, pass;
+    };
+    const Case cases[] = {{25, 25, 60, 0}, {59, 59, 60, 0}, {25, 60, 60, 1}, {59, 94, 60, 1},
+                          {25, 95, 60, 2}, {24, 60, 60, 0}, {5, 30, 10, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GameManager::LoopPass(c.level, c.shown, c.count), c.pass)
+            << "text " << c.level << " shown as " << c.shown << " of " << c.count;
+}
+
+// Back round the tail, a level deals its colours anew: the queue and the cars
+// take one permutation of the level's colours, another each pass, the same
+// for everyone, so the first pass's recording still wins.
+TEST(ShippedLevels, TheTailComesRoundWithItsColoursDealtAnewAndStillWins) {
+    const std::string dir = ::testing::TempDir() + "/tail_pass_" + std::to_string(getpid());
+    fs::create_directories(dir);
+    struct Dealt {
+        std::vector<int> cars, queue;
+    };
+    auto play = [&](int shown, bool replay) {
+        Dealt d;
+        fs::remove(dir + "/prefs.db");
+        {
+            auto prefs = engine::OpenSqlitePrefs(dir + "/prefs.db");
+            if (!prefs.ok()) {
+                ADD_FAILURE() << prefs.error();
+                return d;
+            }
+            prefs.value()->SetInt("coin", 0);  // a profile past its first run
+            prefs.value()->SetInt("level", 25);
+            prefs.value()->SetInt("levelIndex", shown);
+            prefs.value()->Flush();
+        }
+        HeadlessOptions o;
+        o.assetsDir = kAssets;
+        o.dataDir = dir;
+        auto g = HeadlessGame::Create(o);
+        if (!g.ok()) {
+            ADD_FAILURE() << g.error();
+            return d;
+        }
+        json st = json::parse(g.value()->StateJson());
+        for (const auto& c : st["cars"]) d.cars.push_back(c["color"]);
+        for (const auto& c : st["queue"]) d.queue.push_back(c);
+        for (const auto& c : st["pending"]) d.queue.push_back(c);
+        if (replay) {
+            std::istringstream in(ReadText(kSolutions + "/level_025.txt"));
+            std::ostringstream out, err;
+            EXPECT_EQ(RunScript(*g.value(), in, out, err), 0) << err.str();
+            EXPECT_TRUE(json::parse(g.value()->StateJson())["won"].get<bool>())
+                << "level 25 on its pass shown as " << shown;
+        }
+        return d;
+    };
+    const Dealt first = play(25, false), second = play(60, true), third = play(95, false);
+    EXPECT_EQ(play(60, false).queue, second.queue) << "the same deal on every build";
+    for (const Dealt* later : {&second, &third}) {
+        ASSERT_EQ(later->cars.size(), first.cars.size());
+        ASSERT_EQ(later->queue.size(), first.queue.size());
+        std::map<int, int> to;  // first pass colour -> this pass's
+        for (size_t i = 0; i < first.cars.size(); ++i) to.emplace(first.cars[i], later->cars[i]);
+        for (size_t i = 0; i < first.queue.size(); ++i) to.emplace(first.queue[i], later->queue[i]);
+        std::vector<int> mapped;
+        for (int c : first.queue) mapped.push_back(to[c]);
+        EXPECT_EQ(mapped, later->queue) << "the queue takes the cars' permutation";
+        for (size_t i = 0; i < first.cars.size(); ++i)
+            EXPECT_EQ(to[first.cars[i]], later->cars[i]) << "car " << i;
+        std::map<int, int> back;
+        for (auto [a, b] : to) EXPECT_TRUE(back.emplace(b, a).second) << "two colours became " << b;
+        EXPECT_TRUE(later->cars != first.cars || later->queue != first.queue);
+    }
+    EXPECT_TRUE(second.cars != third.cars || second.queue != third.queue)
+        << "each pass its own deal";
+    fs::remove_all(dir);
 }
 
 TEST(ShippedLevels, EachHasOneRecordedSolutionAndNoSolutionIsStray) {

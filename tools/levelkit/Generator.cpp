@@ -186,6 +186,20 @@ int PickDirection(const GeneratorSettings& s, const AssetCatalog& catalog, float
     return s.directions[size_t(Weighted(weights, rng))];
 }
 
+}  // namespace
+
+bool InShape(const std::string& shape, float x, float y) {
+    // About the board's middle, (0, -1), with the board's half-size 4.
+    const float u = x / 4, v = (y + 1) / 4;
+    if (shape == "diamond") return std::fabs(u) + std::fabs(v) <= 1.05f;
+    if (shape == "ring") return u * u + v * v >= 0.25f && u * u + v * v <= 1.1f;
+    if (shape == "cross") return std::fabs(u) <= 0.33f || std::fabs(v) <= 0.33f;
+    if (shape == "twin") return std::fabs(u) >= 0.3f;
+    return shape.empty();
+}
+
+namespace {
+
 template <typename Rng>
 std::vector<Placed> RandomLayout(const GeneratorSettings& s, const AssetCatalog& catalog,
                                  Rng& rng) {
@@ -205,6 +219,7 @@ std::vector<Placed> RandomLayout(const GeneratorSettings& s, const AssetCatalog&
             p.size = Weighted(s.sizeWeights, rng);
             p.x = snap(ux(rng));
             p.y = snap(uy(rng));
+            if (!InShape(s.shape, p.x, p.y)) continue;
             p.direction = PickDirection(s, catalog, p.x, p.y, rng);
             bool centre = s.symmetric && std::fabs(p.x) < s.grid * 0.5f;
             bool asPair = s.symmetric && !centre;
@@ -301,7 +316,7 @@ std::vector<int> RandomRemovalOrder(const Puzzle& p, Rng& rng) {
             if ((on & Bit(c)) && IsFreeAmong(p, on, c) && IsRevealed(p, b, c)) free.push_back(c);
         if (free.empty()) return {};
         int c = free[std::uniform_int_distribution<size_t>(0, free.size() - 1)(rng)];
-        b.remaining &= ~Bit(c);
+        Leave(p, b, c);
         order.push_back(c);
     }
     return order;
@@ -487,7 +502,7 @@ std::string TempLevelPath(const std::string& out, unsigned k) {
 // The puzzle of a whole level as the game builds it; garages and belts need
 // the game's own timing and rays.
 engine::Result<Puzzle> GamePuzzle(const std::string& assetsDir, const std::string& text,
-                                  const std::string& path, bool steadyBelts = false) {
+                                  const std::string& path, float beltWindow) {
     {
         std::ofstream f(path, std::ios::binary);
         f << text;
@@ -496,21 +511,7 @@ engine::Result<Puzzle> GamePuzzle(const std::string& assetsDir, const std::strin
     auto session = LevelSession::OpenFile(assetsDir, path, 2);
     std::remove(path.c_str());
     if (!session.ok()) return engine::Fail(session.error());
-    return ReadPuzzle(*session.value(), steadyBelts);
-}
-
-// A win that needs no belt gap open for one step alone: the player cannot
-// count on a car seen for a tenth of a second at the tail of its belt.
-bool WonOnSteadyBelts(const std::string& assetsDir, const std::string& text,
-                      const std::string& path, const Puzzle& p) {
-    auto steady = GamePuzzle(assetsDir, text, path, true);
-    if (!steady.ok() || steady.value().cars.size() != p.cars.size()) return false;
-    Puzzle q = p;
-    for (size_t c = 0; c < q.cars.size(); ++c) {
-        q.cars[c].beltLanes = steady.value().cars[c].beltLanes;
-        if (p.cars[c].OnBelt() && !q.cars[c].OnBelt()) return false;  // never steadily in sight
-    }
-    return Solve(q).status == SolveResult::Status::Solved;
+    return ReadPuzzle(*session.value(), beltWindow);
 }
 
 }  // namespace
@@ -644,6 +645,9 @@ std::vector<std::string> SettingsProblems(const GeneratorSettings& s, const Asse
     bad(s.mystery < 0 || (s.layout.empty() && s.mystery > s.cars),
         "--mystery takes 0 up to the number of cars");
     bad(s.window < 1 || s.window > kMaxSlots, "--window takes 1 to 8");
+    bool knownShape = s.shape.empty();
+    for (const char* name : kShapes) knownShape = knownShape || s.shape == name;
+    bad(!knownShape, "--shape takes diamond, ring, cross or twin");
     bad(!(s.run >= 0 && s.run <= 1), "--run is a chance, 0 to 1");
     bad(!(s.outward >= 0 && s.outward <= 10), "--outward takes 0 to 10");
     bad(!(s.grid >= 0.1f && s.grid <= 4), "--grid takes 0.1 to 4 level units");
@@ -760,7 +764,7 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& setting
             std::vector<int> ones(cars.size() + size_t(s.garages * s.garageCars + s.beltCars) + 64,
                                   1);
             auto real = GamePuzzle(assetsDir, LevelJson(cars, ones, {1}, gs, bs),
-                                   TempLevelPath(out, unsigned(k)));
+                                   TempLevelPath(out, unsigned(k)), BeltWindow(s));
             if (!real.ok()) continue;
             p = real.value();
         }
@@ -794,12 +798,6 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& setting
         double score = band(a.randomWin, s.minRandomWin, s.maxRandomWin) +
                        band(a.readerWin, s.minLookaheadWin, s.maxLookaheadWin);
         if (score >= best.score) continue;
-        if (s.steadyBelts && !bs.empty()) {
-            std::vector<int> ones(p.cars.size() + 64, 1);
-            if (!WonOnSteadyBelts(assetsDir, LevelJson(cars, ones, {1}, gs, bs),
-                                  TempLevelPath(out, unsigned(k)), p))
-                continue;
-        }
         best = {score, cars, gs, bs, p, a};
     }
     gReserved = nullptr;
@@ -828,7 +826,7 @@ int GenerateLevel(const std::string& assetsDir, const GeneratorSettings& setting
     const std::string text =
         LevelJson(best.cars, colours, best.puzzle.queue, best.garages, best.belts);
     // The plane geometry and the game's own rays must agree before it is written.
-    auto real = GamePuzzle(assetsDir, text, TempLevelPath(out, 999999u));
+    auto real = GamePuzzle(assetsDir, text, TempLevelPath(out, 999999u), BeltWindow(s));
     if (!real.ok()) {
         std::fprintf(stderr, "%s: the game does not take the level: %s; nothing written\n",
                      out.c_str(), real.error().c_str());

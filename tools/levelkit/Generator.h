@@ -11,6 +11,7 @@
 #include "game/AssetCatalog.h"
 #include "rules/Puzzle.h"
 #include "tools/levelkit/Footprint.h"
+#include "tools/levelkit/Session.h"
 
 namespace levelkit {
 
@@ -37,12 +38,28 @@ struct GeneratorSettings {
     double minLookaheadWin = 0;    // a player reading the queue must win at least this often ...
     double maxLookaheadWin = 1;    // ... and at most this often
     std::string layout;            // a level file whose cars to take (colours are made anew)
+    std::string shape;             // "" anywhere, or a figure the cars' centres keep to: see kShapes
     int garages = 0;               // garages at the board's edge
     int garageCars = 3;            // cars in each garage
     int beltCars = 0;              // cars on a belt along the bottom of the board (0: no belt)
     long positionLimit = 400'000;  // exact figures: positions a candidate may have at most
-    bool steadyBelts = false;      // keep only levels won without a belt gap open for one step
+    /// Belt cars count as free where they stand in sight with a clear lane
+    /// this long (seconds; 0: the plain reading, every tenth alone). The
+    /// figures, the bands and the win are all read this way.
+    float beltWindow = kPersonBeltWindow;
+    bool steadyBelts = false;  // at least a person's window, whatever beltWindow says
 };
+
+/// The figures `shape` names: diamond, ring (a hollow middle), cross, twin
+/// (two blocks with an open lane down the middle).
+inline constexpr const char* kShapes[] = {"diamond", "ring", "cross", "twin"};
+/// The point (level units) lies in the figure; any point does for "".
+bool InShape(const std::string& shape, float x, float y);
+
+/// The belt window the settings read belts with.
+inline float BeltWindow(const GeneratorSettings& s) {
+    return s.steadyBelts && s.beltWindow < kPersonBeltWindow ? kPersonBeltWindow : s.beltWindow;
+}
 
 /// Every argument fault, before anything is made or written; empty when sound.
 std::vector<std::string> SettingsProblems(const GeneratorSettings& s, const AssetCatalog& catalog,

@@ -20,6 +20,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/PointerInput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
@@ -39,6 +40,8 @@ namespace levelkit {
 namespace {
 
 constexpr float kStep = 0.1f;  // six frames: waits are recorded in these
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kBeltSettleSpare = 8;  // steps after a belt car's tap has settled
 
 engine::Result<std::string> MakeTempDir() {
     std::string pattern = (fs::temp_directory_path() / "carpark_levels_XXXXXX").string();
@@ -114,6 +117,9 @@ engine::Result<std::unique_ptr<LevelSession>> LevelSession::OpenFile(const std::
                                                                      int levelIndex,
                                                                      std::uint32_t seed) {
     std::unique_ptr<LevelSession> s(new LevelSession());
+    s->assetsDir_ = assetsDir;
+    s->levelIndex_ = levelIndex;
+    s->seed_ = seed;
     auto dir = MakeTempDir();
     if (!dir.ok()) return engine::Fail(dir.error());
     s->tempDir_ = dir.value();
@@ -123,20 +129,33 @@ engine::Result<std::unique_ptr<LevelSession>> LevelSession::OpenFile(const std::
     fs::create_directories(levels, ec);
     if (!ec) fs::copy_file(levelFile, levels / fs::path(levelFile).filename(), ec);
     if (ec) return engine::Fail(levelFile + ": cannot be read (" + ec.message() + ")");
-    auto wrote = WriteProgress(s->tempDir_, 1, levelIndex > 0 ? levelIndex : 1);
+    auto started = s->Start();
+    if (!started.ok()) return engine::Fail(started.error());
+    return s;
+}
+
+engine::Result<void> LevelSession::Start() {
+    game_.reset();  // closes the store first
+    std::error_code ec;
+    fs::remove(fs::path(tempDir_) / "prefs.db", ec);
+    auto wrote = WriteProgress(tempDir_, 1, levelIndex_ > 0 ? levelIndex_ : 1);
     if (!wrote.ok()) return engine::Fail(wrote.error());
     HeadlessOptions o;
-    o.assetsDir = assetsDir;
-    o.levelsDir = levels.string();
-    o.dataDir = s->tempDir_;
-    o.seed = seed;
+    o.assetsDir = assetsDir_;
+    o.levelsDir = (fs::path(tempDir_) / "levels").string();
+    o.dataDir = tempDir_;
+    o.seed = seed_;
     // The tools play a level's cars in any order; the shipped first level's
     // recording is checked against the tutorial by the level tests.
     o.noTutorial = true;
     auto g = HeadlessGame::Create(o);
     if (!g.ok()) return engine::Fail(g.error());
-    s->game_ = std::move(g.value());
-    return s;
+    game_ = std::move(g.value());
+    return {};
+}
+
+engine::Result<void> LevelSession::Restart() {
+    return Start();
 }
 
 LevelSession::~LevelSession() {
@@ -157,7 +176,7 @@ std::string JoinFaults(const std::vector<std::string>& faults) {
 
 }  // namespace
 
-engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
+engine::Result<Puzzle> ReadPuzzle(LevelSession& session, float beltWindow) {
     HeadlessGame& g = session.game();
     Level* level = g.scene().level;
     GameManager* gm = g.scene().game;
@@ -299,15 +318,22 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
             round =
                 std::max(round, (float(belt->_carAmount) + 1) * belt->carSpace / belt->carSpeed);
         std::vector<std::set<CarSet>> lanes = std::vector<std::set<CarSet>>(size_t(beltCars));
-        std::vector<CarSet> before(size_t(beltCars), 0);
-        std::vector<bool> shownBefore(size_t(beltCars), false);
+        // Plain: every tenth of a second counts alone. A window: frame by
+        // frame, a place counts with the frames of the window before it, all
+        // in sight; its lane holds every car met over them.
+        const int stepFrames = int(std::lround(kStep / kFrame));
+        const int windowFrames = beltWindow > 0 ? int(std::lround(beltWindow / kFrame)) + 1 : 1;
+        const int frames = int(std::ceil((round + std::max(beltWindow, 0.0f)) / kFrame)) + 1;
+        // The lanes of the last frames each belt car was in sight.
+        std::vector<std::vector<CarSet>> seen = std::vector<std::vector<CarSet>>(size_t(beltCars));
         bool crossed = false;
-        for (float t = 0; t <= round + 1e-3f; t += kStep) {
-            for (int b = boardCars; b < boardCars + beltCars; ++b) {
+        for (int f = 0; f <= frames; ++f) {
+            const bool onStep = f % stepFrames == 0;
+            for (int b = boardCars; b < boardCars + beltCars && (beltWindow > 0 || onStep); ++b) {
                 engine::SceneObject* o = cars[size_t(b)]->gameObject();
                 const size_t k = size_t(b - boardCars);
                 if (!o->activeInHierarchy()) {
-                    shownBefore[k] = false;
+                    seen[k].clear();
                     continue;
                 }
                 CarSet lane = 0;
@@ -316,14 +342,14 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
                     only({b, d});
                     if (!cars[size_t(b)]->CanGo()) lane |= Bit(d);
                 }
-                if (!steadyBelts)
-                    lanes[k].insert(lane);
-                else if (shownBefore[k])
-                    lanes[k].insert(lane | before[k]);
-                before[k] = lane;
-                shownBefore[k] = true;
+                seen[k].push_back(lane);
+                if (int(seen[k].size()) > windowFrames) seen[k].erase(seen[k].begin());
+                if (int(seen[k].size()) < windowFrames) continue;
+                CarSet all = 0;
+                for (CarSet l : seen[k]) all |= l;
+                lanes[k].insert(all);
             }
-            if (!crossed) {
+            if (!crossed && onStep) {
                 for (int c = 0; c < n && !crossed; ++c) {
                     if (isBelt(c)) continue;
                     only({c});
@@ -346,7 +372,7 @@ engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts) {
                 }
             }
             restore();
-            g.Advance(kStep);
+            g.AdvanceFrames(1);
         }
         for (int b = 0; b < beltCars; ++b) {
             auto& l = p.cars[size_t(boardCars + b)].beltLanes;
@@ -458,23 +484,30 @@ class CarMap {
 engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
                                  const std::vector<int>& taps, const std::string& title,
                                  bool spare) {
-    HeadlessGame& g = session.game();
+    // The session restarts for a belt tap's probe: everything below reaches
+    // the game through these, set again after each restart.
+    HeadlessGame* gp = &session.game();
     Recording rec;
     std::ostringstream script;
     script << "# " << title << "\n";
     script << "# Recorded by carpark_levels: each tap, then the wait until the game settles.\n";
 
-    PassengerManager* q = g.scene().queue;
-    const std::vector<Car*>& cars = g.scene().level->carsSpawn;
-    const LevelDataAtrribute& data = g.scene().game->levelDataJSON.LevelData;
+    PassengerManager* q = gp->scene().queue;
+    const std::vector<Car*>* carList = &gp->scene().level->carsSpawn;
+    auto rebind = [&] {
+        gp = &session.game();
+        q = gp->scene().queue;
+        carList = &gp->scene().level->carsSpawn;
+    };
+    const LevelDataAtrribute data = gp->scene().game->levelDataJSON.LevelData;
     int fixed = int(data.CarInfo.size());
     for (const auto& b : data.ConveyorBeltInfo) fixed += int(b.cars.size());
     CarMap map(puzzle ? *puzzle : Puzzle{}, puzzle ? fixed : 0);
     std::string mapFault;
     auto advance = [&] {
-        g.Advance(kStep);
+        gp->Advance(kStep);
         if (puzzle && mapFault.empty()) {
-            auto r = map.Sync(g);
+            auto r = map.Sync(*gp);
             if (!r.ok()) mapFault = r.error();
         }
     };
@@ -494,8 +527,8 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
         if (n >= taps.size()) return 0;
         auto ready = [&] {
             const int c = gameIndex(taps[n]);
-            if (c < 0 || c >= int(cars.size())) return false;
-            Car* car = cars[size_t(c)];
+            if (c < 0 || c >= int(carList->size())) return false;
+            Car* car = (*carList)[size_t(c)];
             return car->gameObject()->activeInHierarchy() && !car->hasSlot && car->_canMove &&
                    car->CanGo();
         };
@@ -516,14 +549,125 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
         }
         return steps;
     };
+    // A belt car's windows: a fresh game replays the commands so far and
+    // follows the next round frame by frame; the tap goes to the whole step
+    // farthest inside a window (up to kBeltMargin * 2 frames in is enough).
+    const int stepFrames = int(std::lround(kStep / kFrame));
+    // Replays the commands so far in a fresh game, so that the session
+    // stands where it stood; false when the replay fails.
+    auto replay = [&](const std::string& prefix) {
+        if (!session.Restart().ok()) return false;
+        rebind();
+        std::istringstream in(prefix);
+        std::ostringstream out, err;
+        return RunScript(*gp, in, out, err) == 0;
+    };
+    auto beltWait = [&](size_t n, const std::string& prefix, int* margin) -> int {
+        float round = 0;
+        for (ConveyorBeltController* belt : gp->scene().level->conveyorBeltControllers)
+            round =
+                std::max(round, (float(belt->_carAmount) + 1) * belt->carSpace / belt->carSpeed);
+        const int horizon = std::min(int(std::ceil((round + 1) / kFrame)), int(30 / kFrame));
+        std::vector<bool> free;
+        for (int f = 0; f <= horizon; ++f) {
+            const int c = gameIndex(taps[n]);
+            Car* car = c >= 0 && c < int(carList->size()) ? (*carList)[size_t(c)] : nullptr;
+            free.push_back(car && car->gameObject()->activeInHierarchy() && !car->hasSlot &&
+                           car->_canMove && car->CanGo() && q->passsengerInPos &&
+                           gp->engine().pointer().WorldObjectAt(gp->CarScreenPoint(c)) ==
+                               car->gameObject());
+            gp->AdvanceFrames(1);
+        }
+        // A press can still miss where the car looks free; the chosen step
+        // and the steps either side are tapped for real, and a frame that
+        // does not send the car is struck off before choosing again.
+        // The commands so far started `shift` frames late (or early): the
+        // whole level runs off, belt stops included, as after a won level.
+        auto shifted = [&](int shift) {
+            std::istringstream in(prefix);
+            std::string line, out;
+            bool done = false;
+            while (std::getline(in, line)) {
+                float seconds = 0;
+                if (!done && std::sscanf(line.c_str(), "advance %f", &seconds) == 1) {
+                    const long frames = long(std::floor(double(seconds) / double(kFrame) + 1e-4));
+                    char buf[48];
+                    std::snprintf(buf, sizeof buf, "advance %.6f", double(frames + shift) * kFrame);
+                    line = buf;
+                    done = true;
+                }
+                out += line + "\n";
+            }
+            return out;
+        };
+        auto sends = [&](int frame, int shift) {
+            if (!replay(shift == 0 ? prefix : shifted(shift))) return false;
+            gp->AdvanceFrames(frame);
+            const int c = gameIndex(taps[n]);
+            if (!Command(*gp, "tap car " + std::to_string(c)).ok()) return false;
+            return c < int(carList->size()) && (*carList)[size_t(c)]->hasSlot;
+        };
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int best = -1, bestScore = -1;
+            for (int t = 0; t <= horizon; t += stepFrames) {
+                if (!free[size_t(t)]) continue;
+                int a = t, b = t;
+                while (a > 0 && free[size_t(a - 1)]) --a;
+                while (b < horizon && free[size_t(b + 1)]) ++b;
+                const int after = b == horizon ? 1 << 20 : b - t;
+                const int score = std::min({t - a, after, 2 * kBeltMargin});
+                if (score > bestScore) best = t, bestScore = score;
+            }
+            if (best < 0) break;
+            bool held = true;
+            for (int d : {0, -kBeltMargin, kBeltMargin}) {
+                const int f = best + d;
+                if (d != 0 && (f < 0 || f > horizon || !free[size_t(f)])) continue;
+                if (!sends(best, d)) {
+                    free[size_t(f)] = false;
+                    held = false;
+                    break;
+                }
+            }
+            if (!held) continue;
+            if (!replay(prefix)) return -1;
+            *margin = bestScore;
+            return best / stepFrames;
+        }
+        replay(prefix);
+        return -1;
+    };
     auto tapName = [&](size_t n) {
         return "tap " + std::to_string(n + 1) + " (car " + std::to_string(taps[n]) + ")";
     };
+    auto onBelt = [&](size_t n) {
+        const int c = n < taps.size() ? gameIndex(taps[n]) : -1;
+        return c >= 0 && c < int(carList->size()) && (*carList)[size_t(c)]->conveyorBeltController;
+    };
+    // Before a belt tap: the steps to wait, from a probe of its windows.
+    auto beltSteps = [&](size_t n, int steps) {
+        std::string prefix = script.str();
+        if (steps > 0) prefix += "advance " + Seconds(steps) + "\n";
+        int margin = 0;
+        const int more = beltWait(n, prefix, &margin);
+        if (more < 0) return -1;
+        rec.beltMargin = rec.beltMargin < 0 ? margin : std::min(rec.beltMargin, margin);
+        for (int k = 0; k < more; ++k) advance();
+        const int c = gameIndex(taps[n]);
+        Car* car = c >= 0 && c < int(carList->size()) ? (*carList)[size_t(c)] : nullptr;
+        if (!car || !car->gameObject()->activeInHierarchy() || car->hasSlot || !car->_canMove ||
+            !car->CanGo() || !q->passsengerInPos) {
+            return -1;
+        }
+        return more;
+    };
     int steps = wait([&] { return q->passsengerInPos; }, 15);
     if (steps < 0) return engine::Fail("the queue never formed");
+    // Two steps to spare: a replay that starts a little early still finds the queue in place.
     advance();
-    ++steps;
-    int ready = waitForTap(0);
+    advance();
+    steps += 2;
+    int ready = onBelt(0) ? beltSteps(0, steps) : waitForTap(0);
     if (ready < 0)
         return engine::Fail("car " + std::to_string(taps.empty() ? -1 : taps[0]) +
                             " never became free" + (mapFault.empty() ? "" : ": " + mapFault));
@@ -536,29 +680,32 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
         if (puzzle && !CanTap(*puzzle, model, taps[n]))
             return engine::Fail(tapName(n) + ": the puzzle says this car cannot leave now");
         const int c = gameIndex(taps[n]);
-        if (c < 0 || c >= int(cars.size()))
+        if (c < 0 || c >= int(carList->size()))
             return engine::Fail(tapName(n) + ": the game has no such car now");
-        auto tapped = Command(g, "tap car " + std::to_string(c));
-        if (!tapped.ok()) return engine::Fail(tapped.error());
-        if (!cars[size_t(c)]->hasSlot)
+        auto tapped = Command(*gp, "tap car " + std::to_string(c));
+        if (!(*carList)[size_t(c)]->hasSlot)
             return engine::Fail(tapName(n) +
                                 ": the car did not leave; the tap landed elsewhere or its lane "
                                 "is not clear");
         if (puzzle) Tap(*puzzle, model, taps[n]);
-        steps = wait([&] { return Settled(g); }, 30);
+        steps = wait([&] { return Settled(*gp); }, 30);
         if (steps < 0)
             return engine::Fail("after tap " + std::to_string(n + 1) + " the game never settled" +
                                 (mapFault.empty() ? "" : ": " + mapFault));
         advance();  // one step to spare, so a replay never taps on the edge
         ++steps;
+        // A belt car tapped a few frames off starts its drive from another
+        // place on the belt and reaches its slot later: more to spare.
+        if ((*carList)[size_t(c)]->conveyorBeltController)
+            for (int k = 0; k < kBeltSettleSpare; ++k, ++steps) advance();
         const std::string after = "after tap " + std::to_string(n + 1);
         if (puzzle) {
             // The game and the puzzle must agree on every slot, on the queue
             // and on which cars stand on the board with their lanes clear.
-            const auto& slots = g.scene().slots->slots;
+            const auto& slots = gp->scene().slots->slots;
             for (int s = 0; s < puzzle->slots && s < int(slots.size()); ++s) {
                 const Car* parked = slots[size_t(s)]->carInSlot;
-                int real = parked ? map.ModelOf(cars, parked) : -1;
+                int real = parked ? map.ModelOf(*carList, parked) : -1;
                 int want = model.slotCar[size_t(s)];
                 int realFill = parked ? parked->currentPassenger : 0;
                 int wantFill = want >= 0 ? model.fill[size_t(s)] : 0;
@@ -573,15 +720,15 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
                 return engine::Fail(after + " the game has " +
                                     std::to_string(q->_currentPassengerAmount) +
                                     " passengers left; the puzzle says " + std::to_string(left));
-            if (g.scene().game->isLose != model.lost)
+            if (gp->scene().game->isLose != model.lost)
                 return engine::Fail(after + " the game and the puzzle disagree on the loss");
             const CarSet on = OnBoard(*puzzle, model);
             for (int m = 0; m < int(puzzle->cars.size()); ++m) {
                 const PuzzleCar& pc = puzzle->cars[size_t(m)];
                 const int gi = map.GameIndex(m);
-                Car* car = gi >= 0 ? cars[size_t(gi)] : nullptr;
+                Car* car = gi >= 0 ? (*carList)[size_t(gi)] : nullptr;
                 // A car back from the pool for a garage is no longer this one.
-                const bool realOn = car && map.ModelOf(cars, car) == m && !car->hasSlot &&
+                const bool realOn = car && map.ModelOf(*carList, car) == m && !car->hasSlot &&
                                     (pc.OnBelt() || car->gameObject()->activeInHierarchy());
                 if (realOn != ((on & Bit(m)) != 0))
                     return engine::Fail(after + " car " + std::to_string(m) +
@@ -596,7 +743,19 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
                                              : " is blocked; the puzzle says its lane is clear"));
             }
         }
-        ready = waitForTap(n + 1);
+        if (onBelt(n + 1)) {
+            std::ostringstream upTo;
+            upTo << "tap car " << c << "\n";
+            script << upTo.str();
+            ready = beltSteps(n + 1, steps);
+            // The tap line is written below with the wait that follows it.
+            std::string text = script.str();
+            text.resize(text.size() - upTo.str().size());
+            script.str(text);
+            script.seekp(0, std::ios::end);
+        } else {
+            ready = waitForTap(n + 1);
+        }
         if (ready < 0)
             return engine::Fail(after + " car " + std::to_string(taps[n + 1]) +
                                 " never became free" + (mapFault.empty() ? "" : ": " + mapFault));
@@ -605,17 +764,17 @@ engine::Result<Recording> Record(LevelSession& session, const Puzzle* puzzle,
                << "advance " << Seconds(steps) << "\n";
         rec.seconds += steps * kStep + 1.0f / 60.0f;
         ++rec.taps;
-        if (!puzzle && g.scene().game->isLose) return engine::Fail(after + " the level is lost");
+        if (!puzzle && gp->scene().game->isLose) return engine::Fail(after + " the level is lost");
     }
     if (puzzle && !model.won) return engine::Fail("the taps do not win the puzzle");
     // The script ends on the win screen, which follows the last boarding.
     engine::SceneObject* winPopup =
-        g.scene().screen->winPopup ? g.scene().screen->winPopup->gameObject() : nullptr;
+        gp->scene().screen->winPopup ? gp->scene().screen->winPopup->gameObject() : nullptr;
     steps = wait([&] { return q->won() && winPopup && winPopup->activeSelf(); }, 10);
     if (steps < 0)
         return engine::Fail(puzzle ? "the queue emptied but the game shows no win"
                                    : "the taps do not win the level");
-    g.Advance(kStep);
+    gp->Advance(kStep);
     script << "# the win screen\n"
            << "advance " << Seconds(steps + 1) << "\n"
            << "state\n";

@@ -27,9 +27,17 @@ class LevelSession {
     ~LevelSession();
 
     HeadlessGame& game() { return *game_; }
+    /// Starts the level again in a fresh game, in place of this one (the
+    /// game's objects are one per process: two games cannot run side by
+    /// side). References into the old game are gone.
+    engine::Result<void> Restart();
 
   private:
     LevelSession() = default;
+    engine::Result<void> Start();
+    std::string assetsDir_;
+    int levelIndex_ = 0;
+    std::uint32_t seed_ = 1;
     std::string tempDir_;
     std::unique_ptr<HeadlessGame> game_;
 };
@@ -41,13 +49,20 @@ int LevelNumberOf(const std::string& path);
 /// (a later level, so no tutorial).
 int IndexFor(const std::string& path);
 
+/// How long a belt car must stand in sight with a clear lane for a person
+/// to tap it: one who waits for the car to come round and taps at most about
+/// every 0.3 s. Figures, bands and proofs are read this way unless told.
+inline constexpr float kPersonBeltWindow = 0.3f;
+
 /// The puzzle of the board the session has just built, read from the game
 /// itself: lanes through the cars' own forward rays, mystery cars through the
 /// car each registered behind, seats from the templates. Runs 0.4 s of the
-/// level so that mystery cars have registered. With `steadyBelts` a belt
-/// place counts only together with the step before it, so a gap open for one
-/// step alone (a car just moved back to the tail, not yet hidden) is no way out.
-engine::Result<Puzzle> ReadPuzzle(LevelSession& session, bool steadyBelts = false);
+/// level so that mystery cars have registered. A belt car may go at a place
+/// of its round where it stays in sight for `beltWindow` seconds, frame by
+/// frame, with no car in its lane all that while; with `beltWindow` 0 every
+/// tenth of a second counts alone (the plain reading: a gap of two frames
+/// that falls on a tenth is a way out, which no player can use).
+engine::Result<Puzzle> ReadPuzzle(LevelSession& session, float beltWindow = kPersonBeltWindow);
 
 /// No car on its way, no passenger walking, no boarding chain or stall running.
 bool Settled(HeadlessGame& game);
@@ -56,16 +71,25 @@ struct Recording {
     std::string script;  // the driver commands, with comments
     int taps = 0;
     float seconds = 0;  // game time the script runs
+    /// The fewest frames by which any belt tap could come earlier or later
+    /// and still find its car free (-1: no belt tap).
+    int beltMargin = -1;
 };
+
+/// Frames a belt tap keeps from either edge of its window when it can: a
+/// replay that runs up to this many frames off still taps the car.
+inline constexpr int kBeltMargin = 6;
 
 /// Plays `taps` in the session, waiting after each until the game settles,
 /// checks after each that the game agrees with the puzzle, and returns the
-/// commands that reproduce the game up to the win. With `spare`, a car that
-/// has only just come free (into sight on its belt, out of its garage) is
-/// tapped a step later, once it is still free, so a replay whose frames fall a
-/// little off (as after a won level) does not tap on the edge; an order that
-/// needs a car free for single steps then fails, and can be recorded again
-/// in a fresh session without `spare`.
+/// commands that reproduce the game up to the win. The first tap waits two
+/// steps after the queue has run in. A belt car is tapped in the middle of
+/// the widest window in which it stands free over its belt's next round
+/// (found on a fresh game replaying the commands so far), so a replay whose
+/// frames fall a little off (as after a won level) does not tap on the edge.
+/// With `spare`, a car that has only just come out of its garage is tapped a
+/// step later, once it is still free; an order that needs a car free for
+/// single steps then fails, and can be recorded again without `spare`.
 engine::Result<Recording> RecordWin(LevelSession& session, const Puzzle& puzzle,
                                     const std::vector<int>& taps, const std::string& title,
                                     bool spare = true);

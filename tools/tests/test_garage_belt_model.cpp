@@ -177,14 +177,14 @@ TEST(GarageAndBeltLevels, BeltLanesComeFromTheGamesRays) {
 
 // A belt car moved back to the tail stays shown until the next visibility
 // pass, a tenth of a second at most, at the far end where no board car stands
-// in its lane: read plainly it is always free, read steadily it is not, and
-// this level (made before --steady-belts) is won only through such a gap.
-TEST(GarageAndBeltLevels, AGapOpenForOneStepIsNoWayOutOnSteadyBelts) {
+// in its lane: read plainly it is always free, at a person's pace it is not,
+// and this level (made on the plain reading) is won only through such a gap.
+TEST(GarageAndBeltLevels, AGapOpenForOneStepIsNoWayOutAtAPersonsPace) {
     const std::string file = kFixtures + "/belt_tail_gap.json";
     for (bool steady : {false, true}) {
         auto s = LevelSession::OpenFile(kAssets, file, 2);
         ASSERT_TRUE(s.ok()) << s.error();
-        auto p = ReadPuzzle(*s.value(), steady);
+        auto p = ReadPuzzle(*s.value(), steady ? kPersonBeltWindow : 0.0f);
         ASSERT_TRUE(p.ok()) << p.error();
         int alwaysFree = 0;
         for (const PuzzleCar& c : p.value().cars)
@@ -227,6 +227,7 @@ TEST(Generator, ArgumentFaultsWriteNothing) {
         {"five garages", [](GeneratorSettings& s) { s.garages = 5; }},
         {"a belt of one car", [](GeneratorSettings& s) { s.beltCars = 1; }},
         {"no candidates", [](GeneratorSettings& s) { s.candidates = 0; }},
+        {"an unknown shape", [](GeneratorSettings& s) { s.shape = "star"; }},
     };
     for (const Case& c : cases) {
         GeneratorSettings s;

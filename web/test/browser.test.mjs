@@ -5,9 +5,10 @@
 // upright); a lost touchend blocks nothing; the page is an installable app
 // whose downloads come precompressed and whose loading bar counts their bytes;
 // every car is a thumb-sized target, a popup's dim covers the whole phone, and
-// a second start comes from the service worker with the network cut.
+// a second start comes from the service worker with the network cut; a
+// shipped recording opened as a replay link wins and leaves the profile as it was.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -402,5 +403,54 @@ test('a second start comes from the service worker with the network cut', { time
   // The connectivity watch still does its job: no network, the blocking popup.
   await page.waitForFunction(() => window.carparkState().offlinePopup, null, { timeout: 10_000 });
   assert.deepEqual(errors.filter((e) => !/Failed to load resource|net::ERR_INTERNET_DISCONNECTED/.test(e)), []);
+  await context.close();
+});
+
+// A recording as the game's replay link: version 1, LEB128 varints (level, taps,
+// per tap the frames before it and the car, then the frames after), base64url.
+function replayLink(level) {
+  const name = `level_${String(level).padStart(3, '0')}.txt`;
+  const script = readFileSync(join(here, '..', '..', 'assets', 'levels', 'solutions', name), 'utf8');
+  const taps = [];
+  let frames = 0;
+  for (const raw of script.split('\n')) {
+    const w = raw.replace(/#.*/, '').trim().split(/\s+/);
+    if (w[0] === 'advance') frames += Math.max(1, Math.floor(Number(w[1]) * 60 + 1e-4));
+    else if (w[0] === 'tap' && w[1] === 'car') { taps.push([frames, Number(w[2])]); frames = 0; }
+  }
+  const bytes = [1];
+  const varint = (v) => { do { bytes.push((v & 0x7f) | (v > 0x7f ? 0x80 : 0)); v >>>= 7; } while (v > 0); };
+  varint(level);
+  varint(taps.length);
+  for (const [f, car] of taps) { varint(f); varint(car); }
+  varint(frames);
+  return '#replay=' + Buffer.from(bytes).toString('base64url');
+}
+
+test('a replay link plays the recording to a win and leaves the profile untouched', { timeout: 180_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await context.addInitScript(() => { window.carparkReplaySpeed = 20; });
+  const errors = [];
+  const page = await openGame(context, errors);
+  const before = await page.evaluate(() => { const s = window.carparkState(); return { coin: s.coin, level: s.currentLevel }; });
+  // Each link in a page of its own: a change of fragment alone loads nothing.
+  const open = async (hash) => { const p = await context.newPage(); await p.goto(site.url + hash); return p; };
+  for (const level of [2, 3]) {
+    const page = await open(replayLink(level));
+    await page.waitForFunction(() => window.carparkReplayResult, null, { timeout: 120_000 });
+    const result = await page.evaluate(() => window.carparkReplayResult);
+    assert.equal(result.won, true, `level ${level}`);
+    assert.equal(result.currentLevel, level + 1, 'the win moves on to the next level');
+    await page.waitForFunction(() => window.carparkState() && !document.getElementById('carpark-replay'));
+    assert.equal(await page.evaluate(() => location.hash), '');
+    const after = await page.evaluate(() => { const s = window.carparkState(); return { coin: s.coin, level: s.currentLevel }; });
+    assert.deepEqual(after, before, `the player's profile after level ${level}'s replay`);
+    await page.close();
+  }
+  // A damaged link is refused with a note and the player's game starts as usual.
+  const damaged = await open('#replay=AQ');
+  await damaged.waitForFunction(() => document.querySelector('.carpark-toast') && window.carparkState());
+  assert.match(await damaged.evaluate(() => document.querySelector('.carpark-toast').textContent), /cannot be played/);
+  assert.deepEqual(errors, []);
   await context.close();
 });
