@@ -95,7 +95,8 @@ TEST(IntroCards, ShowOnceBeforeTheQueueRunsInAndComeBackFromTheSettings) {
     st = s.State();
     EXPECT_EQ(st["popups"], json::array({"SettingPopup", "IntroCard"}));
     EXPECT_EQ(st["introCard"], "garage");
-    for (std::size_t i = 0; i < cards.size(); ++i) s.Run("press PlayScreen/IntroCard/card/closeButton\n");
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        s.Run("press PlayScreen/IntroCard/card/closeButton\n");
     st = s.State();
     EXPECT_EQ(st["popups"], json::array({"SettingPopup"}));
     EXPECT_EQ(st["timeScale"], 0.0);
