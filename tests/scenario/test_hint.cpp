@@ -16,6 +16,7 @@
 #include "game/HintBooster.h"
 #include "game/PlayRules.h"
 #include "parking/PassengerManager.h"
+#include "support/testing/SanitizerSample.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -42,18 +43,7 @@ bool WaitQuiet(HeadlessGame& g, float seconds) {
     return IsQuietMoment(g.scene());
 }
 
-// The sanitizer builds play every seventh level; the others every level.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kEvery = 7;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kEvery = 7;
-#else
-constexpr int kEvery = 1;
-#endif
-#else
-constexpr int kEvery = 1;
-#endif
+constexpr int kEvery = kSanitizerEvery;
 
 TEST(Hint, FollowingHintsFromTheStartWinsEveryShippedLevel) {
     for (int level = 1; level <= ShippedLevelCount(); level += kEvery) {

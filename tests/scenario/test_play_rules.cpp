@@ -17,6 +17,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/Level.h"
 #include "game/PlayRules.h"
+#include "support/testing/SanitizerSample.h"
 
 namespace fs = std::filesystem;
 
@@ -24,18 +25,7 @@ namespace {
 
 const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 
-// The sanitizer builds take every seventh recording; the others every one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kEvery = 7;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kEvery = 7;
-#else
-constexpr size_t kEvery = 1;
-#endif
-#else
-constexpr size_t kEvery = 1;
-#endif
+constexpr size_t kEvery = kSanitizerEvery;
 
 std::vector<std::string> Recordings() {
     std::vector<std::string> all, out;

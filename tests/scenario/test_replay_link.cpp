@@ -15,6 +15,7 @@
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/ReplayLink.h"
 #include "app/driver/Script.h"
+#include "support/testing/SanitizerSample.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -23,18 +24,7 @@ namespace {
 
 const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 
-// The sanitizer builds take every seventh recording; the others every one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kEvery = 7;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kEvery = 7;
-#else
-constexpr size_t kEvery = 1;
-#endif
-#else
-constexpr size_t kEvery = 1;
-#endif
+constexpr size_t kEvery = kSanitizerEvery;
 
 TEST(ReplayLink, EveryShippedRecordingAsALinkWinsItsLevel) {
     std::vector<fs::path> recordings;
