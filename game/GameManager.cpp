@@ -288,7 +288,8 @@ void GameManager::RecordJam(const char* outcome, const char* by) const {
     PlayRecords::Jam j;
     j.level = attemptLevel;
     j.text = currentLevel;
-    if (PassengerManager::Instance) j.passengers = PassengerManager::Instance->_currentPassengerAmount;
+    if (PassengerManager::Instance)
+        j.passengers = PassengerManager::Instance->_currentPassengerAmount;
     if (levelManager) {
         const std::vector<Car*>& cars = levelManager->carsSpawn;
         for (size_t i = 0; i < cars.size(); ++i) {

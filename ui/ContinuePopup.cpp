@@ -62,7 +62,7 @@ void ContinuePopup::PayWithAds() {
             paidBy_ = "video";
             Revival();
         },
-                        RewardedOffer::OfferName(StringData::BUTTON_CONTINUE_ADS));
+        RewardedOffer::OfferName(StringData::BUTTON_CONTINUE_ADS));
 }
 
 void ContinuePopup::Decline() {

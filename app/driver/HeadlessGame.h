@@ -14,9 +14,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
+#include "engine/platform/App.h"
 #include "engine/platform/RecordStore.h"
 #include "engine/ui/Rect.h"
-#include "engine/platform/App.h"
 #include "game/AssetCatalog.h"
 #include "game/GamePlayScene.h"
 #include "game/SceneLayout.h"

@@ -95,7 +95,7 @@ struct PlayReport {
     long events = 0;     // analytics events
     long adRecords = 0;  // the ad network's own records
     long attributionRecords = 0;
-    long playRecords = 0;  // the game's own records (loss and offer)
+    long playRecords = 0;                       // the game's own records (loss and offer)
     long badLines = 0;                          // unreadable, skipped
     std::string firstBadLine;                   // FILE:LINE of the first
     long unattributed = 0;                      // a win or loss with no level start before it

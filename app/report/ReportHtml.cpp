@@ -193,7 +193,8 @@ std::string LossBoxes(const PlayReport& r) {
         if (!f.passengersLost.count() && !f.passengersContinued.count()) continue;
         any = true;
         maxLevel = std::max(maxLevel, level);
-        most = std::max({most, f.passengersLost.QuantileLow(1), f.passengersContinued.QuantileLow(1)});
+        most =
+            std::max({most, f.passengersLost.QuantileLow(1), f.passengersContinued.QuantileLow(1)});
     }
     if (!any)
         return "<p>No loss records were read: none lost, or games from before they were kept.</p>";
@@ -201,13 +202,14 @@ std::string LossBoxes(const PlayReport& r) {
     const double pw = W - left - right, ph = H - top - bottom;
     const double bw = pw / maxLevel;
     auto y = [&](double v) { return top + ph * (1 - v / most); };
-    std::string s = F("<svg viewBox=\"0 0 %.0f %.0f\" width=\"%.0f\" height=\"%.0f\" "
-                      "role=\"img\" aria-label=\"passengers left at a loss\">",
-                      W, H, W, H);
+    std::string s =
+        F("<svg viewBox=\"0 0 %.0f %.0f\" width=\"%.0f\" height=\"%.0f\" "
+          "role=\"img\" aria-label=\"passengers left at a loss\">",
+          W, H, W, H);
     const double step = std::max(1.0, Step(most, 4));
     for (double v = 0; v <= most * 1.0001; v += step) {
-        s += F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>", left,
-               y(v), W - right, y(v));
+        s += F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>", left, y(v),
+               W - right, y(v));
         s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"end\">%g</text>", left - 6,
                y(v) + 4, v);
     }
@@ -218,24 +220,28 @@ std::string LossBoxes(const PlayReport& r) {
         if (h.count()) {
             const double lo = h.QuantileLow(0), q1 = h.QuantileLow(0.25), med = h.QuantileLow(0.5),
                          q3 = h.QuantileLow(0.75), hi = h.QuantileLow(1);
-            s += F("<g><title>level %d: %ld lost, passengers left median %.0f, quartiles %.0f-%.0f, "
-                   "%.0f to %.0f</title>",
-                   level, h.count(), med, q1, q3, lo, hi);
+            s +=
+                F("<g><title>level %d: %ld lost, passengers left median %.0f, quartiles %.0f-%.0f, "
+                  "%.0f to %.0f</title>",
+                  level, h.count(), med, q1, q3, lo, hi);
             s += F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"/>", cx,
                    y(hi), cx, y(lo), kPlayers);
-            s += F("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
-                   "fill-opacity=\"0.35\" stroke=\"%s\"/>",
-                   cx - half, y(q3), 2 * half, std::max(y(q1) - y(q3), 1.0), kPlayers, kPlayers);
-            s += F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
-                   "stroke-width=\"2.5\"/></g>",
-                   cx - half, y(med), cx + half, y(med), kPlayers);
+            s +=
+                F("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
+                  "fill-opacity=\"0.35\" stroke=\"%s\"/>",
+                  cx - half, y(q3), 2 * half, std::max(y(q1) - y(q3), 1.0), kPlayers, kPlayers);
+            s +=
+                F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                  "stroke-width=\"2.5\"/></g>",
+                  cx - half, y(med), cx + half, y(med), kPlayers);
         }
         const Histogram& c = f.passengersContinued;
         if (c.count()) {
             const double cy = y(c.QuantileLow(0.5));
-            s += F("<path d=\"M%.1f %.1fl4 4l-4 4l-4 -4z\" fill=\"%s\"><title>level %d: %ld "
-                   "continued, median %.0f passengers left</title></path>",
-                   cx, cy - 4, kVideo, level, c.count(), c.QuantileLow(0.5));
+            s +=
+                F("<path d=\"M%.1f %.1fl4 4l-4 4l-4 -4z\" fill=\"%s\"><title>level %d: %ld "
+                  "continued, median %.0f passengers left</title></path>",
+                  cx, cy - 4, kVideo, level, c.count(), c.QuantileLow(0.5));
         }
     }
     const int lstep = std::max(1, int(Step(maxLevel, 12)));
@@ -245,11 +251,12 @@ std::string LossBoxes(const PlayReport& r) {
     s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">level shown</text>",
            left + pw / 2, H - 4);
     s += "</svg>";
-    s += F("<p class=\"key\"><span style=\"color:%s\">&#9646;</span> passengers still to board "
-           "at a lost attempt: quartiles, median bar, fewest to most &nbsp; <span "
-           "style=\"color:%s\">&#9670;</span> median at a jam the player continued (not a loss "
-           "of the attempt)</p>",
-           kPlayers, kVideo);
+    s +=
+        F("<p class=\"key\"><span style=\"color:%s\">&#9646;</span> passengers still to board "
+          "at a lost attempt: quartiles, median bar, fewest to most &nbsp; <span "
+          "style=\"color:%s\">&#9670;</span> median at a jam the player continued (not a loss "
+          "of the attempt)</p>",
+          kPlayers, kVideo);
     return s;
 }
 
@@ -348,9 +355,10 @@ std::string ReportHtml(const PlayReport& r, const HtmlOptions& o) {
     h += offerRows.empty() ? std::string("<p>No offer was opened.</p>") : StackedBars(offerRows);
     h += Key(offerKey);
     if (inferred)
-        h += F("<p class=\"note\">* %ld of the openings are read from the analytics events "
-               "alone: sessions from before the game kept its own offer records.</p>",
-               inferred);
+        h +=
+            F("<p class=\"note\">* %ld of the openings are read from the analytics events "
+              "alone: sessions from before the game kept its own offer records.</p>",
+              inferred);
 
     const VideoFunnel t = r.VideoTotal();
     h += "<h2>Rewarded videos</h2>";

@@ -92,9 +92,10 @@ std::string ReportText(const PlayReport& r) {
                           lost.QuantileLow(0.75));
             std::snprintf(most, sizeof most, "%.0f", lost.QuantileLow(1));
         }
-        if (cont.count()) std::snprintf(contMedian, sizeof contMedian, "%.0f", cont.QuantileLow(0.5));
-        out += Line("%5d  %5ld  %6s  %9s  %4s   %9ld  %6s", level, lost.count(), median,
-                    quartiles, most, cont.count(), contMedian);
+        if (cont.count())
+            std::snprintf(contMedian, sizeof contMedian, "%.0f", cont.QuantileLow(0.5));
+        out += Line("%5d  %5ld  %6s  %9s  %4s   %9ld  %6s", level, lost.count(), median, quartiles,
+                    most, cont.count(), contMedian);
     }
     if (!anyLoss) out += "  (no loss records: none lost, or a game from before they were kept)\n";
 

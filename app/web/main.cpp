@@ -574,7 +574,9 @@ bool StartGame(Page& p) {
         g_page->audio = audio.get();
         e.SetAudio(std::move(audio));
     };
-    options.adRecords = [] { return std::make_unique<engine::LocalStorageRecordStore>("adnetwork"); };
+    options.adRecords = [] {
+        return std::make_unique<engine::LocalStorageRecordStore>("adnetwork");
+    };
     auto game = HeadlessGame::Create(options);
     if (!game.ok()) {
         Fail(game.error());
