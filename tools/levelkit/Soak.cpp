@@ -535,7 +535,10 @@ class ProfileSession {
         if (!Press(kRestartOpen)) return false;
         if (!Active(g_, "PlayScreen/ReplayPopup")) return true;
         if (r_.Range(0, 2)) return Press("PlayScreen/ReplayPopup/card/closeButton");
+        const bool won = ep_.won();
         if (!Press(kRestartYes)) return false;
+        // Once the win has begun the game ignores a restart: the attempt goes on to its win.
+        if (won) return true;
         ++Level().restarts;
         BeginAttempt();
         return true;
