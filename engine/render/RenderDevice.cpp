@@ -1,6 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/render/DrawList.h"
@@ -66,28 +67,46 @@ void RenderDevice::DeleteMeshes() {
     meshes.clear();
 }
 
-Result<void> RenderDevice::Init(GlApi api) {
-    struct Build {
-        ShaderProgram* out;
-        const char* name;
-        const char* vs;
-        const char* fs;
-    };
+namespace {
+struct ShaderBuild {
+    ShaderProgram RenderDevice::*out;
+    const char* name;
+    const char* vs;
+    const char* fs;
+    bool belt;  // the lit vertex shader with the belt's stripes
+};
+const ShaderBuild kShaderBuilds[] = {
+    {&RenderDevice::lit, "lit", shaders::kLitVertex, shaders::kLitFragment, false},
+    {&RenderDevice::litBelt, "belt", shaders::kLitVertex, shaders::kBeltFragment, true},
+    {&RenderDevice::blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment, false},
+    {&RenderDevice::gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment,
+     false},
+    {&RenderDevice::sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, false},
+    {&RenderDevice::glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment, false},
+    {&RenderDevice::uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment, false},
+};
+}  // namespace
+
+void RenderDevice::StartShaders(GlApi api) {
+    pendingShaders.clear();
     const std::string beltVertex = std::string("#define BELT 1\n") + shaders::kLitVertex;
-    const Build builds[] = {
-        {&lit, "lit", shaders::kLitVertex, shaders::kLitFragment},
-        {&litBelt, "belt", beltVertex.c_str(), shaders::kBeltFragment},
-        {&blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment},
-        {&gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment},
-        {&sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
-        {&glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment},
-        {&uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment},
-    };
-    for (const Build& b : builds) {
-        auto p = ShaderProgram::Build(api, b.name, b.vs, b.fs);
-        if (!p) return Fail(p.error());
-        *b.out = std::move(p.value());
+    for (const ShaderBuild& b : kShaderBuilds)
+        pendingShaders.push_back(
+            PendingProgram::Start(api, b.name, b.belt ? beltVertex.c_str() : b.vs, b.fs));
+    glFlush();  // on their way to the driver now, not at the first question
+}
+
+Result<void> RenderDevice::Init(GlApi api) {
+    if (pendingShaders.size() != std::size(kShaderBuilds)) StartShaders(api);
+    for (size_t i = 0; i < std::size(kShaderBuilds); ++i) {
+        auto p = pendingShaders[i].Finish();
+        if (!p) {
+            pendingShaders.clear();
+            return Fail(p.error());
+        }
+        this->*kShaderBuilds[i].out = std::move(p.value());
     }
+    pendingShaders.clear();
     auto litUniforms = [](const ShaderProgram& p) {
         return LitUniforms{p.Uniform("uViewProj"),   p.Uniform("uCameraPos"),
                            p.Uniform("uToLight"),    p.Uniform("uLightColor"),

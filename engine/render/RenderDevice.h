@@ -45,6 +45,10 @@ class RenderDevice {
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
+    /// Hands every shader to the driver to compile while the caller does other
+    /// work (a browser's GL compiles in its own process); Init waits for them and
+    /// starts them itself when nobody did.
+    void StartShaders(GlApi api);
     Result<void> Init(GlApi api);
     /// Uploads the library again when it changed since the last call.
     void SyncMeshes(const MeshLibrary& meshes);
@@ -52,6 +56,7 @@ class RenderDevice {
 
     /// lit: the colour finished per vertex; litBelt: the same with the belt's
     /// stripes per pixel, only for meshes that have them.
+    std::vector<PendingProgram> pendingShaders;  // StartShaders' work, in kShaderBuilds' order
     ShaderProgram lit, litBelt, blob, gradient, sprite, glyph, uiRect;
     struct LitUniforms {
         int viewProj, cameraPos, toLight, lightColor, toFill, fillColor, sky, ground, rim, specular;
