@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/ConfigAssets.h"
 #include "game/LevelData.h"
+#include "game/ReplayRecorder.h"
 
 class Level;
 class Car;
@@ -53,6 +54,8 @@ class GameManager : public engine::Component {
     LevelDataJson levelDataJSON;  // parsed by SpawnLevel; what Replay rebuilds
     /// Set by the queue when the level is lost (ShowRevial), cleared by Replay and Revival.
     bool isLose = false;
+    /// The player's taps on this level, for the win popup's Share; started at every build.
+    ReplayRecorder replayRecorder;
 
     // ---- Settings, mirrored from the store (LoadDataPref; the settings popup writes both). ----
     bool canPlayMusic = true;
@@ -122,6 +125,14 @@ class GameManager : public engine::Component {
     /// Clears the board and builds text `currentLevel` (one past the list: the last text, with a
     /// log line). A text that does not parse leaves the board empty and sets buildError().
     void SpawnLevel();
+    /// An accepted tap on `car`, for the replay link: its entry in the board's
+    /// list and whether a replay's tap at its centre reaches it. Call before
+    /// the tap acts.
+    void RecordTap(Car* car);
+    /// The win popup's Share: the replay link of the game just won (the page's
+    /// address and #replay=CODE; the fragment alone where there is no page), or
+    /// why there is none. Kept in replayRecorder for the driver's state.
+    engine::Result<std::string> ShareReplay();
     /// Pauses or resumes the music; no effect without a music source.
     void PlayMusic(bool canPlay);
     /// A pulse the hand feels, only while the vibration switch is on (canHaptic).
@@ -144,6 +155,8 @@ class GameManager : public engine::Component {
   private:
     /// Seeds the engine's random stream for the level about to be built.
     void ReseedForLevel();
+    /// The replay link's taps start again with the board just built.
+    void BeginRecording();
     engine::Routine TapFx(engine::Vec3 point);
     engine::Routine CollideFx(engine::Vec3 position);
     std::string buildError_;

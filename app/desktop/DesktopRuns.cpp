@@ -17,6 +17,7 @@
 #include "app/driver/Script.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Reachability.h"
 #include "engine/render/EglOffscreen.h"
 #include "engine/render/GlfwWindow.h"
@@ -30,6 +31,20 @@ struct WindowInput {
     bool replaying = false;         // a script drives the pointer: clicks would change its game
     bool redraw = true;             // the window system lost the picture: draw even if unchanged
     bool back = false;              // Escape was pressed; the game hears it between frames
+};
+
+// The desktop's clipboard, through the window (X11 and Wayland serve it from there).
+class WindowClipboard final : public engine::Clipboard {
+  public:
+    explicit WindowClipboard(GLFWwindow* window) : window_(window) {}
+    bool Copy(const std::string& text) override {
+        copied = text;
+        glfwSetClipboardString(window_, text.c_str());
+        return true;
+    }
+
+  private:
+    GLFWwindow* window_;
 };
 
 WindowInput* Input(GLFWwindow* w) {
@@ -79,9 +94,10 @@ int RunWindow(const DesktopOptions& o) {
     HeadlessOptions go = o.game;
     go.asyncAnalyticsCheck = true;  // the window's check answers from a worker thread
     go.screen = {win.width(), win.height()};
-    go.configureEngine = [](engine::Engine& e) {
+    go.configureEngine = [&win](engine::Engine& e) {
         UseDeviceAudio(e);
         e.SetApp(std::make_unique<DesktopAppServices>());
+        e.SetClipboard(std::make_unique<WindowClipboard>(win.handle()));
         e.SetReachability(std::make_unique<engine::InterfaceReachability>());
     };
     go.recordEvents = !o.stateFile.empty() || script;  // only these read them
