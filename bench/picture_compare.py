@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws four boards offscreen as the window draws them on a software GL
 (--msaa 0, 720 x 1280) and compares each, pixel by pixel, with the picture the
-renderer drew before its passes were reordered (bench/pictures/before/, drawn
-by main at 1cdcf34 with the same screens; a later change of a screen's look
+renderer drew before (bench/pictures/before/, drawn by main at 7739c8a with
+the same screens; a later change of a screen's look
 is a difference too: draw the pictures again with --shoot from the commit
 before it, or list it in INTENDED). The
 boards are pinned: level texts 1, 12, 24 and 33 as they were then, each played

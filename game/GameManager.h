@@ -14,6 +14,7 @@
 #include "game/ConfigAssets.h"
 #include "game/LevelData.h"
 #include "game/ReplayRecorder.h"
+#include "services/PlayRecords.h"
 
 class Level;
 class Car;
@@ -56,6 +57,12 @@ class GameManager : public engine::Component {
     bool isLose = false;
     /// The player's taps on this level, for the win popup's Share; started at every build.
     ReplayRecorder replayRecorder;
+    // The attempt under way, for the game's own records (services/PlayRecords):
+    // the number shown and the real time at its build (SpawnLevel, Replay).
+    int attemptLevel = 0;
+    double attemptStartedAt = 0;
+    /// Real seconds from the attempt's build to its last jam (NoteJam).
+    double jamSeconds = 0;
 
     // ---- Settings, mirrored from the store (LoadDataPref; the settings popup writes both). ----
     bool canPlayMusic = true;
@@ -145,6 +152,12 @@ class GameManager : public engine::Component {
     void ActiveBlur(bool isActive);
     /// A level number as the three digits analytics events use ("007").
     static std::string ConvertLevelText(int level);
+    /// The queue has jammed: notes how far into the attempt. Called by the queue's ShowRevial.
+    void NoteJam();
+    /// The jam is over (services/PlayRecords::Loss): "lost" at the lose popup,
+    /// "continued" with how it was paid. The board is read as it stands now:
+    /// cars still driving in at the jam may have taken passengers since.
+    void RecordJam(const char* outcome, const char* by = "") const;
     /// Cheats with nothing bound to them: skip a level, add 10000 coins.
     void HackLevel();
     void HackCoin();
@@ -157,6 +170,8 @@ class GameManager : public engine::Component {
     void ReseedForLevel();
     /// The replay link's taps start again with the board just built.
     void BeginRecording();
+    /// A build of the board: the attempt's number and start, and no jam yet.
+    void BeginAttempt();
     engine::Routine TapFx(engine::Vec3 point);
     engine::Routine CollideFx(engine::Vec3 position);
     std::string buildError_;

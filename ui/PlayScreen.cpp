@@ -14,6 +14,7 @@
 #include "game/PrefKeys.h"
 #include "parking/PassengerManager.h"
 #include "services/Analytics.h"
+#include "services/PlayRecords.h"
 #include "services/StringData.h"
 #include "ui/ContinuePopup.h"
 #include "ui/HintPopup.h"
@@ -43,16 +44,19 @@ void PlayScreen::Start() {
     Wire(sortButton, [this] {
         if (BoostersClosed()) return;
         if (sortPopUp) sortPopUp->Show();
+        PlayRecords::Offer("SORT", "opened");
         Analytics::LogEvent(StringData::BUTTON_SORT_OPEN);
     });
     Wire(shuffleButton, [this] {
         if (BoostersClosed()) return;
         if (shufflePopup) shufflePopup->Show();
+        PlayRecords::Offer("SHUFFLE", "opened");
         Analytics::LogEvent(StringData::BUTTON_SHUFFLE_OPEN);
     });
     Wire(vipslotButton, [this] {
         if (BoostersClosed()) return;
         if (vipSlotPopup) vipSlotPopup->Show();
+        PlayRecords::Offer("VIPSLOT", "opened");
         Analytics::LogEvent(StringData::BUTTON_VIPSLOT_OPEN);
     });
     // The hint opens only on a board at rest: its search reads the board as it stands.
@@ -60,6 +64,7 @@ void PlayScreen::Start() {
         if (BoostersClosed()) return;
         if (!hintPopup || !HintBooster::Instance || !HintBooster::Instance->Begin()) return;
         hintPopup->Show();
+        PlayRecords::Offer("HINT", "opened");
         Analytics::LogEvent(StringData::BUTTON_HINT_OPEN);
     });
     Wire(replayButton, [this] {
@@ -109,6 +114,7 @@ void PlayScreen::ShowLose() {
     CloseOffers();
     PopupSound();
     if (losePopup) losePopup->gameObject()->SetActive(true);
+    if (GameManager::Instance) GameManager::Instance->RecordJam("lost");
     int level = GameManager::Instance ? GameManager::Instance->currentLevel : 0;
     Analytics::LogEvent(StringData::LOSE_LEVEL_ + GameManager::ConvertLevelText(level));
 }
@@ -121,6 +127,7 @@ void PlayScreen::ShowConinue() {
     CloseOffers();
     PopupSound();
     if (continuePopup) continuePopup->gameObject()->SetActive(true);
+    PlayRecords::Offer("CONTINUE", "opened");
 }
 
 void PlayScreen::ShowWin() {
@@ -130,6 +137,7 @@ void PlayScreen::ShowWin() {
     CloseOffers();
     ShowRate();
     if (winPopup) winPopup->Show();
+    PlayRecords::Offer("WIN", "opened");
 }
 
 void PlayScreen::SetLevelText(int levelIndex) {

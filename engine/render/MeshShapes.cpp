@@ -569,6 +569,7 @@ bool BuildBuiltInMesh(const std::string& name, MeshData& out) {
         out.unlit = name == "emoji_happy" || name == "emoji_angry" || name.rfind("symbol_", 0) == 0 ||
                     name.rfind("badge_", 0) == 0;
         out.ComputeBounds();
+        b.DropHidden();
         return true;
     }
     return false;

@@ -147,12 +147,14 @@ void UseWebPlatform(Engine& engine) {
     }
     engine.SetApp(std::move(app));
     engine.SetClipboard(std::make_unique<WebClipboard>());
-    // Analytics and attribution records stay in the page (carparkRecords("analytics")).
+    // Analytics, attribution and the game's own records stay in the page
+    // (carparkRecords("analytics"); carparkRecordsText() gives every kind as one file).
     PlatformServices& services = engine.services();
     services.analytics = std::make_unique<LocalAnalytics>(
         std::make_unique<LocalStorageRecordStore>("analytics"), LocalAnalytics::Options{});
     services.attribution = std::make_unique<LocalAttribution>(
         std::make_unique<LocalStorageRecordStore>("attribution"));
+    services.play = std::make_unique<RecordLog>(std::make_unique<LocalStorageRecordStore>("play"));
 }
 
 }  // namespace engine
