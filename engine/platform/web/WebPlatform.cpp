@@ -75,7 +75,7 @@ EM_JS(int, carpark_copy_text, (const char* text), {
     var command = function() {
         var f = document.createElement('textarea');
         f.value = t;
-        f.setAttribute('readonly', '');
+        f.readOnly = true;
         f.style.cssText = 'position:fixed;left:-1000px;top:0;opacity:0';
         document.body.appendChild(f);
         f.select();
