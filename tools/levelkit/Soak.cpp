@@ -332,6 +332,8 @@ class ProfileSession {
         // from the presses and the game's state.
         sink_ = Analytics::AddSink([this](std::string_view name) {
             if (name.rfind("PLAY_LEVEL_", 0) == 0) rebuilt_ = true;
+            // The queue as the lose popup opens: a walker may still board in that frame.
+            if (name.rfind("LOSE_LEVEL_", 0) == 0) lostWith_ = Passengers();
         });
         first_ = Now();
         BeginAttempt();
@@ -381,6 +383,7 @@ class ProfileSession {
     }
     int Coins() const { return engine::Prefs::GetInt(PrefKeys::coin); }
     int Shown() const { return g_.scene().game->_levelIndex; }
+    int Passengers() const { return g_.scene().queue->_currentPassengerAmount; }
     SoakTally::Level& Level() { return t_.levels[shown_]; }
 
     void BeginAttempt() {
@@ -416,6 +419,7 @@ class ProfileSession {
         (won ? Level().wins : Level().losses) += 1;
         Level().seconds.push_back(last_ - start_);
         if (won) ++t_.offers["WIN"].opened;
+        if (lost) Level().lostWith.push_back(lostWith_);
     }
 
     /// Presses a video button of `offer`; true when the reward was granted.
@@ -500,6 +504,7 @@ class ProfileSession {
     bool Continue() {
         SoakTally::Offer& f = t_.offers["CONTINUE"];
         ++f.opened;
+        const int passengers = Passengers();
         for (int tries = 0; ContinueOffered(g_); ++tries) {
             const int choice = tries >= 3 ? 0 : r_.Range(0, 100);
             if (choice < 35) {
@@ -512,10 +517,12 @@ class ProfileSession {
                 if (!Press("PlayScreen/ContinuePopup/card/goldButton")) return false;
                 if (Coins() < before) {
                     ++f.coins;
+                    Level().continuedWith.push_back(passengers);
                     return true;
                 }
             } else if (Video("CONTINUE", "PlayScreen/ContinuePopup/card/adsButton", &ok)) {
                 ++f.video;
+                Level().continuedWith.push_back(passengers);
                 return ok;
             }
             if (!ok) return false;
@@ -635,6 +642,7 @@ class ProfileSession {
     bool rebuilt_ = false;
     bool awaitingNext_ = false;
     bool armed_ = false;  // the popups were seen closed since the attempt began
+    int lostWith_ = 0;    // the queue's count when the lose popup opened
     int shown_ = 0;
     double start_ = 0, first_ = 0, last_ = 0;
     Outcome outcome_ = Outcome::None;

@@ -6,7 +6,9 @@
 // whose downloads come precompressed and whose loading bar counts their bytes;
 // every car is a thumb-sized target, a popup's dim covers the whole phone, and
 // a second start comes from the service worker with the network cut; a
-// shipped recording opened as a replay link wins and leaves the profile as it was.
+// shipped recording opened as a replay link wins and leaves the profile as it
+// was; the page keeps the ad network's and the game's own records and gives
+// every kind out as one file for the report.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -373,6 +375,31 @@ test('every car is a thumb-sized target on level 1 and the busiest level, and a 
     assert.deepEqual(errors, []);
     await context.close();
   }
+});
+
+test('the page keeps the ad network\'s and the game\'s own records and gives them out as one file', { timeout: 120_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const errors = [];
+  const page = await openLevel(context, errors, 24);
+  const tap = async (path) => {
+    const at = await page.evaluate((p) => window.carparkButtonPoint(p), path);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  await tap('PlayScreen/sortButton');
+  await page.waitForFunction(() => window.carparkState().popups.includes('SortPopUp'), null, { timeout: 10_000 });
+  await page.waitForTimeout(600);  // the popup grows in before its buttons take presses
+  await tap('PlayScreen/SortPopUp/card/closeButton');
+  // Batches reach localStorage every 2 s of play.
+  await page.waitForFunction(() => window.carparkRecords('play').some((r) => r.step === 'closed'), null, { timeout: 15_000 });
+  const steps = await page.evaluate(() => window.carparkRecords('play').map((r) => [r.play, r.offer, r.level, r.step]));
+  assert.deepEqual(steps, [['offer', 'SORT', 24, 'opened'], ['offer', 'SORT', 24, 'closed']]);
+  assert.ok(await page.evaluate(() => window.carparkRecords('adnetwork').some((r) => r.event === 'load')),
+            'the ad network keeps its records in the page');
+  const lines = (await page.evaluate(() => window.carparkRecordsText())).trimEnd().split('\n').map((l) => JSON.parse(l));
+  assert.ok(lines.some((r) => r.name === 'BUTTON_SORT_OPEN'), 'the analytics events are in the file');
+  assert.ok(lines.some((r) => r.event === 'load') && lines.some((r) => r.play === 'offer'), 'and every other kind');
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 test('a second start comes from the service worker with the network cut', { timeout: 180_000 }, async () => {
