@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -400,6 +401,14 @@ class ProfileSession {
             rebuilt_ = false;
             ep_.Rebuilt();
         }
+        // Each booster popup counts as opened when it shows, however it was
+        // pressed: a tap on a car under a button opens one too, and the game may
+        // take it away again (the level ended) before the next move looks.
+        for (size_t i = 0; i < std::size(kOfferPopups); ++i) {
+            const bool shown = Active(g_, kOfferPopups[i].second);
+            if (shown && !offerShown_[i]) ++t_.offers[kOfferPopups[i].first].opened;
+            offerShown_[i] = shown;
+        }
         // The number shown moves on when the win begins; the next level is built
         // when the reward has landed, and its queue is no longer won.
         if (awaitingNext_ && !ep_.won()) {
@@ -454,7 +463,6 @@ class ProfileSession {
         if (!Press(button)) return false;
         if (!Active(g_, popup.c_str())) return true;
         SoakTally::Offer& f = t_.offers[offer];
-        ++f.opened;
         const int choice = r_.Range(0, 100);
         bool ok = true;
         if (choice < 40) {
@@ -485,7 +493,6 @@ class ProfileSession {
             if (!Run("tap slot " + std::to_string(s->slotIndex))) return false;
             if (!Active(g_, "PlayScreen/ParkingPopup")) return true;
             SoakTally::Offer& f = t_.offers["PARKING"];
-            ++f.opened;
             bool ok = true;
             if (r_.Range(0, 2) == 0 &&
                 Video("PARKING", "PlayScreen/ParkingPopup/card/adsSlot", &ok)) {
@@ -535,7 +542,10 @@ class ProfileSession {
         if (!Press(kRestartOpen)) return false;
         if (!Active(g_, "PlayScreen/ReplayPopup")) return true;
         if (r_.Range(0, 2)) return Press("PlayScreen/ReplayPopup/card/closeButton");
+        const bool won = ep_.won();
         if (!Press(kRestartYes)) return false;
+        // Once the win has begun the game ignores a restart: the attempt goes on to its win.
+        if (won) return true;
         ++Level().restarts;
         BeginAttempt();
         return true;
@@ -565,7 +575,6 @@ class ProfileSession {
             // player's would: counted, and closed.
             for (const auto& [offer, popup] : kOfferPopups) {
                 if (!Active(g_, popup)) continue;
-                ++t_.offers[offer].opened;
                 ++t_.offers[offer].closed;
                 if (!Press(std::string(popup) + "/card/closeButton") || !Run("advance 0.5"))
                     return false;
@@ -643,6 +652,7 @@ class ProfileSession {
     bool awaitingNext_ = false;
     bool armed_ = false;  // the popups were seen closed since the attempt began
     int lostWith_ = 0;    // the queue's count when the lose popup opened
+    bool offerShown_[std::size(kOfferPopups)] = {};
     int shown_ = 0;
     double start_ = 0, first_ = 0, last_ = 0;
     Outcome outcome_ = Outcome::None;

@@ -1,8 +1,9 @@
 // The web build in a phone-sized headless Chromium (Debian's, WebGL 2 through
 // SwiftShader), served from 127.0.0.1: level 1 starts, a tapped car drives off
-// the board to a slot, the picture is not blank, progress survives a reload
-// and the canvas follows a turn to landscape (bars of grass, the hint to turn
-// upright); a lost touchend blocks nothing; the page is an installable app
+// the board to a slot, the picture is not blank, the page keeps one WebGL
+// context, progress survives a reload and the canvas follows a turn to
+// landscape (bars of grass, the hint to turn upright); a lost touchend blocks
+// nothing; the page is an installable app
 // whose downloads come precompressed and whose loading bar counts their bytes;
 // every car is a thumb-sized target, a popup's dim covers the whole phone, and
 // a second start comes from the service worker with the network cut; a
@@ -88,8 +89,20 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
   const context = await browser.newContext({
     viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,
   });
+  // Every WebGL context the page's own thread makes: the WebGL 2 probe keeps none.
+  await context.addInitScript(() => {
+    const made = new Set();
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (...a) {
+      const ctx = getContext.apply(this, a);
+      if (ctx && /webgl/.test(a[0])) made.add(ctx);
+      return ctx;
+    };
+    window.carparkLiveContexts = () => [...made].filter((c) => !c.isContextLost()).length;
+  });
   const errors = [];
   const page = await openGame(context, errors);
+  assert.equal(await page.evaluate(() => window.carparkLiveContexts()), 1, 'one WebGL context, the game\'s');
 
   const buffer = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   // Device pixels (the ratio capped at 2), scaled down while the frames are slow.
