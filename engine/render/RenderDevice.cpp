@@ -73,26 +73,30 @@ struct ShaderBuild {
     const char* name;
     const char* vs;
     const char* fs;
-    bool belt;  // the lit vertex shader with the belt's stripes
+    const char* vsDefine;  // a line put before the vertex shader's body, or ""
+    const char* fsDefine;  // the same for the fragment shader
 };
 const ShaderBuild kShaderBuilds[] = {
-    {&RenderDevice::lit, "lit", shaders::kLitVertex, shaders::kLitFragment, false},
-    {&RenderDevice::litBelt, "belt", shaders::kLitVertex, shaders::kBeltFragment, true},
-    {&RenderDevice::blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment, false},
+    {&RenderDevice::lit, "lit", shaders::kLitVertex, shaders::kLitFragment, "", ""},
+    {&RenderDevice::litBelt, "belt", shaders::kLitVertex, shaders::kBeltFragment,
+     "#define BELT 1\n", ""},
+    {&RenderDevice::blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment, "", ""},
     {&RenderDevice::gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment,
-     false},
-    {&RenderDevice::sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, false},
-    {&RenderDevice::glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment, false},
-    {&RenderDevice::uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment, false},
+     "", ""},
+    {&RenderDevice::sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, "", ""},
+    {&RenderDevice::glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment, "", ""},
+    {&RenderDevice::uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment, "", ""},
+    {&RenderDevice::uiRectFill, "ui rect fill", shaders::kUiRectVertex, shaders::kUiRectFragment,
+     "", "#define FILL 1\n"},
 };
 }  // namespace
 
 void RenderDevice::StartShaders(GlApi api) {
     pendingShaders.clear();
-    const std::string beltVertex = std::string("#define BELT 1\n") + shaders::kLitVertex;
-    for (const ShaderBuild& b : kShaderBuilds)
-        pendingShaders.push_back(
-            PendingProgram::Start(api, b.name, b.belt ? beltVertex.c_str() : b.vs, b.fs));
+    for (const ShaderBuild& b : kShaderBuilds) {
+        const std::string vs = std::string(b.vsDefine) + b.vs, fs = std::string(b.fsDefine) + b.fs;
+        pendingShaders.push_back(PendingProgram::Start(api, b.name, vs.c_str(), fs.c_str()));
+    }
     glFlush();  // on their way to the driver now, not at the first question
 }
 
@@ -126,6 +130,7 @@ Result<void> RenderDevice::Init(GlApi api) {
     glyphViewProj = glyph.Uniform("uViewProj");
     glyphAtlas = glyph.Uniform("uAtlas");
     uiScreen = uiRect.Uniform("uScreen");
+    uiFillScreen = uiRectFill.Uniform("uScreen");
 
     GLuint bufs[5];
     glGenBuffers(5, bufs);
