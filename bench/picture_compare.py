@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws four boards offscreen as the window draws them on a software GL
 (--msaa 0, 720 x 1280) and compares each, pixel by pixel, with the picture the
-renderer drew before its passes were reordered (bench/pictures/before/, drawn
-by main at 1cdcf34 with the same screens; a later change of a screen's look
+renderer drew before (bench/pictures/before/, drawn by main at 7739c8a with
+the same screens; a later change of a screen's look
 is a difference too: draw the pictures again with --shoot from the commit
 before it, or list it in INTENDED). The
 boards are pinned: level texts 1, 12, 24 and 33 as they were then, each played
@@ -28,9 +28,11 @@ PICTURES = os.path.join(here, "pictures")
 LEVELS = ["level_001", "level_012", "level_024", "level_033"]
 TOLERANCE = 2
 # Differences that are meant: picture -> (most differing pixels, why).
-EDGES = ("single pixels on an edge where two meshes meet at the same depth: the "
-         "near-to-far order decides which of them shows there")
-INTENDED = {name: (16, EDGES) for name in LEVELS}
+FACETS = ("the cars' rounded edges in one facet and their wheels with eight sides "
+          "(docs/performance.md, \"The frame on a software GL\"): outlines and highlights "
+          "shift by a pixel or two")
+INTENDED = {"level_001": (1400, FACETS), "level_012": (8400, FACETS),
+            "level_024": (16400, FACETS), "level_033": (14600, FACETS)}
 
 
 def shoot(carpark, out_dir):

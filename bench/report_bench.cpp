@@ -69,7 +69,9 @@ namespace {
 
 /// Writes `lines` record lines for players of 100 levels into `dir`, one file each
 /// of about 5,000 lines: sessions of level attempts with boosters, continues,
-/// wins, losses, videos and their ad records.
+/// wins, losses, videos and their ad records; every other player's game keeps
+/// its own records of play too (losses and offer steps), the rest are older
+/// games whose offers the report reads from their events.
 void Generate(const std::string& dir, long lines) {
     std::filesystem::create_directories(dir);
     engine::Random r(7);
@@ -92,6 +94,15 @@ void Generate(const std::string& dir, long lines) {
                              (long long)t, id, ++seq, n.c_str(), params);
                 ++written;
             };
+            const bool records = player % 2 == 0;
+            auto step = [&](const char* offer, const char* what) {
+                if (!records) return;
+                std::fprintf(f,
+                             "{\"time\":%lld,\"seq\":%ld,\"play\":\"offer\",\"offer\":\"%s\","
+                             "\"level\":%d,\"step\":\"%s\"}\n",
+                             (long long)t, seq, offer, level, what);
+                ++written;
+            };
             auto ad = [&](const char* event, const char* offer) {
                 std::fprintf(f, "{\"time\":%lld,\"seq\":%ld,\"event\":\"%s\",\"offer\":\"%s\"}\n",
                              (long long)t, seq, event, offer);
@@ -103,6 +114,7 @@ void Generate(const std::string& dir, long lines) {
                 ev(std::string("PLAY_LEVEL_") + text);
                 for (int b = r.Range(0, 4); b > 0; --b) {
                     ev("BUTTON_SORT_OPEN");
+                    step("SORT", "opened");
                     if (r.Range(0, 2)) {
                         ev("SHOW_REWARDED");
                         ad("show", "SORT");
@@ -111,17 +123,33 @@ void Generate(const std::string& dir, long lines) {
                            "\"value\":0.012}");
                         ad("rewarded", "SORT");
                         ev("BUTTON_SORT_ADS");
+                        step("SORT", "video");
                     } else {
                         ev("BUTTON_SORT_CLOSE");
+                        step("SORT", "closed");
                     }
                 }
                 if (r.Range(0, 3) == 0) {
+                    step("CONTINUE", "opened");
                     ev("BUTTON_CONTINUE_COIN");
+                    step("CONTINUE", "closed");
+                    if (records) {
+                        std::fprintf(f,
+                                     "{\"time\":%lld,\"seq\":%ld,\"play\":\"loss\",\"level\":%d,"
+                                     "\"text\":%d,\"outcome\":\"lost\",\"passengers\":%d,"
+                                     "\"cars\":%d,\"garaged\":0,\"parked\":4,\"slots\":4,"
+                                     "\"seconds\":%.3f}\n",
+                                     (long long)t, seq, level, level, r.Range(1, 120),
+                                     r.Range(1, 30), double(r.Range(5, 300)));
+                        ++written;
+                    }
                     ev(std::string("LOSE_LEVEL_") + text);
                     ev("BUTTON_CONTINUE_CLOSE");
                     ev("BUTTON_LOSE_REPLAY");
                 } else {
+                    step("WIN", "opened");
                     ev(std::string("WIN_LEVEL_") + text);
+                    step("WIN", "closed");
                     level = level % 100 + 1;
                     ev("BUTTON_WIN_NOTHANK");
                 }

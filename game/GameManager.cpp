@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "cars/Car.h"
+#include "cars/CarBox.h"
 #include "cars/Plane.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectPool.h"
@@ -21,6 +23,7 @@
 #include "parking/Slot.h"
 #include "parking/SlotManager.h"
 #include "services/Analytics.h"
+#include "services/PlayRecords.h"
 #include "services/StringData.h"
 #include "ui/ContinuePopup.h"
 #include "ui/IntroCards.h"
@@ -245,6 +248,7 @@ void GameManager::SpawnLevel() {
         SetInt(PrefKeys::StartLevel(t), 1);
         Analytics::LogEvent(StringData::START_LEVEL_ + t);
     }
+    BeginAttempt();
     Analytics::LogEvent(StringData::PLAY_LEVEL_ + t);
 }
 
@@ -265,7 +269,44 @@ void GameManager::Replay() {
     isLose = false;
     if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(true);
     ActiveBlur(false);
+    BeginAttempt();
     Analytics::LogEvent(StringData::PLAY_LEVEL_ + ConvertLevelText(_levelIndex));
+}
+
+void GameManager::BeginAttempt() {
+    attemptLevel = _levelIndex;
+    attemptStartedAt = engine::Engine::HasCurrent() ? engine::Engine::Current().time().realtime : 0;
+    jamSeconds = 0;
+}
+
+void GameManager::NoteJam() {
+    if (engine::Engine::HasCurrent())
+        jamSeconds = engine::Engine::Current().time().realtime - attemptStartedAt;
+}
+
+void GameManager::RecordJam(const char* outcome, const char* by) const {
+    PlayRecords::Jam j;
+    j.level = attemptLevel;
+    j.text = currentLevel;
+    if (PassengerManager::Instance)
+        j.passengers = PassengerManager::Instance->_currentPassengerAmount;
+    if (levelManager) {
+        const std::vector<Car*>& cars = levelManager->carsSpawn;
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const Car* c = cars[i];
+            if (!c || c->hasSlot || !c->gameObject()->activeInHierarchy()) continue;
+            // A garage may hand a departed car's body to a later entry: count the body once.
+            if (std::find(cars.begin() + long(i) + 1, cars.end(), c) == cars.end()) ++j.cars;
+        }
+        for (const CarBox* b : levelManager->carBoxes)
+            if (b && b->gameObject()->activeInHierarchy()) j.garaged += b->carRemain;
+    }
+    if (SlotManager* slots = SlotManager::Instance) {
+        j.slots = int(slots->slots.size());
+        j.parked = j.slots - slots->emptySlot.get();
+    }
+    j.seconds = jamSeconds;
+    PlayRecords::Loss(j, outcome, by ? by : "");
 }
 
 void GameManager::Revival() {

@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/ConfigAssets.h"
 #include "game/LevelData.h"
+#include "services/PlayRecords.h"
 
 class Level;
 class Car;
@@ -53,6 +54,12 @@ class GameManager : public engine::Component {
     LevelDataJson levelDataJSON;  // parsed by SpawnLevel; what Replay rebuilds
     /// Set by the queue when the level is lost (ShowRevial), cleared by Replay and Revival.
     bool isLose = false;
+    // The attempt under way, for the game's own records (services/PlayRecords):
+    // the number shown and the real time at its build (SpawnLevel, Replay).
+    int attemptLevel = 0;
+    double attemptStartedAt = 0;
+    /// Real seconds from the attempt's build to its last jam (NoteJam).
+    double jamSeconds = 0;
 
     // ---- Settings, mirrored from the store (LoadDataPref; the settings popup writes both). ----
     bool canPlayMusic = true;
@@ -134,6 +141,12 @@ class GameManager : public engine::Component {
     void ActiveBlur(bool isActive);
     /// A level number as the three digits analytics events use ("007").
     static std::string ConvertLevelText(int level);
+    /// The queue has jammed: notes how far into the attempt. Called by the queue's ShowRevial.
+    void NoteJam();
+    /// The jam is over (services/PlayRecords::Loss): "lost" at the lose popup,
+    /// "continued" with how it was paid. The board is read as it stands now:
+    /// cars still driving in at the jam may have taken passengers since.
+    void RecordJam(const char* outcome, const char* by = "") const;
     /// Cheats with nothing bound to them: skip a level, add 10000 coins.
     void HackLevel();
     void HackCoin();
@@ -144,6 +157,8 @@ class GameManager : public engine::Component {
   private:
     /// Seeds the engine's random stream for the level about to be built.
     void ReseedForLevel();
+    /// A build of the board: the attempt's number and start, and no jam yet.
+    void BeginAttempt();
     engine::Routine TapFx(engine::Vec3 point);
     engine::Routine CollideFx(engine::Vec3 position);
     std::string buildError_;

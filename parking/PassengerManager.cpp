@@ -305,7 +305,10 @@ engine::Routine PassengerManager::ShowMad() {
 }
 
 engine::Routine PassengerManager::ShowRevial() {
-    if (GameManager::Instance) GameManager::Instance->isLose = true;
+    if (GameManager::Instance) {
+        GameManager::Instance->isLose = true;
+        GameManager::Instance->NoteJam();
+    }
     if (SlotManager::Instance) SlotManager::Instance->PulseSlots();
     co_await engine::Wait(kLoseDelay);
     bool canContinue = SlotManager::Instance && SlotManager::Instance->FirstAdsSlot();

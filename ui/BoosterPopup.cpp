@@ -5,6 +5,7 @@
 #include "game/GameManager.h"
 #include "parking/PassengerManager.h"
 #include "services/Analytics.h"
+#include "services/PlayRecords.h"
 #include "ui/RewardedOffer.h"
 
 void BoosterPopup::OnEnable() {
@@ -34,6 +35,7 @@ void BoosterPopup::PayWithCoins() {
             Action();
             Hide();
         }
+        PlayRecords::Offer(RewardedOffer::OfferName(EventNames().coin), "coins");
         Analytics::LogEvent(EventNames().coin);
     });
 }
@@ -43,6 +45,7 @@ void BoosterPopup::PayWithAds() {
     if (RewardedOffer::NoAds()) {
         Action();
         Hide();
+        PlayRecords::Offer(RewardedOffer::OfferName(EventNames().ads), "free");
         return;
     }
     RewardedOffer::Show(
@@ -50,6 +53,7 @@ void BoosterPopup::PayWithAds() {
             if (RefusedOnceWon()) return;
             Action();
             Hide();
+            PlayRecords::Offer(RewardedOffer::OfferName(EventNames().ads), "video");
             Analytics::LogEvent(EventNames().ads);
         },
         RewardedOffer::OfferName(EventNames().ads));
@@ -57,5 +61,6 @@ void BoosterPopup::PayWithAds() {
 
 void BoosterPopup::CloseOffer() {
     Hide();
+    PlayRecords::Offer(RewardedOffer::OfferName(EventNames().close), "closed");
     Analytics::LogEvent(EventNames().close);
 }

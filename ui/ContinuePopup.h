@@ -41,4 +41,5 @@ class ContinuePopup : public PopupBase {
     void Decline();
     int price_ = 0;
     bool wired_ = false;
+    const char* paidBy_ = nullptr;  // how the Revival under way was paid, for the records
 };

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "services/Analytics.h"
+#include "services/PlayRecords.h"
 #include "services/StringData.h"
 #include "ui/RewardedOffer.h"
 
@@ -13,6 +14,7 @@ void ParkingPopup::OnEnable() {
     if (closeButton)
         closeButton->AddListener([this] {
             Hide();
+            PlayRecords::Offer("PARKING", "closed");
             Analytics::LogEvent(StringData::BUTTON_PARKING_CLOSE);
         });
     // One listener for the life of the popup that pays for whichever slot is
@@ -24,6 +26,7 @@ void ParkingPopup::OnEnable() {
 void ParkingPopup::InitAndShow(std::function<void()> callback) {
     Show();
     callback_ = std::move(callback);
+    PlayRecords::Offer("PARKING", "opened");
 }
 
 void ParkingPopup::PayWithAds() {
@@ -32,12 +35,14 @@ void ParkingPopup::PayWithAds() {
     if (RewardedOffer::NoAds()) {
         if (unlock) unlock();
         Hide();
+        PlayRecords::Offer("PARKING", "free");
         return;
     }
     RewardedOffer::Show(
         [this, unlock] {
             if (unlock) unlock();
             Hide();
+            PlayRecords::Offer("PARKING", "video");
             Analytics::LogEvent(StringData::BUTTON_PARKING_ADS);
         },
         RewardedOffer::OfferName(StringData::BUTTON_PARKING_ADS));

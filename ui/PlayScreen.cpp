@@ -13,6 +13,7 @@
 #include "game/PrefKeys.h"
 #include "parking/PassengerManager.h"
 #include "services/Analytics.h"
+#include "services/PlayRecords.h"
 #include "services/StringData.h"
 #include "ui/ContinuePopup.h"
 #include "ui/HintPopup.h"
@@ -42,16 +43,19 @@ void PlayScreen::Start() {
     Wire(sortButton, [this] {
         if (BoostersClosed()) return;
         if (sortPopUp) sortPopUp->Show();
+        PlayRecords::Offer("SORT", "opened");
         Analytics::LogEvent(StringData::BUTTON_SORT_OPEN);
     });
     Wire(shuffleButton, [this] {
         if (BoostersClosed()) return;
         if (shufflePopup) shufflePopup->Show();
+        PlayRecords::Offer("SHUFFLE", "opened");
         Analytics::LogEvent(StringData::BUTTON_SHUFFLE_OPEN);
     });
     Wire(vipslotButton, [this] {
         if (BoostersClosed()) return;
         if (vipSlotPopup) vipSlotPopup->Show();
+        PlayRecords::Offer("VIPSLOT", "opened");
         Analytics::LogEvent(StringData::BUTTON_VIPSLOT_OPEN);
     });
     // The hint opens only on a board at rest: its search reads the board as it stands.
@@ -59,6 +63,7 @@ void PlayScreen::Start() {
         if (BoostersClosed()) return;
         if (!hintPopup || !HintBooster::Instance || !HintBooster::Instance->Begin()) return;
         hintPopup->Show();
+        PlayRecords::Offer("HINT", "opened");
         Analytics::LogEvent(StringData::BUTTON_HINT_OPEN);
     });
     Wire(replayButton, [this] {
@@ -108,6 +113,7 @@ void PlayScreen::ShowLose() {
     CloseOffers();
     PopupSound();
     if (losePopup) losePopup->gameObject()->SetActive(true);
+    if (GameManager::Instance) GameManager::Instance->RecordJam("lost");
     int level = GameManager::Instance ? GameManager::Instance->currentLevel : 0;
     Analytics::LogEvent(StringData::LOSE_LEVEL_ + GameManager::ConvertLevelText(level));
 }
@@ -120,12 +126,14 @@ void PlayScreen::ShowConinue() {
     CloseOffers();
     PopupSound();
     if (continuePopup) continuePopup->gameObject()->SetActive(true);
+    PlayRecords::Offer("CONTINUE", "opened");
 }
 
 void PlayScreen::ShowWin() {
     CloseOffers();
     ShowRate();
     if (winPopup) winPopup->Show();
+    PlayRecords::Offer("WIN", "opened");
 }
 
 void PlayScreen::SetLevelText(int levelIndex) {

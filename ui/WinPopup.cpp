@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "services/Analytics.h"
+#include "services/PlayRecords.h"
 #include "services/StringData.h"
 #include "ui/MoneyClaimFx.h"
 #include "ui/RewardedOffer.h"
@@ -113,6 +114,7 @@ void WinPopup::Refresh() {
 void WinPopup::NoThanks() {
     if (paying_) return;
     paying_ = true;
+    PlayRecords::Offer("WIN", "closed");
     paidCoin_ = _rewardCoin;
     Refresh();
     if (_arrowSwing) _arrowSwing->Pause();
@@ -128,13 +130,16 @@ void WinPopup::NoThanks() {
 void WinPopup::WatchAd() {
     if (paying_) return;
     if (RewardedOffer::NoAds()) {
+        PlayRecords::Offer("WIN", "free");
         AdsReward();
         return;
     }
     RewardedOffer::Show(
         [this] {
             // A grant that comes after the popup has paid another way is late.
-            if (!paying_ && gameObject()->activeInHierarchy()) AdsReward();
+            if (paying_ || !gameObject()->activeInHierarchy()) return;
+            PlayRecords::Offer("WIN", "video");
+            AdsReward();
         },
         RewardedOffer::OfferName(StringData::BUTTON_WIN_ADS));
     Analytics::LogEvent(StringData::BUTTON_WIN_ADS);

@@ -90,6 +90,9 @@ std::string AttributionFile(const std::string& dataDir) {
 std::string AdNetworkFile(const std::string& dataDir) {
     return dataDir + "/adnetwork.jsonl";
 }
+std::string PlayFile(const std::string& dataDir) {
+    return dataDir + "/play.jsonl";
+}
 
 engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
                                            const std::string& levelsDir, SceneLayout* layout,
@@ -135,6 +138,8 @@ void UseDataFolderRecords(engine::Engine& e, const HeadlessOptions& options) {
         std::make_unique<engine::FileRecordStore>(AnalyticsFile(dir)), o);
     e.services().attribution = std::make_unique<engine::LocalAttribution>(
         std::make_unique<engine::FileRecordStore>(AttributionFile(dir)), RecordClock(e, options));
+    e.services().play = std::make_unique<engine::RecordLog>(
+        std::make_unique<engine::FileRecordStore>(PlayFile(dir)), RecordClock(e, options));
 }
 }  // namespace
 #endif
@@ -181,6 +186,8 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
         ads->SetRecords(std::make_unique<engine::FileRecordStore>(AdNetworkFile(options.dataDir)),
                         RecordClock(*g->engine_, options));
 #endif
+    if (options.dataDir.empty() && options.adRecords)
+        if (auto store = options.adRecords()) ads->SetRecords(std::move(store));
     g->engine_->services().ads = std::move(ads);
     // Before any scene: these objects live for the whole run.
     g->services_ = BuildServices(*g->engine_, g->servicesConfig_);

@@ -14,8 +14,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
-#include "engine/ui/Rect.h"
 #include "engine/platform/App.h"
+#include "engine/platform/RecordStore.h"
+#include "engine/ui/Rect.h"
 #include "game/AssetCatalog.h"
 #include "game/GamePlayScene.h"
 #include "game/SceneLayout.h"
@@ -59,6 +60,9 @@ struct HeadlessOptions {
     /// Runs once the data folder's store is in place, before the scene is built: a
     /// tool sets the profile's saved values here (configureEngine runs before it).
     std::function<void(engine::Engine&)> configureProfile;
+    /// Without a data folder: where the ad network keeps its own records (the page:
+    /// localStorage); unset, it keeps none.
+    std::function<std::unique_ptr<engine::RecordStore>()> adRecords;
     /// Open on the start-up scene (the loading bar, 5 s) with "GamePlay" built behind it, as
     /// the window and the page do; off, the play scene starts at once (scripts, tools, tests).
     bool startup = false;
@@ -77,6 +81,8 @@ engine::Result<AssetCatalog> LoadAllAssets(const std::string& assetsDir,
 std::string AnalyticsFile(const std::string& dataDir);
 std::string AttributionFile(const std::string& dataDir);
 std::string AdNetworkFile(const std::string& dataDir);
+/// The game's own records of play (services/PlayRecords).
+std::string PlayFile(const std::string& dataDir);
 
 class HeadlessGame {
   public:

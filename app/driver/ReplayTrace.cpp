@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/Script.h"
 
@@ -12,6 +14,29 @@ std::uint64_t HashText(const std::string& text) {
         h *= 1099511628211ull;
     }
     return h;
+}
+
+std::string GameStateOf(const std::string& stateJson) {
+    // A whitelist, not a blacklist: a field someone adds later is presentation until
+    // it is named here.
+    static constexpr const char* kGame[] = {
+        "belts",     "canMoveByVipSlot", "cars",   "coin",    "currentLevel",
+        "emptySlot", "events",           "garages", "isFirstPassengerMoving",
+        "isLose",    "levelIndex",       "passengersLeft", "passsengerInPos",
+        "pending",   "popups",           "queue",  "scene",   "slots",
+        "t",         "timeScale",        "walking", "won"};
+    nlohmann::json all = nlohmann::json::parse(stateJson, nullptr, false);
+    if (!all.is_object()) return stateJson;
+    nlohmann::json game = nlohmann::json::object();
+    for (const char* key : kGame) {
+        auto it = all.find(key);
+        if (it != all.end()) game[key] = std::move(*it);
+    }
+    // Where a car shows on screen follows the layout and the camera, not the rules.
+    if (auto cars = game.find("cars"); cars != game.end() && cars->is_array())
+        for (auto& car : *cars)
+            if (car.is_object()) car.erase("screen");
+    return game.dump();
 }
 
 namespace {
@@ -61,7 +86,7 @@ engine::Result<ReplayTrace> Play(const std::string& assetsDir, int level, const 
     ReplayTrace t;
     t.frames = seen - first;
     const std::string end = game.StateJson();
-    t.end = HashText(end);
+    t.end = HashText(GameStateOf(end));
     t.won = end.find("\"won\":true") != std::string::npos;
     return t;
 }
@@ -73,7 +98,7 @@ engine::Result<ReplayTrace> TraceRecording(const std::string& assetsDir, int lev
     std::vector<std::uint32_t> marks;
     auto t = Play(assetsDir, level, script, [&](HeadlessGame& game, std::uint64_t frame) {
         if (frame % std::uint64_t(every) != 0) return;
-        const std::uint64_t h = HashText(game.StateJson());
+        const std::uint64_t h = HashText(GameStateOf(game.StateJson()));
         marks.push_back(std::uint32_t(h ^ (h >> 32)));
     });
     if (!t.ok()) return t;

@@ -13,9 +13,9 @@
 struct ReplayTrace {
     /// Frames the recording ran, from the game's first frame.
     std::uint64_t frames = 0;
-    /// The state object at the end.
+    /// The game's part of the state object (GameStateOf) at the end.
     std::uint64_t end = 0;
-    /// marks[k] is the state after frame (k + 1) * every, folded to 32 bits.
+    /// marks[k] is the game's state after frame (k + 1) * every, folded to 32 bits.
     std::vector<std::uint32_t> marks;
     bool won = false;
 };
@@ -35,3 +35,10 @@ engine::Result<void> PrintRecordingStates(const std::string& assetsDir, int leve
 
 /// 64-bit FNV-1a of `text`.
 std::uint64_t HashText(const std::string& text);
+
+/// The part of a state line (StateJson) that is the game itself: the board, slots,
+/// queue, garages, belts, coins, the level, win and loss, open popups, the clock and
+/// analytics events, with each car's screen point left out. Looks, services and new
+/// presentation fields stay out, so adding a state field does not change the stored
+/// hashes; a changed rule or level does. A line that is not JSON comes back as it is.
+std::string GameStateOf(const std::string& stateJson);

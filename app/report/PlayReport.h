@@ -19,6 +19,8 @@ class Histogram {
     double sum() const { return sum_; }
     /// The q-quantile (0..1) to within half a bin; 0 when empty.
     double Quantile(double q) const;
+    /// The lower edge of the q-quantile's bin: with bins of 1, the exact whole value.
+    double QuantileLow(double q) const;
     void Merge(const Histogram& other);
 
   private:
@@ -40,22 +42,29 @@ struct LevelFigures {
     Histogram attemptSeconds{0.5, 3600};  // attempts that ended in a win or a loss
     long boosters = 0;   // offers bought with coins or a video (boosters, extra slots)
     long continues = 0;  // continue offers taken
+    // Where attempts were lost, from the game's own loss records (play.jsonl):
+    // passengers still to board at each lost attempt, and at each jam the
+    // player then continued (not a lost attempt).
+    Histogram passengersLost{1, 1024};
+    Histogram passengersContinued{1, 1024};
     double revenue = 0;  // US dollars of the impressions while this level was played
 
     double WinRate() const { return wins + losses ? double(wins) / double(wins + losses) : 0; }
 };
 
-/// One offer from opened to its end. The continue and the win multiplier have
-/// no opening event: they count as opened when their popup shows a button
-/// press or the win popup opens, and their ends are read from what follows.
+/// One offer from opened to its end. The game's own offer records give every
+/// step; for sessions from before them the steps are read from the events
+/// (the continue and the win multiplier have no opening event: they count as
+/// opened at a button press or the win, and their ends from what follows).
 struct OfferFunnel {
     long opened = 0;
     long paidCoins = 0, paidVideo = 0, closed = 0;
+    long free = 0;       // granted without a video by the no-ads switch (recorded only)
     long coinTaps = 0;   // the continue's coin button, whether or not the coins sufficed
     long videoTaps = 0;  // video buttons pressed (the continue and the win ask at the press)
     /// Opened and not ended by a payment or a close: still open when the session ended.
     long Left() const {
-        const long n = opened - paidCoins - paidVideo - closed;
+        const long n = opened - paidCoins - paidVideo - free - closed;
         return n > 0 ? n : 0;
     }
 };
@@ -86,11 +95,15 @@ struct PlayReport {
     long events = 0;     // analytics events
     long adRecords = 0;  // the ad network's own records
     long attributionRecords = 0;
+    long playRecords = 0;                       // the game's own records (loss and offer)
     long badLines = 0;                          // unreadable, skipped
     std::string firstBadLine;                   // FILE:LINE of the first
     long unattributed = 0;                      // a win or loss with no level start before it
     std::map<int, LevelFigures> levels;         // by the number shown
     std::map<std::string, OfferFunnel> offers;  // by the offer's name in its events ("SORT")
+    /// The part of `offers` read from the analytics events alone: sessions from
+    /// before the player's game kept its own offer records (older profiles).
+    std::map<std::string, OfferFunnel> inferredOffers;
     std::map<std::string, VideoFunnel> videos;  // by the offer that asked ("" = none said)
     std::map<std::string, long> buttons;        // every button event, by its name less "BUTTON_"
     long videosShown = 0;                       // SHOW_REWARDED events

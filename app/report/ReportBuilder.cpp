@@ -42,6 +42,15 @@ std::int64_t DayOf(std::int64_t ms) {
 
 }  // namespace
 
+// One line of the game's own records (play.jsonl).
+struct ReportBuilder::Play {
+    std::int64_t time = 0;
+    std::string kind;  // "loss", "offer"
+    std::string offer, step, outcome;
+    int level = 0;
+    double passengers = 0;
+};
+
 struct ReportBuilder::Event {
     std::int64_t time = 0;
     std::string session;
@@ -108,6 +117,31 @@ void ReportBuilder::AddLine(std::string_view line, std::string_view file, long l
         }
         return AdRecord(*event, offer ? *offer : std::string(), revenue);
     }
+    if (const std::string* kind = text("play")) {
+        Play p;
+        double t = 0, level = 0;
+        if (!number("time", &t)) return Bad(file, lineNo);
+        p.time = std::int64_t(t);
+        p.kind = *kind;
+        if (p.kind == "loss" || p.kind == "offer") {
+            // A record of a kind this report knows must say where it happened.
+            if (!number("level", &level) || !(level >= 0 && level < 1e9)) return Bad(file, lineNo);
+            p.level = int(level);
+        }
+        if (p.kind == "loss") {
+            const std::string* outcome = text("outcome");
+            if (!outcome || !number("passengers", &p.passengers)) return Bad(file, lineNo);
+            p.outcome = *outcome;
+        } else if (p.kind == "offer") {
+            const std::string* offer = text("offer");
+            const std::string* step = text("step");
+            if (!offer || !step) return Bad(file, lineNo);
+            p.offer = *offer;
+            p.step = *step;
+        }
+        ++report_.playRecords;
+        return PlayRecord(p);
+    }
     double revenue = 0;
     if (text("source") && number("revenue", &revenue)) {
         ++report_.attributionRecords;
@@ -141,22 +175,54 @@ void ReportBuilder::AdRecord(std::string_view event, const std::string& offer, d
     }
 }
 
+void ReportBuilder::PlayRecord(const Play& p) {
+    playSince_ = std::min(playSince_, p.time);
+    if (p.kind == "loss" && p.level > 0) {
+        LevelFigures& f = Level(p.level);
+        if (p.outcome == "lost") {
+            f.passengersLost.Add(p.passengers);
+        } else if (p.outcome == "continued") {
+            f.passengersContinued.Add(p.passengers);
+            ++f.continues;
+        }
+    } else if (p.kind == "offer") {
+        OfferFunnel& f = report_.offers[p.offer];
+        if (p.step == "opened")
+            ++f.opened;
+        else if (p.step == "coins")
+            ++f.paidCoins;
+        else if (p.step == "video")
+            ++f.paidVideo;
+        else if (p.step == "free")
+            ++f.free;
+        else if (p.step == "closed")
+            ++f.closed;
+    }
+}
+
+OfferFunnel& ReportBuilder::Inferred(const std::string& offer) {
+    if (sessionOffers_.empty()) sessionOffers_.emplace_back();
+    return sessionOffers_.back().offers[offer];
+}
+
 void ReportBuilder::OpenSession(const std::string& id, std::int64_t time) {
     session_ = id;
     sessionOpen_ = true;
     sessionFirst_ = sessionLast_ = time;
     sessionLevels_.clear();
     level_ = 0;
+    sessionOffers_.emplace_back();
 }
 
 void ReportBuilder::CloseSession() {
     if (!sessionOpen_) return;
     if (winOpen_) ResolveWin(false);
     if (continueOpen_) {
-        ++report_.offers["CONTINUE"].opened;
+        ++Inferred("CONTINUE").opened;
         continueOpen_ = false;
     }
     if (attemptOpen_) EndAttempt(false);
+    if (!sessionOffers_.empty()) sessionOffers_.back().last = sessionLast_;
     SessionFigures& s = report_.sessions;
     ++s.sessions;
     s.seconds.Add(double(std::max<std::int64_t>(0, sessionLast_ - sessionFirst_)) / 1000.0);
@@ -171,20 +237,18 @@ void ReportBuilder::EndAttempt(bool ended) {
 }
 
 void ReportBuilder::ResolveContinue() {
-    OfferFunnel& f = report_.offers["CONTINUE"];
+    OfferFunnel& f = Inferred("CONTINUE");
     ++f.opened;
-    if (continueLast_ == 'C') {
-        ++f.paidCoins;
-        if (level_) ++Level(level_).continues;
-    } else if (continueLast_ == 'A' && continueShown_) {
-        ++f.paidVideo;
-        if (level_) ++Level(level_).continues;
+    const bool paid = continueLast_ == 'C' || (continueLast_ == 'A' && continueShown_);
+    if (paid) {
+        ++(continueLast_ == 'C' ? f.paidCoins : f.paidVideo);
+        if (level_) ++sessionOffers_.back().continues[level_];
     }
     continueOpen_ = false;
 }
 
 void ReportBuilder::ResolveWin(bool closed) {
-    OfferFunnel& f = report_.offers["WIN"];
+    OfferFunnel& f = Inferred("WIN");
     if (closed)
         ++f.closed;
     else if (winNextLevel_ && winAsked_)
@@ -248,7 +312,7 @@ void ReportBuilder::Analytics(const Event& e) {
             }
             winOpen_ = true;
             winAsked_ = winNextLevel_ = false;
-            ++report_.offers["WIN"].opened;
+            ++Inferred("WIN").opened;
         } else {
             ++f.losses;
         }
@@ -260,10 +324,13 @@ void ReportBuilder::Analytics(const Event& e) {
         const std::string offer(rest.substr(0, cut));
         const std::string_view action = rest.substr(cut + 1);
         if (offer == "REPLAY" || offer == "SETTING" || offer == "LOSE") return;
-        OfferFunnel& f = report_.offers[offer];
+        // Taps are exact in the events; the offer's steps are kept apart until
+        // the player's records say whether this session recorded its own.
+        OfferFunnel& taps = report_.offers[offer];
+        OfferFunnel& f = Inferred(offer);
         if (offer == "WIN") {
             if (action == "ADS") {
-                ++f.videoTaps;
+                ++taps.videoTaps;
                 winAsked_ = true;
             } else if (action == "NOTHANK" && winOpen_) {
                 ResolveWin(true);
@@ -275,10 +342,10 @@ void ReportBuilder::Analytics(const Event& e) {
                 continueShown_ = false;
             }
             if (action == "COIN") {
-                ++f.coinTaps;
+                ++taps.coinTaps;
                 continueLast_ = 'C';
             } else if (action == "ADS") {
-                ++f.videoTaps;
+                ++taps.videoTaps;
                 continueLast_ = 'A';
                 continueShown_ = false;
             } else if (action == "CLOSE") {
@@ -311,6 +378,21 @@ void ReportBuilder::EndPlayer() {
     CloseSession();
     for (const auto& [level, p] : playerLevels_)
         if (p.attempts > 0 && !p.won) ++Level(level).playersNotWon;
+    // Offers read from the events count only for sessions no record of play covers.
+    for (const SessionOffers& so : sessionOffers_) {
+        if (so.last >= playSince_) continue;
+        for (const auto& [offer, f] : so.offers) {
+            for (OfferFunnel* to : {&report_.offers[offer], &report_.inferredOffers[offer]}) {
+                to->opened += f.opened;
+                to->paidCoins += f.paidCoins;
+                to->paidVideo += f.paidVideo;
+                to->closed += f.closed;
+            }
+        }
+        for (const auto& [level, n] : so.continues) Level(level).continues += n;
+    }
+    sessionOffers_.clear();
+    playSince_ = INT64_MAX;
     SessionFigures& s = report_.sessions;
     ++s.players;
     s.playerDays += long(days_.size());
@@ -336,6 +418,10 @@ void Histogram::Add(double value) {
     ++bins_[bin];
     ++count_;
     sum_ += value;
+}
+
+double Histogram::QuantileLow(double q) const {
+    return count_ ? Quantile(q) - 0.5 * width_ : 0;
 }
 
 double Histogram::Quantile(double q) const {

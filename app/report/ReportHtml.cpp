@@ -182,6 +182,84 @@ std::string RevenuePerLevel(const PlayReport& r) {
     return s + "</svg>";
 }
 
+/// Per level, a box of the passengers left at its lost attempts: the
+/// quartiles, the median as a bar, whiskers to the fewest and the most; a
+/// diamond marks the median of the jams the player continued.
+std::string LossBoxes(const PlayReport& r) {
+    int maxLevel = 1;
+    double most = 1;
+    bool any = false;
+    for (const auto& [level, f] : r.levels) {
+        if (!f.passengersLost.count() && !f.passengersContinued.count()) continue;
+        any = true;
+        maxLevel = std::max(maxLevel, level);
+        most =
+            std::max({most, f.passengersLost.QuantileLow(1), f.passengersContinued.QuantileLow(1)});
+    }
+    if (!any)
+        return "<p>No loss records were read: none lost, or games from before they were kept.</p>";
+    const double W = 900, H = 260, left = 50, right = 20, top = 14, bottom = 36;
+    const double pw = W - left - right, ph = H - top - bottom;
+    const double bw = pw / maxLevel;
+    auto y = [&](double v) { return top + ph * (1 - v / most); };
+    std::string s =
+        F("<svg viewBox=\"0 0 %.0f %.0f\" width=\"%.0f\" height=\"%.0f\" "
+          "role=\"img\" aria-label=\"passengers left at a loss\">",
+          W, H, W, H);
+    const double step = std::max(1.0, Step(most, 4));
+    for (double v = 0; v <= most * 1.0001; v += step) {
+        s += F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>", left, y(v),
+               W - right, y(v));
+        s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"end\">%g</text>", left - 6,
+               y(v) + 4, v);
+    }
+    for (const auto& [level, f] : r.levels) {
+        const double cx = left + (level - 0.5) * bw;
+        const double half = std::max(std::min(bw * 0.35, 8.0), 1.0);
+        const Histogram& h = f.passengersLost;
+        if (h.count()) {
+            const double lo = h.QuantileLow(0), q1 = h.QuantileLow(0.25), med = h.QuantileLow(0.5),
+                         q3 = h.QuantileLow(0.75), hi = h.QuantileLow(1);
+            s +=
+                F("<g><title>level %d: %ld lost, passengers left median %.0f, quartiles %.0f-%.0f, "
+                  "%.0f to %.0f</title>",
+                  level, h.count(), med, q1, q3, lo, hi);
+            s += F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"/>", cx,
+                   y(hi), cx, y(lo), kPlayers);
+            s +=
+                F("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
+                  "fill-opacity=\"0.35\" stroke=\"%s\"/>",
+                  cx - half, y(q3), 2 * half, std::max(y(q1) - y(q3), 1.0), kPlayers, kPlayers);
+            s +=
+                F("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                  "stroke-width=\"2.5\"/></g>",
+                  cx - half, y(med), cx + half, y(med), kPlayers);
+        }
+        const Histogram& c = f.passengersContinued;
+        if (c.count()) {
+            const double cy = y(c.QuantileLow(0.5));
+            s +=
+                F("<path d=\"M%.1f %.1fl4 4l-4 4l-4 -4z\" fill=\"%s\"><title>level %d: %ld "
+                  "continued, median %.0f passengers left</title></path>",
+                  cx, cy - 4, kVideo, level, c.count(), c.QuantileLow(0.5));
+        }
+    }
+    const int lstep = std::max(1, int(Step(maxLevel, 12)));
+    for (int l = lstep; l <= maxLevel; l += lstep)
+        s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">%d</text>",
+               left + (l - 0.5) * bw, H - bottom + 16, l);
+    s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">level shown</text>",
+           left + pw / 2, H - 4);
+    s += "</svg>";
+    s +=
+        F("<p class=\"key\"><span style=\"color:%s\">&#9646;</span> passengers still to board "
+          "at a lost attempt: quartiles, median bar, fewest to most &nbsp; <span "
+          "style=\"color:%s\">&#9670;</span> median at a jam the player continued (not a loss "
+          "of the attempt)</p>",
+          kPlayers, kVideo);
+    return s;
+}
+
 std::string Td(const std::string& v) {
     return "<td>" + v + "</td>";
 }
@@ -255,14 +333,19 @@ std::string ReportHtml(const PlayReport& r, const HtmlOptions& o) {
                HtmlEscape(r.firstBadLine).c_str());
 
     h += "<h2>Win rate over levels</h2>" + WinRatePlot(r, o);
+    h += "<h2>Where attempts were lost: passengers left</h2>" + LossBoxes(r);
 
     const std::vector<Segment> offerKey = {{0, kCoins, "paid by coins"},
                                            {0, kVideo, "paid by video"},
                                            {0, kClosed, "closed"},
                                            {0, kLeft, "left open"}};
     std::vector<std::pair<std::string, std::vector<Segment>>> offerRows;
+    long inferred = 0;
     for (const auto& [offer, f] : r.offers) {
-        offerRows.push_back({OfferTitle(offer),
+        auto in = r.inferredOffers.find(offer);
+        const long guessed = in != r.inferredOffers.end() ? in->second.opened : 0;
+        inferred += guessed;
+        offerRows.push_back({OfferTitle(offer) + (guessed ? " *" : ""),
                              {{f.paidCoins, kCoins, "paid by coins"},
                               {f.paidVideo, kVideo, "paid by video"},
                               {f.closed, kClosed, "closed"},
@@ -271,6 +354,11 @@ std::string ReportHtml(const PlayReport& r, const HtmlOptions& o) {
     h += "<h2>Offers: opened, and how each ended</h2>";
     h += offerRows.empty() ? std::string("<p>No offer was opened.</p>") : StackedBars(offerRows);
     h += Key(offerKey);
+    if (inferred)
+        h +=
+            F("<p class=\"note\">* %ld of the openings are read from the analytics events "
+              "alone: sessions from before the game kept its own offer records.</p>",
+              inferred);
 
     const VideoFunnel t = r.VideoTotal();
     h += "<h2>Rewarded videos</h2>";
@@ -308,8 +396,8 @@ std::string ReportHtml(const PlayReport& r, const HtmlOptions& o) {
 
     h += "<h2>Levels</h2><table><tr><th>level</th><th>starts</th><th>attempts</th><th>wins</th>"
          "<th>losses</th><th>win rate</th><th>designed</th><th>tries before 1st win</th>"
-         "<th>median s</th><th>90% s</th><th>boosters</th><th>continues</th><th>revenue</th>"
-         "</tr>";
+         "<th>median s</th><th>90% s</th><th>boosters</th><th>continues</th>"
+         "<th>lost with (median)</th><th>revenue</th></tr>";
     for (const auto& [level, f] : r.levels) {
         auto d = o.designed.find(level);
         h += "<tr>" + Td(F("%d", level)) + Td(F("%ld", f.starts)) + Td(F("%ld", f.attempts)) +
@@ -320,7 +408,9 @@ std::string ReportHtml(const PlayReport& r, const HtmlOptions& o) {
                              : "-") +
              Td(F("%.1f", f.attemptSeconds.Quantile(0.5))) +
              Td(F("%.1f", f.attemptSeconds.Quantile(0.9))) + Td(F("%ld", f.boosters)) +
-             Td(F("%ld", f.continues)) + Td(F("$%.4f", f.revenue)) + "</tr>";
+             Td(F("%ld", f.continues)) +
+             Td(f.passengersLost.count() ? F("%.0f", f.passengersLost.QuantileLow(0.5)) : "-") +
+             Td(F("$%.4f", f.revenue)) + "</tr>";
     }
     h += "</table>";
 

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The record files a data folder holds, each after its rotated part.
-const char* const kProfileFiles[] = {"analytics.1.jsonl",   "analytics.jsonl",
-                                     "adnetwork.1.jsonl",   "adnetwork.jsonl",
-                                     "attribution.1.jsonl", "attribution.jsonl"};
+const char* const kProfileFiles[] = {
+    "analytics.1.jsonl",   "analytics.jsonl",   "adnetwork.1.jsonl", "adnetwork.jsonl",
+    "attribution.1.jsonl", "attribution.jsonl", "play.1.jsonl",      "play.jsonl"};
 
 bool IsRegular(const fs::path& p) {
     std::error_code ec;

@@ -76,12 +76,47 @@ std::string ReportText(const PlayReport& r) {
     }
     if (r.levels.empty()) out += "  (no level played)\n";
 
+    out +=
+        "\nwhere attempts were lost: passengers still to board (the game's loss records)\n"
+        "level   lost  median  quartiles  most   continued  median\n";
+    bool anyLoss = false;
+    for (const auto& [level, f] : r.levels) {
+        const Histogram& lost = f.passengersLost;
+        const Histogram& cont = f.passengersContinued;
+        if (!lost.count() && !cont.count()) continue;
+        anyLoss = true;
+        char quartiles[32] = "-", median[16] = "-", most[16] = "-", contMedian[16] = "-";
+        if (lost.count()) {
+            std::snprintf(median, sizeof median, "%.0f", lost.QuantileLow(0.5));
+            std::snprintf(quartiles, sizeof quartiles, "%.0f-%.0f", lost.QuantileLow(0.25),
+                          lost.QuantileLow(0.75));
+            std::snprintf(most, sizeof most, "%.0f", lost.QuantileLow(1));
+        }
+        if (cont.count())
+            std::snprintf(contMedian, sizeof contMedian, "%.0f", cont.QuantileLow(0.5));
+        out += Line("%5d  %5ld  %6s  %9s  %4s   %9ld  %6s", level, lost.count(), median, quartiles,
+                    most, cont.count(), contMedian);
+    }
+    if (!anyLoss) out += "  (no loss records: none lost, or a game from before they were kept)\n";
+
     out += "\noffers              opened  by coins  by video  closed  left\n";
+    long inferred = 0, free = 0;
     for (const auto& [offer, f] : r.offers) {
-        out += Line("  %-16s %7ld  %8ld  %8ld  %6ld  %4ld", OfferTitle(offer).c_str(), f.opened,
-                    f.paidCoins, f.paidVideo, f.closed, f.Left());
+        auto in = r.inferredOffers.find(offer);
+        const long guessed = in != r.inferredOffers.end() ? in->second.opened : 0;
+        inferred += guessed;
+        free += f.free;
+        out += Line("  %-16s %7ld  %8ld  %8ld  %6ld  %4ld%s",
+                    (OfferTitle(offer) + (guessed ? " *" : "")).c_str(), f.opened, f.paidCoins,
+                    f.paidVideo, f.closed, f.Left(), f.free ? " (some granted free)" : "");
     }
     if (r.offers.empty()) out += "  (none)\n";
+    if (inferred)
+        out += Line(
+            "  * %ld of the openings read from the events alone: sessions from before the game "
+            "kept its own offer records",
+            inferred);
+    if (free) out += Line("  %ld offers granted free by the no-ads switch", free);
     auto it = r.offers.find("CONTINUE");
     if (it != r.offers.end())
         out += Line("  (the continue's coin button pressed %ld times, its video button %ld)",

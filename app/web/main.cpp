@@ -43,6 +43,7 @@
 #include "engine/openal/OpenALAudioBackend.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/web/LocalStorageRecordStore.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/GlfwWindow.h"
 #include "engine/render/TextLayout.h"
@@ -572,6 +573,9 @@ bool StartGame(Page& p) {
             });
         g_page->audio = audio.get();
         e.SetAudio(std::move(audio));
+    };
+    options.adRecords = [] {
+        return std::make_unique<engine::LocalStorageRecordStore>("adnetwork");
     };
     auto game = HeadlessGame::Create(options);
     if (!game.ok()) {

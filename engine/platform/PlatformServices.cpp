@@ -17,6 +17,7 @@ std::unique_ptr<PlatformServices> PlatformServices::MakeLocal(std::uint32_t seed
     s->attribution = std::make_unique<LocalAttribution>(std::make_unique<MemoryRecordStore>());
     s->social = std::make_unique<LocalSocialService>();
     s->notifications = std::make_unique<ProfileNotifications>();
+    s->play = std::make_unique<RecordLog>(std::make_unique<MemoryRecordStore>());
     return s;
 }
 
@@ -24,6 +25,7 @@ void PlatformServices::Poll(double realNow) {
     if (ads) ads->Poll(realNow);
     if (analytics) analytics->Poll(realNow);
     if (attribution) attribution->Poll(realNow);
+    if (play) play->Poll(realNow);
 }
 
 }  // namespace engine

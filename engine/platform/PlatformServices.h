@@ -10,6 +10,7 @@
 #include "engine/platform/AttributionService.h"
 #include "engine/platform/ConsentService.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/RecordLog.h"
 #include "engine/platform/SocialService.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ struct PlatformServices {
     std::unique_ptr<AttributionService> attribution;
     std::unique_ptr<SocialService> social;
     std::unique_ptr<LocalNotifications> notifications;
+    /// The game's own records of play (play.jsonl): what its analytics events do
+    /// not carry. Never null once made by MakeLocal.
+    std::unique_ptr<RecordLog> play;
 
     /// Main thread, once a frame: timers, held events, batches.
     void Poll(double realNow);

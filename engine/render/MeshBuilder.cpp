@@ -19,6 +19,10 @@ void MeshData::ComputeBounds() {
 }
 
 void MeshBuilder::TransformSince(Mark mark, const Mat4& m) {
+    // Boxes moved with the vertices are no longer where they were recorded.
+    solids_.erase(std::remove_if(solids_.begin(), solids_.end(),
+                                 [&](const Solid& s) { return s.firstVertex >= mark.vertex; }),
+                  solids_.end());
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     for (size_t i = mark.vertex; i < mesh_.vertices.size(); ++i) {
         auto& v = mesh_.vertices[i];
@@ -55,6 +59,7 @@ void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
 }
 
 void MeshBuilder::Box(Vec3 c, Vec3 h) {
+    const auto first = std::uint32_t(mesh_.vertices.size());
     for (int axis = 0; axis < 3; ++axis)
         for (int s = -1; s <= 1; s += 2) {
             int u = (axis + 1) % 3, v = (axis + 2) % 3;
@@ -69,6 +74,53 @@ void MeshBuilder::Box(Vec3 c, Vec3 h) {
             };
             Quad(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1), n);
         }
+    AddSolid(c, h, 0, first, 0);
+}
+
+void MeshBuilder::AddSolid(Vec3 c, Vec3 h, float r, std::uint32_t first, float sag) {
+    solids_.push_back({c, h, r, sag, first, std::uint32_t(mesh_.vertices.size())});
+}
+
+int MeshBuilder::DropHidden() {
+    constexpr float kInside = 1e-3f;  // strictly inside, not on the surface
+    auto inside = [&](const Solid& s, Vec3 p) {
+        const Vec3 q = glm::abs(p - s.center) - (s.half - Vec3(s.radius));
+        const float d = glm::length(glm::max(q, Vec3(0))) +
+                        std::min(std::max({q.x, q.y, q.z}), 0.0f) - s.radius;
+        return d < -kInside - s.sag;
+    };
+    std::vector<std::uint16_t>& idx = mesh_.indices;
+    size_t kept = 0;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const Vec3 a = mesh_.vertices[idx[t]].position, b = mesh_.vertices[idx[t + 1]].position,
+                   c = mesh_.vertices[idx[t + 2]].position;
+        bool hidden = false;
+        for (const Solid& s : solids_) {
+            // A box's own surface is on it, not inside.
+            if (idx[t] >= s.firstVertex && idx[t] < s.endVertex) continue;
+            hidden = inside(s, a) && inside(s, b) && inside(s, c);
+            if (hidden) break;
+        }
+        if (hidden) continue;
+        std::copy(idx.begin() + std::ptrdiff_t(t), idx.begin() + std::ptrdiff_t(t) + 3,
+                  idx.begin() + std::ptrdiff_t(kept));
+        kept += 3;
+    }
+    const int dropped = int((idx.size() - kept) / 3);
+    idx.resize(kept);
+    // Vertices no triangle uses any more go too: the GL would still shade them.
+    std::vector<int> remap(mesh_.vertices.size(), -1);
+    decltype(mesh_.vertices) used;
+    for (auto& i : idx) {
+        if (remap[i] < 0) {
+            remap[i] = int(used.size());
+            used.push_back(mesh_.vertices[i]);
+        }
+        i = std::uint16_t(remap[i]);
+    }
+    mesh_.vertices = std::move(used);
+    solids_.clear();
+    return dropped;
 }
 
 namespace {
@@ -91,6 +143,7 @@ void MeshBuilder::RoundedBox(Vec3 c, Vec3 h, float radius, int k) {
         Box(c, h);
         return;
     }
+    const auto firstVertex = std::uint32_t(mesh_.vertices.size());
     Vec3 inner = h - Vec3(r);
     std::vector<float> gu, gv;
     for (int axis = 0; axis < 3; ++axis)
@@ -117,6 +170,8 @@ void MeshBuilder::RoundedBox(Vec3 c, Vec3 h, float radius, int k) {
                     Triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
                 }
         }
+    // Facets cut inside the round by up to this much.
+    AddSolid(c, h, r, firstVertex, r * (1 - std::cos(kPi / 8 / float(k))));
 }
 
 void MeshBuilder::Lathe(Vec3 base, const std::vector<ProfilePoint>& pr, int sides) {

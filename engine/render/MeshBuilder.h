@@ -75,8 +75,22 @@ class MeshBuilder {
     /// A thin two-sided quad (confetti): centre, half size, normal axis rotation.
     void Card(Vec3 center, Vec2 half, const Quat& rotation);
 
+    /// Drops the triangles that no camera can see, those inside another box of
+    /// the mesh (boxes are closed and convex, so a triangle whose corners are
+    /// all inside one is hidden from every side), and the vertices left unused.
+    /// Call after ComputeBounds, so the bounds (shadow, standing or flat) stay
+    /// those of the whole shape. Returns the number of triangles dropped.
+    int DropHidden();
+
   private:
+    struct Solid {
+        Vec3 center, half;
+        float radius, sag;
+        std::uint32_t firstVertex, endVertex;  // the box's own surface
+    };
+    void AddSolid(Vec3 center, Vec3 half, float radius, std::uint32_t firstVertex, float sag);
     MeshData& mesh_;
+    std::vector<Solid> solids_;
     Vec4 color_{1, 1, 1, float(Paint::Fixed)};
 };
 

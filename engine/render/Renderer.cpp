@@ -69,6 +69,38 @@ Result<FontAtlas> CachedAtlas(const std::vector<std::string>& files) {
     return baked;
 }
 
+// Whether one opaque ground quad (the built-in plane, drawn from above) holds
+// every corner of the view within the far plane: then nothing of the sky
+// backdrop would show, and a software GL would still test its every pixel.
+bool PlaneCoversView(const std::vector<MeshInstance>& planes, const Mat4& viewProj) {
+    if (planes.empty()) return false;
+    const Mat4 toWorld = glm::inverse(viewProj);
+    Vec3 nearCorner[4], farCorner[4];
+    for (int k = 0; k < 4; ++k) {
+        const float x = (k & 1) ? 1.0f : -1.0f, y = (k & 2) ? 1.0f : -1.0f;
+        const Vec4 n = toWorld * Vec4(x, y, -1, 1), f = toWorld * Vec4(x, y, 1, 1);
+        nearCorner[k] = Vec3(n) / n.w;
+        farCorner[k] = Vec3(f) / f.w;
+    }
+    for (const MeshInstance& m : planes) {
+        const Mat4 toLocal = glm::inverse(m.model);
+        bool covers = true;
+        for (int k = 0; k < 4 && covers; ++k) {
+            const Vec3 a = Vec3(toLocal * Vec4(nearCorner[k], 1)),
+                       b = Vec3(toLocal * Vec4(farCorner[k], 1));
+            // Seen from above (the plane is one-sided) and reached before the far plane.
+            if (!(a.y > 0 && b.y < 0)) {
+                covers = false;
+                break;
+            }
+            const Vec3 p = a + (b - a) * (a.y / (a.y - b.y));
+            covers = std::abs(p.x) <= 0.5f && std::abs(p.z) <= 0.5f;
+        }
+        if (covers) return true;
+    }
+    return false;
+}
+
 bool IsSoftwareRenderer(const char* name) {
     if (!name) return false;
     const std::string n(name);
@@ -445,17 +477,24 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     DrawMeshBatches(dl.ground, dl.groundOrder, offset, s);
 
-    // The backdrop at the far plane: only where nothing was drawn.
+    // The backdrop at the far plane: only where nothing was drawn, and not at
+    // all where the ground hides it whole (in play).
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    g.gradient.Use();
-    SetVec3(g.gradTop, config_.lighting.backgroundTop);
-    SetVec3(g.gradBottom, config_.lighting.backgroundBottom);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    s.drawCalls += 1;
+    if (meshes_.revision() != planeRevision_) {
+        planeMesh_ = meshes_.Find("plane");
+        planeRevision_ = meshes_.revision();
+    }
+    if (planeMesh_ < 0 || !PlaneCoversView(dl.ground[size_t(planeMesh_)], viewProj)) {
+        g.gradient.Use();
+        SetVec3(g.gradTop, config_.lighting.backgroundTop);
+        SetVec3(g.gradBottom, config_.lighting.backgroundBottom);
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        s.drawCalls += 1;
+    }
 
     // Contact shadows on the ground (and backdrop) only, never on a standing
     // object: light left into alpha (min, so overlapping blobs never stack),
@@ -542,7 +581,8 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     const double t0 = NowMs();
     RenderDevice& g = *gpu_;
 
-    // Runs of consecutive rects or texts: (kind, first, count) triples.
+    // Runs of consecutive rects, rects that fill part-way, or texts: (kind,
+    // first, count) triples; kind 2 is the dim's above-dim pass.
     uiRuns_.clear();
     uiRectStaging_.clear();
     uiGlyphStaging_.clear();
@@ -553,7 +593,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     for (const auto& c : list.commands()) {
         if (c.kind == UiDrawList::Kind::Rect || c.kind == UiDrawList::Kind::Dim) {
             const UiRect& r = list.rect(c.index);
-            run(0, uiRectStaging_.size() / kUiRectVec4s);
+            run(r.fill == UiFill::None ? 0 : 3, uiRectStaging_.size() / kUiRectVec4s);
             Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
                         r.rotation);
             uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
@@ -614,9 +654,10 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             continue;
         }
-        if (kind == 0) {
-            g.uiRect.Use();
-            glUniform2f(g.uiScreen, float(framebufferWidth_), float(framebufferHeight_));
+        if (kind == 0 || kind == 3) {
+            (kind == 0 ? g.uiRect : g.uiRectFill).Use();
+            glUniform2f(kind == 0 ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
+                        float(framebufferHeight_));
             glBindVertexArray(g.uiVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);
             InstanceAttribs(1, kUiRectVec4s, kUiRectVec4s * 16, size_t(first) * kUiRectVec4s * 16);

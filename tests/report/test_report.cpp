@@ -14,6 +14,7 @@
 #include "app/report/ReportBuilder.h"
 #include "app/report/ReportHtml.h"
 #include "app/report/ReportInput.h"
+#include "app/report/ReportText.h"
 
 using report::PlayReport;
 using report::ReportBuilder;
@@ -311,4 +312,99 @@ TEST(ReportHtml, IsOnePageWithNothingFromElsewhereAndEscapesWhatTheFilesSay) {
     EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos);
     EXPECT_NE(page.find("<svg"), std::string::npos);
     EXPECT_NE(page.find("stroke-dasharray"), std::string::npos) << "the designed curve is drawn";
+}
+
+namespace {
+
+std::string Loss(std::int64_t ms, int level, int passengers, const char* outcome) {
+    return "{\"time\":" + std::to_string(ms) +
+           ",\"seq\":1,\"play\":\"loss\",\"level\":" + std::to_string(level) +
+           ",\"text\":" + std::to_string(level) + ",\"outcome\":\"" + outcome +
+           "\",\"passengers\":" + std::to_string(passengers) +
+           ",\"cars\":2,\"garaged\":0,\"parked\":4,\"slots\":4,\"seconds\":12.5}";
+}
+
+std::string OfferStep(std::int64_t ms, const char* offer, const char* step) {
+    return "{\"time\":" + std::to_string(ms) + ",\"seq\":1,\"play\":\"offer\",\"offer\":\"" +
+           offer + "\",\"level\":5,\"step\":\"" + step + "\"}";
+}
+
+}  // namespace
+
+TEST(ReportPlayRecords, OffersComeFromTheGamesRecordsAndOlderSessionsFromTheirEvents) {
+    // An older game's session (no records of play), then one of a game that keeps them.
+    const std::vector<std::string> events = {
+        Ev(1'000, "old", "PLAY_LEVEL_005"),         Ev(2'000, "old", "BUTTON_CONTINUE_COIN"),
+        Ev(3'000, "old", "BUTTON_SORT_OPEN"),       Ev(100'000, "new", "PLAY_LEVEL_005"),
+        Ev(101'000, "new", "BUTTON_CONTINUE_COIN"), Ev(102'000, "new", "BUTTON_SORT_OPEN"),
+        Ev(103'000, "new", "BUTTON_SORT_CLOSE")};
+    const std::vector<std::string> play = {
+        OfferStep(100'500, "CONTINUE", "opened"), Loss(101'000, 5, 9, "continued"),
+        OfferStep(101'000, "CONTINUE", "coins"), OfferStep(102'000, "SORT", "opened"),
+        OfferStep(103'000, "SORT", "closed")};
+    // The same whether the game's records come before the events or after them.
+    for (bool playFirst : {true, false}) {
+        SCOPED_TRACE(playFirst ? "records first" : "events first");
+        ReportBuilder b;
+        b.BeginPlayer();
+        long n = 0;
+        if (playFirst)
+            for (const std::string& l : play) b.AddLine(l, "play.jsonl", ++n);
+        for (const std::string& l : events) b.AddLine(l, "analytics.jsonl", ++n);
+        if (!playFirst)
+            for (const std::string& l : play) b.AddLine(l, "play.jsonl", ++n);
+        b.EndPlayer();
+        const PlayReport& r = b.report();
+        EXPECT_EQ(r.playRecords, 5);
+        const report::OfferFunnel& c = r.offers.at("CONTINUE");
+        EXPECT_EQ(c.opened, 2);
+        EXPECT_EQ(c.paidCoins, 2);
+        EXPECT_EQ(c.coinTaps, 2) << "taps are counted from every session's events";
+        EXPECT_EQ(r.inferredOffers.at("CONTINUE").opened, 1);
+        EXPECT_EQ(r.offers.at("SORT").opened, 2);
+        EXPECT_EQ(r.offers.at("SORT").closed, 1);
+        EXPECT_EQ(r.offers.at("SORT").Left(), 1);
+        EXPECT_EQ(r.inferredOffers.at("SORT").opened, 1);
+        EXPECT_EQ(r.levels.at(5).continues, 2) << "one read from events, one recorded";
+    }
+}
+
+TEST(ReportPlayRecords, WhereLossesHappenPerLevelAndWhatCannotBeRead) {
+    ReportBuilder b;
+    b.BeginPlayer();
+    long n = 0;
+    for (int passengers : {12, 3, 9, 7}) b.AddLine(Loss(1000, 5, passengers, "lost"), "p", ++n);
+    b.AddLine(Loss(1000, 5, 4, "continued"), "p", ++n);
+    b.AddLine(Loss(1000, 6, 20, "lost"), "p", ++n);
+    // A kind this report does not know is kept for later readers, not an error.
+    b.AddLine("{\"time\":1,\"seq\":1,\"play\":\"tip\"}", "p", ++n);
+    // Records that do not say what they need are unreadable.
+    b.AddLine("{\"time\":1,\"seq\":1,\"play\":\"loss\",\"level\":5,\"outcome\":\"lost\"}", "p",
+              ++n);
+    b.AddLine("{\"time\":1,\"seq\":1,\"play\":\"offer\",\"offer\":\"SORT\",\"level\":5}", "p", ++n);
+    b.AddLine("{\"seq\":1,\"play\":\"offer\",\"offer\":\"SORT\",\"level\":5,\"step\":\"opened\"}",
+              "p", ++n);
+    b.EndPlayer();
+    const PlayReport& r = b.report();
+    EXPECT_EQ(r.badLines, 3);
+    EXPECT_EQ(r.firstBadLine, "p:8");
+    EXPECT_EQ(r.playRecords, 7);
+    const report::Histogram& lost = r.levels.at(5).passengersLost;
+    EXPECT_EQ(lost.count(), 4);
+    EXPECT_EQ(lost.QuantileLow(0), 3);
+    EXPECT_EQ(lost.QuantileLow(0.25), 3);
+    EXPECT_EQ(lost.QuantileLow(0.5), 7);
+    EXPECT_EQ(lost.QuantileLow(0.75), 9);
+    EXPECT_EQ(lost.QuantileLow(1), 12);
+    EXPECT_EQ(r.levels.at(5).passengersContinued.count(), 1);
+    EXPECT_EQ(r.levels.at(5).continues, 1);
+    EXPECT_EQ(r.levels.at(5).losses, 0) << "losses are the events' figure";
+
+    const std::string text = report::ReportText(r);
+    EXPECT_NE(text.find("    5      4       7        3-9    12           1       4"),
+              std::string::npos)
+        << text;
+    const std::string page = report::ReportHtml(r, report::HtmlOptions{});
+    EXPECT_NE(page.find("level 5: 4 lost, passengers left median 7, quartiles 3-9"),
+              std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenAnimation.h"
 #include "engine/platform/App.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -435,6 +436,73 @@ TEST(ContinueOffer, ALossTakenOnWithCoinsPlaysOnToTheWin) {
                                                 "BUTTON_CONTINUE_COIN", "WIN_LEVEL_001"}));
 }
 
+namespace {
+/// The game's records of play kept so far (headless: in memory), each parsed.
+std::vector<json> PlayRecordsOf(Scenario& s) {
+    std::vector<json> out;
+    auto* store =
+        dynamic_cast<engine::MemoryRecordStore*>(&s.game->engine().services().play->store());
+    if (!store) return out;
+    for (const std::string& line : store->lines()) out.push_back(json::parse(line));
+    return out;
+}
+/// "offer SORT opened", "loss continued coins 7", "loss lost 9": what a record says.
+std::string Said(const json& r) {
+    if (r["play"] == "offer")
+        return "offer " + r["offer"].get<std::string>() + " " + r["step"].get<std::string>();
+    return "loss " + r["outcome"].get<std::string>() +
+           (r.contains("by") ? " " + r["by"].get<std::string>() : "") + " " +
+           std::to_string(r["passengers"].get<int>());
+}
+}  // namespace
+
+TEST(ContinueOffer, TheGameRecordsHowEachJamEndedAndEveryStepOfTheOffer) {
+    {
+        SCOPED_TRACE("continued by coins, then won");
+        Scenario s(Scenario::Fixture("popups/continue"));
+        ASSERT_TRUE(s.game);
+        LoseLevel(s);
+        AwaitOffer(s, "ContinuePopup");
+        const int price = s.game->scene().game->coinConfig.revivalCoin;
+        s.Run("pref coin " + std::to_string(price - 1) + "\n");
+        s.Run("press PlayScreen/ContinuePopup/card/goldButton\n");  // too few: still open
+        const int left = s.State()["passengersLeft"].get<int>();
+        s.Run("pref coin " + std::to_string(price) + "\n");
+        s.Run("press PlayScreen/ContinuePopup/card/goldButton\n");
+        Park(s, 4);
+        ASSERT_GE(StepUntil(
+                      s, [&] { return Screen(s)->winPopup->gameObject()->activeSelf(); }, 6),
+                  0);
+        std::vector<std::string> said;
+        for (const json& r : PlayRecordsOf(s)) {
+            said.push_back(Said(r));
+            EXPECT_EQ(r["level"], 1);
+        }
+        EXPECT_EQ(said, (std::vector<std::string>{"offer CONTINUE opened", "offer CONTINUE coins",
+                                                  "loss continued coins " + std::to_string(left),
+                                                  "offer WIN opened"}));
+    }
+    {
+        SCOPED_TRACE("declined: lost");
+        Scenario s(Scenario::Fixture("queue/resume"));
+        ASSERT_TRUE(s.game);
+        LoseLevel(s);
+        AwaitOffer(s, "ContinuePopup");
+        s.Run("press PlayScreen/ContinuePopup/card/closeButton\n");
+        const json st = s.State();
+        const std::vector<json> records = PlayRecordsOf(s);
+        std::vector<std::string> said;
+        for (const json& r : records) said.push_back(Said(r));
+        EXPECT_EQ(said, (std::vector<std::string>{
+                            "offer CONTINUE opened", "offer CONTINUE closed",
+                            "loss lost " + std::to_string(st["passengersLeft"].get<int>())}));
+        ASSERT_FALSE(records.empty());
+        const json& loss = records.back();
+        EXPECT_EQ(loss["parked"], loss["slots"]) << "lost with every slot taken";
+        EXPECT_GT(loss["seconds"].get<double>(), 0.0);
+    }
+}
+
 // The continue, lose and replay popups belong to the level on the board:
 // building it again closes them. The player's way there: a replay popup
 // opened just before the loss, which the continue offer then comes up behind.
@@ -529,9 +597,8 @@ TEST(PlayScreenButtons, TheStateListsWhatAPressReachesTopmostFirst) {
     ASSERT_TRUE(s.game);
     s.Run("advance 4\n");
     json buttons = s.State()["buttons"];
-    for (const char* b :
-         {"sortButton", "shuffleButton", "vipslotButton", "hintButton", "replayButton",
-          "settingButton"})
+    for (const char* b : {"sortButton", "shuffleButton", "vipslotButton", "hintButton",
+                          "replayButton", "settingButton"})
         EXPECT_TRUE(Has(buttons, std::string("PlayScreen/") + b)) << b;
     EXPECT_EQ(buttons.size(), 6u) << buttons.dump();
 

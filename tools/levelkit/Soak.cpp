@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -332,6 +333,8 @@ class ProfileSession {
         // from the presses and the game's state.
         sink_ = Analytics::AddSink([this](std::string_view name) {
             if (name.rfind("PLAY_LEVEL_", 0) == 0) rebuilt_ = true;
+            // The queue as the lose popup opens: a walker may still board in that frame.
+            if (name.rfind("LOSE_LEVEL_", 0) == 0) lostWith_ = Passengers();
         });
         first_ = Now();
         BeginAttempt();
@@ -381,6 +384,7 @@ class ProfileSession {
     }
     int Coins() const { return engine::Prefs::GetInt(PrefKeys::coin); }
     int Shown() const { return g_.scene().game->_levelIndex; }
+    int Passengers() const { return g_.scene().queue->_currentPassengerAmount; }
     SoakTally::Level& Level() { return t_.levels[shown_]; }
 
     void BeginAttempt() {
@@ -396,6 +400,14 @@ class ProfileSession {
         if (rebuilt_) {
             rebuilt_ = false;
             ep_.Rebuilt();
+        }
+        // Each booster popup counts as opened when it shows, however it was
+        // pressed: a tap on a car under a button opens one too, and the game may
+        // take it away again (the level ended) before the next move looks.
+        for (size_t i = 0; i < std::size(kOfferPopups); ++i) {
+            const bool shown = Active(g_, kOfferPopups[i].second);
+            if (shown && !offerShown_[i]) ++t_.offers[kOfferPopups[i].first].opened;
+            offerShown_[i] = shown;
         }
         // The number shown moves on when the win begins; the next level is built
         // when the reward has landed, and its queue is no longer won.
@@ -416,6 +428,7 @@ class ProfileSession {
         (won ? Level().wins : Level().losses) += 1;
         Level().seconds.push_back(last_ - start_);
         if (won) ++t_.offers["WIN"].opened;
+        if (lost) Level().lostWith.push_back(lostWith_);
     }
 
     /// Presses a video button of `offer`; true when the reward was granted.
@@ -450,7 +463,6 @@ class ProfileSession {
         if (!Press(button)) return false;
         if (!Active(g_, popup.c_str())) return true;
         SoakTally::Offer& f = t_.offers[offer];
-        ++f.opened;
         const int choice = r_.Range(0, 100);
         bool ok = true;
         if (choice < 40) {
@@ -481,7 +493,6 @@ class ProfileSession {
             if (!Run("tap slot " + std::to_string(s->slotIndex))) return false;
             if (!Active(g_, "PlayScreen/ParkingPopup")) return true;
             SoakTally::Offer& f = t_.offers["PARKING"];
-            ++f.opened;
             bool ok = true;
             if (r_.Range(0, 2) == 0 &&
                 Video("PARKING", "PlayScreen/ParkingPopup/card/adsSlot", &ok)) {
@@ -500,6 +511,7 @@ class ProfileSession {
     bool Continue() {
         SoakTally::Offer& f = t_.offers["CONTINUE"];
         ++f.opened;
+        const int passengers = Passengers();
         for (int tries = 0; ContinueOffered(g_); ++tries) {
             const int choice = tries >= 3 ? 0 : r_.Range(0, 100);
             if (choice < 35) {
@@ -512,10 +524,12 @@ class ProfileSession {
                 if (!Press("PlayScreen/ContinuePopup/card/goldButton")) return false;
                 if (Coins() < before) {
                     ++f.coins;
+                    Level().continuedWith.push_back(passengers);
                     return true;
                 }
             } else if (Video("CONTINUE", "PlayScreen/ContinuePopup/card/adsButton", &ok)) {
                 ++f.video;
+                Level().continuedWith.push_back(passengers);
                 return ok;
             }
             if (!ok) return false;
@@ -528,7 +542,10 @@ class ProfileSession {
         if (!Press(kRestartOpen)) return false;
         if (!Active(g_, "PlayScreen/ReplayPopup")) return true;
         if (r_.Range(0, 2)) return Press("PlayScreen/ReplayPopup/card/closeButton");
+        const bool won = ep_.won();
         if (!Press(kRestartYes)) return false;
+        // Once the win has begun the game ignores a restart: the attempt goes on to its win.
+        if (won) return true;
         ++Level().restarts;
         BeginAttempt();
         return true;
@@ -558,7 +575,6 @@ class ProfileSession {
             // player's would: counted, and closed.
             for (const auto& [offer, popup] : kOfferPopups) {
                 if (!Active(g_, popup)) continue;
-                ++t_.offers[offer].opened;
                 ++t_.offers[offer].closed;
                 if (!Press(std::string(popup) + "/card/closeButton") || !Run("advance 0.5"))
                     return false;
@@ -635,6 +651,8 @@ class ProfileSession {
     bool rebuilt_ = false;
     bool awaitingNext_ = false;
     bool armed_ = false;  // the popups were seen closed since the attempt began
+    int lostWith_ = 0;    // the queue's count when the lose popup opened
+    bool offerShown_[std::size(kOfferPopups)] = {};
     int shown_ = 0;
     double start_ = 0, first_ = 0, last_ = 0;
     Outcome outcome_ = Outcome::None;

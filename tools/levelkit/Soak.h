@@ -19,6 +19,8 @@ struct SoakTally {
         long attempts = 0, wins = 0, losses = 0, restarts = 0;
         long boosters = 0;            // offers paid with coins or a video during the level
         std::vector<double> seconds;  // attempts that ended in a win or a loss
+        // Passengers still to board when an attempt was lost, and when a jam was continued.
+        std::vector<int> lostWith, continuedWith;
     };
     struct Offer {
         long opened = 0, coins = 0, video = 0, closed = 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,14 @@ namespace {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[(v.size() + 1) / 2 - 1];  // the lower middle, as the report's rank
+}
+
+/// The q-quantile by the report's rank: the smallest value with at least q of them at or below.
+int Quantile(std::vector<int> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = std::max<size_t>(1, size_t(std::ceil(q * double(v.size()))));
+    return v[rank - 1];
 }
 
 }  // namespace
@@ -62,6 +71,13 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
         EXPECT_EQ(f.boosters, l.boosters);
         // Half-second bins, and the record clock's milliseconds.
         EXPECT_NEAR(f.attemptSeconds.Quantile(0.5), Median(l.seconds), 0.26);
+        // Where it was lost: one record per lost attempt, the passengers as the game showed them.
+        EXPECT_EQ(f.passengersLost.count(), long(l.lostWith.size()));
+        EXPECT_EQ(f.passengersContinued.count(), long(l.continuedWith.size()));
+        for (double q : {0.0, 0.25, 0.5, 0.75, 1.0})
+            EXPECT_EQ(f.passengersLost.QuantileLow(q), Quantile(l.lostWith, q)) << "q " << q;
+        EXPECT_EQ(f.passengersContinued.QuantileLow(0.5), Quantile(l.continuedWith, 0.5));
+        EXPECT_EQ(f.continues, long(l.continuedWith.size()));
         wins += l.wins;
     }
     EXPECT_EQ(r.levels.size(), t.levels.size());
@@ -69,7 +85,9 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
         EXPECT_GT(wins, 0);
     }
 
-    for (const char* offer : {"SORT", "SHUFFLE", "VIPSLOT", "PARKING", "WIN"}) {
+    // Every offer from the game's own records, the continue and the win multiplier too.
+    EXPECT_TRUE(r.inferredOffers.empty());
+    for (const char* offer : {"SORT", "SHUFFLE", "VIPSLOT", "PARKING", "WIN", "CONTINUE"}) {
         SCOPED_TRACE(offer);
         const levelkit::SoakTally::Offer& want = t.offers[offer];
         const report::OfferFunnel& got =
@@ -82,10 +100,6 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
             EXPECT_GT(want.opened, 0) << "the soak left an offer untried";
         }
     }
-    // The continue has no event of its own at its opening nor at a coin payment that
-    // worked: the declines are exact, the videos are in the ad network's records.
-    EXPECT_EQ(r.offers.at("CONTINUE").closed, t.offers["CONTINUE"].closed);
-    EXPECT_LE(r.offers.at("CONTINUE").opened, t.offers["CONTINUE"].opened);
     for (const auto& [offer, want] : t.videos) {
         SCOPED_TRACE("video for " + offer);
         ASSERT_EQ(r.videos.count(offer), 1u);
@@ -111,4 +125,28 @@ TEST(ProfileSoak, TheReportGivesWhatThePlayerDid) {
     for (double x : t.sessionSeconds) seconds += x;
     EXPECT_NEAR(ss.seconds.sum(), seconds, 0.05 * double(t.sessions));
     EXPECT_NEAR(ss.seconds.Quantile(0.5), Median(t.sessionSeconds), 0.6);
+
+    // The same profile from a game that kept no records of play: the offers are
+    // read from the events, marked as such, and the continue's coin payments and
+    // openings that no event shows are missing, never extra.
+    std::filesystem::remove(s.profile + "/play.jsonl");
+    auto older = report::FindPlayers({s.profile});
+    ASSERT_TRUE(older.ok()) << older.error();
+    report::ReportBuilder ob;
+    ASSERT_TRUE(report::ReadPlayers(older.value(), ob).ok());
+    const report::PlayReport& o = ob.report();
+    for (const char* offer : {"SORT", "SHUFFLE", "VIPSLOT", "PARKING", "WIN"}) {
+        SCOPED_TRACE(std::string("inferred ") + offer);
+        const levelkit::SoakTally::Offer& want = t.offers[offer];
+        ASSERT_EQ(o.inferredOffers.count(offer), 1u);
+        EXPECT_EQ(o.inferredOffers.at(offer).opened, o.offers.at(offer).opened);
+        EXPECT_EQ(o.offers.at(offer).opened, want.opened);
+        EXPECT_EQ(o.offers.at(offer).paidCoins, want.coins);
+        EXPECT_EQ(o.offers.at(offer).paidVideo, want.video);
+        EXPECT_EQ(o.offers.at(offer).closed, want.closed);
+    }
+    EXPECT_EQ(o.offers.at("CONTINUE").closed, t.offers["CONTINUE"].closed);
+    EXPECT_LE(o.offers.at("CONTINUE").opened, t.offers["CONTINUE"].opened);
+    EXPECT_LE(o.offers.at("CONTINUE").paidCoins, t.offers["CONTINUE"].coins);
+    for (const auto& [level, f] : o.levels) EXPECT_EQ(f.passengersLost.count(), 0) << level;
 }

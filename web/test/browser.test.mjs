@@ -1,12 +1,15 @@
 // The web build in a phone-sized headless Chromium (Debian's, WebGL 2 through
 // SwiftShader), served from 127.0.0.1: level 1 starts, a tapped car drives off
-// the board to a slot, the picture is not blank, progress survives a reload
-// and the canvas follows a turn to landscape (bars of grass, the hint to turn
-// upright); a lost touchend blocks nothing; the page is an installable app
+// the board to a slot, the picture is not blank, the page keeps one WebGL
+// context, progress survives a reload and the canvas follows a turn to
+// landscape (bars of grass, the hint to turn upright); a lost touchend blocks
+// nothing; the page is an installable app
 // whose downloads come precompressed and whose loading bar counts their bytes;
 // every car is a thumb-sized target, a popup's dim covers the whole phone, and
 // a second start comes from the service worker with the network cut; a
-// shipped recording opened as a replay link wins and leaves the profile as it was.
+// shipped recording opened as a replay link wins and leaves the profile as it
+// was; the page keeps the ad network's and the game's own records and gives
+// every kind out as one file for the report.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -84,8 +87,20 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
   const context = await browser.newContext({
     viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,
   });
+  // Every WebGL context the page's own thread makes: the WebGL 2 probe keeps none.
+  await context.addInitScript(() => {
+    const made = new Set();
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (...a) {
+      const ctx = getContext.apply(this, a);
+      if (ctx && /webgl/.test(a[0])) made.add(ctx);
+      return ctx;
+    };
+    window.carparkLiveContexts = () => [...made].filter((c) => !c.isContextLost()).length;
+  });
   const errors = [];
   const page = await openGame(context, errors);
+  assert.equal(await page.evaluate(() => window.carparkLiveContexts()), 1, 'one WebGL context, the game\'s');
 
   const buffer = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   // Device pixels (the ratio capped at 2), scaled down while the frames are slow.
@@ -373,6 +388,31 @@ test('every car is a thumb-sized target on level 1 and the busiest level, and a 
     assert.deepEqual(errors, []);
     await context.close();
   }
+});
+
+test('the page keeps the ad network\'s and the game\'s own records and gives them out as one file', { timeout: 120_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const errors = [];
+  const page = await openLevel(context, errors, 24);
+  const tap = async (path) => {
+    const at = await page.evaluate((p) => window.carparkButtonPoint(p), path);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  await tap('PlayScreen/sortButton');
+  await page.waitForFunction(() => window.carparkState().popups.includes('SortPopUp'), null, { timeout: 10_000 });
+  await page.waitForTimeout(600);  // the popup grows in before its buttons take presses
+  await tap('PlayScreen/SortPopUp/card/closeButton');
+  // Batches reach localStorage every 2 s of play.
+  await page.waitForFunction(() => window.carparkRecords('play').some((r) => r.step === 'closed'), null, { timeout: 15_000 });
+  const steps = await page.evaluate(() => window.carparkRecords('play').map((r) => [r.play, r.offer, r.level, r.step]));
+  assert.deepEqual(steps, [['offer', 'SORT', 24, 'opened'], ['offer', 'SORT', 24, 'closed']]);
+  assert.ok(await page.evaluate(() => window.carparkRecords('adnetwork').some((r) => r.event === 'load')),
+            'the ad network keeps its records in the page');
+  const lines = (await page.evaluate(() => window.carparkRecordsText())).trimEnd().split('\n').map((l) => JSON.parse(l));
+  assert.ok(lines.some((r) => r.name === 'BUTTON_SORT_OPEN'), 'the analytics events are in the file');
+  assert.ok(lines.some((r) => r.event === 'load') && lines.some((r) => r.play === 'offer'), 'and every other kind');
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 test('a second start comes from the service worker with the network cut', { timeout: 180_000 }, async () => {

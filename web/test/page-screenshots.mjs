@@ -7,7 +7,13 @@
 // into blobs, the roofs' on the board and the passengers' above it. Not a
 // test: pictures and figures for the docs.
 //   node web/test/page-screenshots.mjs [SITE] [OUT_DIR]
-import { mkdirSync, writeFileSync } from 'node:fs';
+// With --look it takes the look notes' before | after pairs instead: the same
+// moments from an older build's site and from today's, paired side by side
+// into docs/screenshots/look/page_*.png (scripts/pngpair.py):
+//   node web/test/page-screenshots.mjs --look BEFORE_SITE [SITE]
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -17,35 +23,41 @@ import { installPixelReader } from './page-pixels.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const SITE = process.argv[2] ?? join(here, '..', '..', 'build', 'web', 'site');
-const OUT = process.argv[3] ?? join(here, '..', '..', 'docs', 'screenshots', 'page');
+const root = join(here, '..', '..');
+const LOOK = process.argv[2] === '--look';
+const SITE = (LOOK ? process.argv[4] : process.argv[2]) ?? join(root, 'build', 'web', 'site');
+const OUT = (LOOK ? null : process.argv[3]) ?? join(root, 'docs', 'screenshots', 'page');
 const PHONE = { width: 390, height: 844 };
 const DPR = 3;
 const LEVEL = 25;
 
-const site = await serve(SITE);
+let site = await serve(SITE);
 const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
               '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: process.env.CARPARK_CHROMIUM ?? '/usr/bin/chromium', args, headless: true });
 mkdirSync(OUT, { recursive: true });
 
-// A page on level LEVEL with coins to spend and the symbols switch as given.
-async function open(symbols) {
+// A page on `level` with the stored preferences given (coins to spend, every
+// intro card seen, the legend met), once the board takes taps or an intro card shows.
+async function openAt(level, prefs = {}) {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true });
-  await context.addInitScript(({ level, symbols }) => {
+  await context.addInitScript((stored) => {
     const p = 'com.carpark.game/';
-    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000, symbols, introSeen: 63, symbolLegend: 1 })) localStorage.setItem(p + k, 'i:' + v);
-  }, { level: LEVEL, symbols: symbols ? 1 : 0 });
+    for (const [k, v] of Object.entries(stored)) localStorage.setItem(p + k, 'i:' + v);
+  }, { level, levelIndex: level, coin: 2000, introSeen: 63, symbolLegend: 1, symbols: 0, ...prefs });
   const page = await context.newPage();
   await page.goto(site.url);
   await page.waitForFunction(() => {
     const s = window.carparkState?.();
-    return s && s.scene === 'GamePlay' && s.passsengerInPos;
+    return s && s.scene === 'GamePlay' && (s.passsengerInPos || s.introCard);
   }, null, { timeout: 120_000 });
   await page.waitForTimeout(1500);  // the last passengers settle
   return { context, page };
 }
+
+// Level LEVEL with the symbols switch as given.
+const open = (symbols) => openAt(LEVEL, { symbols: symbols ? 1 : 0 });
 
 async function press(page, path) {
   const at = await page.evaluate((p) => window.carparkButtonPoint(p), path);
@@ -83,6 +95,119 @@ async function changedBlobs(page, a, b) {
   }, { a: a.toString('base64'), b: b.toString('base64'), dpr: DPR });
 }
 
+
+// ---- The look notes' before | after pairs (--look) ----
+
+const state = (page) => page.evaluate(() => window.carparkState());
+const until = (page, test, arg) => page.waitForFunction(test, arg, { timeout: 30_000 });
+async function tapCar(page, i) {
+  const at = await page.evaluate((k) => window.carparkScreenPoint(k), i);
+  await page.touchscreen.tap(at.x, at.y);
+}
+// A recorded winning script played by touch at the clock's pace.
+async function playSolution(page, level) {
+  const text = readFileSync(join(root, 'assets', 'levels', 'solutions', `level_${String(level).padStart(3, '0')}.txt`), 'utf8');
+  for (const line of text.split('\n')) {
+    const w = line.trim().split(/\s+/);
+    if (w[0] === 'advance') await page.waitForTimeout(1000 * Number(w[1]));
+    else if (w[0] === 'tap' && w[1] === 'car') await tapCar(page, Number(w[2]));
+  }
+}
+const popupShown = (name) => window.carparkState().popups.includes(name);
+
+// Each moment: a level, the stored preferences, what a player does, and the
+// pictures taken on the way (name, then a box in CSS pixels).
+const MOMENTS = [
+  { level: 5, prefs: { symbols: 1 }, run: async (page, shoot) => shoot('symbols') },
+  { level: 5, prefs: { symbolLegend: 0 }, run: async (page, shoot) => {
+      await press(page, 'PlayScreen/settingButton');
+      await page.waitForTimeout(800);
+      await press(page, 'PlayScreen/SettingPopup/card/symbolSetting');
+      await page.waitForTimeout(1000);
+      await shoot('legend');
+    } },
+  { level: 3, run: async (page, shoot) => {
+      for (const i of [0, 2, 4, 5]) {
+        await tapCar(page, i);
+        await page.waitForTimeout(500);
+      }
+      await until(page, popupShown, 'ContinuePopup');
+      await page.waitForTimeout(1000);
+      await shoot('continue');
+      await press(page, 'PlayScreen/ContinuePopup/card/closeButton');
+      await until(page, popupShown, 'LosePopup');
+      await page.waitForTimeout(1000);
+      await shoot('lose');
+    } },
+  { level: 2, run: async (page, shoot) => {
+      await playSolution(page, 2);
+      await until(page, () => window.carparkState().win.shown);
+      await page.waitForTimeout(1000);  // the confetti on its way down
+      await shoot('win');
+      await until(page, () => window.carparkState().buttons.includes('PlayScreen/WinPopup/card/noThankButton'));
+      await press(page, 'PlayScreen/WinPopup/card/noThankButton');
+      await until(page, () => window.carparkState().win.paying);
+      await shoot('no_thanks');
+    } },
+  { level: 2, prefs: { coin: 10 }, run: async (page, shoot) => {
+      await press(page, 'PlayScreen/sortButton');
+      await page.waitForTimeout(800);
+      await shoot('unaffordable');
+      await press(page, 'PlayScreen/SortPopUp/card/cointButton');
+      await page.waitForTimeout(300);
+      await shoot('toast');
+    } },
+  { level: 19, prefs: { introSeen: 62 }, run: async (page, shoot) => shoot('intro') },
+  { level: 2, run: async (page, shoot) => {
+      await press(page, 'PlayScreen/settingButton');
+      await page.waitForTimeout(800);
+      await shoot('tips');
+    } },
+  { level: 2, run: async (page, shoot) => {
+      await press(page, 'PlayScreen/sortButton');
+      await page.waitForTimeout(800);
+      await press(page, 'PlayScreen/SortPopUp/card/cointButton');
+      await page.waitForTimeout(120);
+      await shoot('sort_hop');
+    } },
+];
+
+// Boxes in CSS pixels of the 390 x 844 page.
+const BOXES = {
+  symbols: [0, 60, 390, 620], legend: [0, 0, 390, 844], continue: [20, 150, 350, 420], lose: [20, 150, 350, 420],
+  win: [20, 120, 350, 560], no_thanks: [20, 120, 350, 560], unaffordable: [0, 150, 390, 694], toast: [0, 150, 390, 694],
+  intro: [0, 100, 390, 600], tips: [20, 160, 350, 440], sort_hop: [30, 120, 330, 140],
+};
+
+async function lookPairs() {
+  const before = process.argv[3];
+  if (!before) throw new Error('--look takes the older build\'s site folder');
+  const tmp = mkdtempSync(join(tmpdir(), 'carpark-look-'));
+  try {
+    for (const [side, folder] of [['before', before], ['after', SITE]]) {
+      await site.close();
+      site = await serve(folder);
+      mkdirSync(join(tmp, side));
+      for (const m of MOMENTS) {
+        const { context, page } = await openAt(m.level, m.prefs);
+        await m.run(page, (name) => page.screenshot({ path: join(tmp, side, `${name}.png`), scale: 'css' }));
+        await context.close();
+      }
+    }
+    const look = join(root, 'docs', 'screenshots', 'look');
+    for (const [name, box] of Object.entries(BOXES)) {
+      execFileSync('python3', [join(root, 'scripts', 'pngpair.py'), join(tmp, 'before', `${name}.png`),
+                               join(tmp, 'after', `${name}.png`), join(look, `page_${name}.png`), ...box.map(String)]);
+    }
+  } finally {
+    rmSync(tmp, { recursive: true, force: true });
+    await browser.close();
+    await site.close();
+  }
+}
+
+if (LOOK) await lookPairs();
+else {
 try {
   const plain = await open(false);
   await shot(plain.page, 'portrait.png');
@@ -149,4 +274,5 @@ try {
 } finally {
   await browser.close();
   await site.close();
+}
 }

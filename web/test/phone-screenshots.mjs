@@ -1,5 +1,5 @@
 // The page on two phones for docs/look.md: 390 x 844 CSS px and a 1080 x 1920
-// one (360 x 640 CSS px at ratio 3), level 1 and the busiest level (24), the
+// one (360 x 640 CSS px at ratio 3), level 1 and level 24 (every intro card seen), the
 // settings popup over the board and the no-connection popup. With a build
 // that has them it measures, in the page, every car's tap target and bare
 // outline (window.carparkCarTarget) and every text drawn
@@ -30,7 +30,7 @@ async function open(phone, level) {
   const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await context.addInitScript((level) => {
     const p = 'com.carpark.game/';
-    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000 })) localStorage.setItem(p + k, 'i:' + v);
+    for (const [k, v] of Object.entries({ level, levelIndex: level, coin: 2000, introSeen: 63 })) localStorage.setItem(p + k, 'i:' + v);
   }, level);
   const page = await context.newPage();
   await page.goto(site.url);

@@ -8,10 +8,31 @@ EM_JS(void, carpark_records_expose, (), {
     if (window.carparkRecords) return;
     window.carparkRecords = function(name) {
         try {
-            return JSON.parse(window.localStorage.getItem('com.carpark.game/records/' + name) || '[]');
+            var ring = JSON.parse(window.localStorage.getItem('com.carpark.game/records/' + name) || '[]');
+            return Array.isArray(ring) ? ring : [];
         } catch (e) {
             return [];
         }
+    };
+    // Every kind the page keeps, as one JSON-lines text: one player's file for
+    // `carpark --analytics FILE` (the report tells the kinds apart by their members).
+    window.carparkRecordsText = function() {
+        var out = '';
+        ['analytics', 'adnetwork', 'attribution', 'play'].forEach(function(name) {
+            window.carparkRecords(name).forEach(function(r) { out += JSON.stringify(r) + '\n'; });
+        });
+        return out;
+    };
+    // Saves that text as a download (from the browser's console).
+    window.carparkDownloadRecords = function(fileName) {
+        var blob = new Blob([window.carparkRecordsText()], {type: 'application/x-ndjson'});
+        var a = document.createElement('a');
+        a.href = URL.createObjectURL(blob);
+        a.download = fileName || 'carpark-records.jsonl';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
     };
 });
 // Appends the lines (joined by '\n') to the ring and keeps the newest `capacity`.

@@ -2,7 +2,8 @@
 // Records in the page's localStorage: a ring of the newest `capacity` JSON
 // lines under one key (a JSON array of the records), written once per batch.
 // The page's script reads them with window.carparkRecords(name), e.g.
-// carparkRecords("analytics").
+// carparkRecords("analytics"); carparkRecordsText() joins every kind into one
+// JSON-lines text and carparkDownloadRecords() saves it as a file.
 #if defined(__EMSCRIPTEN__)
 #include <string>
 #include <vector>

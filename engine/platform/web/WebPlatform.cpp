@@ -80,12 +80,14 @@ void UseWebPlatform(Engine& engine) {
     engine.SetHaptics(std::make_unique<WebHaptics>());
     engine.SetReachability(std::make_unique<WebReachability>());
     engine.SetApp(std::make_unique<WebAppServices>());
-    // Analytics and attribution records stay in the page (carparkRecords("analytics")).
+    // Analytics, attribution and the game's own records stay in the page
+    // (carparkRecords("analytics"); carparkRecordsText() gives every kind as one file).
     PlatformServices& services = engine.services();
     services.analytics = std::make_unique<LocalAnalytics>(
         std::make_unique<LocalStorageRecordStore>("analytics"), LocalAnalytics::Options{});
     services.attribution = std::make_unique<LocalAttribution>(
         std::make_unique<LocalStorageRecordStore>("attribution"));
+    services.play = std::make_unique<RecordLog>(std::make_unique<LocalStorageRecordStore>("play"));
 }
 
 }  // namespace engine

@@ -209,6 +209,39 @@ TEST_P(GlRender, CullsTheBackOfSingleSidedMeshes) {
     }
 }
 
+// The sky backdrop is left out only when one ground quad hides all of it.
+TEST_P(GlRender, TheBackdropIsLeftOutOnlyWhereTheGroundHidesItWhole) {
+    struct Case {
+        const char* what;
+        float size;  // of the green plane
+        Vec3 eye;
+        bool sky;  // the corner shows the backdrop
+    };
+    const Case cases[] = {{"wide plane from above", 200, Vec3(0, 5, -3), false},
+                          {"small plane from above", 2, Vec3(0, 5, -3), true},
+                          {"wide plane from below", 200, Vec3(0, -5, -3), true},
+                          {"wide plane past the far plane", 200, Vec3(0, 150, -3), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;
+        SceneObject* o = fresh.scene().CreateObject("plane");
+        o->transform().SetLocalScale(Vec3(c.size, 1, c.size));
+        Material m;
+        m.color = Vec3(0, 1, 0);
+        m.unlit = true;
+        o->AddComponent<MeshRenderer>("plane", m)->castShadow = false;
+        CameraView cam = CameraView::LookAt(c.eye, Vec3(0), 60, {0, 0, kW, kH});
+        cam.farClip = 100;
+        ctx->BindTarget();
+        renderer->BeginFrame(kW, kH);
+        const RenderStats s = renderer->Render(fresh.scene(), cam, 0);
+        ASSERT_TRUE(ctx->ReadPixels(image).ok());
+        const Rgb corner = At(1, 1);
+        EXPECT_EQ(corner.b > 150, c.sky) << corner.r << "," << corner.g << "," << corner.b;
+        EXPECT_EQ(s.drawCalls, c.sky ? 2 : 1);
+    }
+}
+
 TEST_P(GlRender, ViewportLeavesBarsInTheClearColour) {
     Add("cube", Vec3(0), Vec3(1), Vec3(1));
     CameraView cam = Front();

@@ -117,6 +117,59 @@ TEST(MeshLibrary, StarShapedMeshesFaceOutwards) {
     }
 }
 
+// Only a triangle wholly inside another box is hidden from every camera.
+TEST(MeshBuilder, DropHiddenDropsWhatAnotherBoxEncloses) {
+    struct Case {
+        const char* what;
+        void (*build)(MeshBuilder&);
+        int dropped;
+    };
+    const Case cases[] = {
+        {"a box inside a rounded box",
+         [](MeshBuilder& b) {
+             b.RoundedBox(Vec3(0), Vec3(0.5f), 0.1f, 2);
+             b.Box(Vec3(0), Vec3(0.2f));
+         },
+         12},
+        {"a box sticking out loses its inner face",
+         [](MeshBuilder& b) {
+             b.Box(Vec3(0), Vec3(0.5f));
+             b.Box(Vec3(0.5f, 0, 0), Vec3(0.2f));
+         },
+         2},
+        {"a box standing on another's face",
+         [](MeshBuilder& b) {
+             b.Box(Vec3(0), Vec3(0.5f));
+             b.Box(Vec3(0, 0.7f, 0), Vec3(0.2f));
+         },
+         0},
+        {"a box moved away after it was built",
+         [](MeshBuilder& b) {
+             b.Box(Vec3(0), Vec3(0.2f));
+             auto m = b.Here();
+             b.Box(Vec3(0), Vec3(0.5f));
+             b.TransformSince(m, glm::translate(Mat4(1), Vec3(3, 0, 0)));
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshData mesh;
+        MeshBuilder b(mesh);
+        c.build(b);
+        mesh.ComputeBounds();
+        const Bounds before = mesh.bounds;
+        const int triangles = mesh.triangleCount();
+        EXPECT_EQ(b.DropHidden(), c.dropped);
+        EXPECT_EQ(mesh.triangleCount(), triangles - c.dropped);
+        // Every vertex left is used, and the bounds are the whole shape's.
+        std::set<std::uint16_t> used(mesh.indices.begin(), mesh.indices.end());
+        EXPECT_EQ(used.size(), mesh.vertices.size());
+        EXPECT_EQ(before.min, mesh.bounds.min);
+        EXPECT_EQ(before.max, mesh.bounds.max);
+    }
+}
+
 TEST(MeshLibrary, PaintSlotsAndFlags) {
     struct Case {
         const char* mesh;
