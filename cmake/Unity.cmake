@@ -16,7 +16,7 @@ set(CARPARK_UNITY_ALONE
   test_deferred_audio.cpp test_hint.cpp test_level_data.cpp test_levelkit.cpp test_levels.cpp
   test_physics.cpp test_play_rules.cpp test_play_screen.cpp test_popups.cpp test_queue.cpp
   test_replay_link.cpp test_routines.cpp test_services.cpp test_transform.cpp test_tweens.cpp
-  test_ui.cpp)
+  test_share_link.cpp test_ui.cpp)
 
 # Flags for every static library only (CARPARK_LIBRARY_FLAGS): the asan
 # preset optimises the game, engine and tools a little (-O1), where the
