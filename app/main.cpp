@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     std::string replayLink;
     cli.add_option("--replay", replayLink,
                    "play a replay link (or its code) on a throwaway profile: headless prints "
-                   "the final state, the window shows it with clicks ignored and closes");
+                   "the final state; the window shows it under \"Watching a replay\" (Escape "
+                   "or Skip ends it), then plays on with the player's own game");
     cli.add_option("--levels", levels, "play the level texts of this folder, in file-name order");
     cli.add_option("--data", data, "keep preferences in this folder (headless default: in memory)");
     cli.add_option("--seed", seed, "seed of the random generator");
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     // A replay is the driver script of its taps, on the level it names, on
     // a profile of its own: it never writes the player's progress or coins.
     std::string replayScript;
+    int replayLevel = 0;
     if (!replayLink.empty()) {
         auto replay = DecodeReplay(replayLink);
         if (!replay.ok()) {
@@ -182,9 +184,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         replayScript = ScriptOfReplay(replay.value());
-        startLevel = replay.value().level;
-        data.clear();
-        quitAfterScript = true;
+        replayLevel = replay.value().level;
     }
 
     HeadlessOptions options;
@@ -201,14 +201,22 @@ int main(int argc, char** argv) {
     options.introCards = introCards;
     if (headless) {
         engine::log::SetMinimumLevel(engine::log::Level::Warn);
+        if (!replayScript.empty()) {
+            // The replay's own profile, in memory: nothing of the player's is written.
+            options.startLevel = replayLevel;
+            options.dataDir.clear();
+            auto game = HeadlessGame::Create(options);
+            if (!game.ok()) {
+                std::fprintf(stderr, "carpark: %s\n", game.error().c_str());
+                return 2;
+            }
+            std::istringstream in(replayScript);
+            return RunScript(*game.value(), in, std::cout, std::cerr, {}, "replay");
+        }
         auto game = HeadlessGame::Create(options);
         if (!game.ok()) {
             std::fprintf(stderr, "carpark: %s\n", game.error().c_str());
             return 2;
-        }
-        if (!replayScript.empty()) {
-            std::istringstream in(replayScript);
-            return RunScript(*game.value(), in, std::cout, std::cerr, {}, "replay");
         }
         std::ifstream file;
         const std::string scriptPath = script.empty() ? "-" : script;
@@ -234,23 +242,9 @@ int main(int argc, char** argv) {
     }
     d.fitScreen = cli.count("--size") == 0;
     d.script = script;
-    std::string replayFile;
-    if (!replayScript.empty()) {
-        // The window replays scripts from a file.
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "carpark_replay_XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkstemp(name.data());
-        if (fd < 0) {
-            std::fprintf(stderr, "carpark: cannot write the replay under %s\n", pattern.c_str());
-            return 2;
-        }
-        close(fd);
-        replayFile = name.data();
-        std::ofstream(replayFile) << replayScript;
-        d.script = replayFile;
-    }
+    // A link's replay plays first in a game of its own, then the player's game.
+    d.replayScript = replayScript;
+    d.replayLevel = replayLevel;
     // The window opens on the start-up scene, but a replay's times are those
     // of the play scene, as headless; a screenshot shows it only when asked.
     if (screenshot.empty()) d.game.startup = startup || script.empty();
@@ -275,9 +269,7 @@ int main(int argc, char** argv) {
         else
             engine::log::Warn("prefs: " + dir.error() + "; progress will not be kept");
     }
-    const int status = RunWindow(d);
-    if (!replayFile.empty()) std::remove(replayFile.c_str());
-    return status;
+    return RunWindow(d);
 #else
     std::fprintf(stderr, "carpark: this build has no renderer; use --headless --script FILE\n");
     return 2;

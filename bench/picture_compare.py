@@ -28,9 +28,11 @@ PICTURES = os.path.join(here, "pictures")
 LEVELS = ["level_001", "level_012", "level_024", "level_033"]
 TOLERANCE = 2
 # Differences that are meant: picture -> (most differing pixels, why).
-EDGES = ("single pixels on an edge where two meshes meet at the same depth: the "
-         "near-to-far order decides which of them shows there")
-INTENDED = {name: (16, EDGES) for name in LEVELS}
+FACETS = ("the cars' rounded edges in one facet and their wheels with eight sides "
+          "(docs/performance.md, \"The frame on a software GL\"): outlines and highlights "
+          "shift by a pixel or two")
+INTENDED = {"level_001": (1400, FACETS), "level_012": (8400, FACETS),
+            "level_024": (16400, FACETS), "level_033": (14600, FACETS)}
 
 
 def shoot(carpark, out_dir):

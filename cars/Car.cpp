@@ -157,6 +157,7 @@ void Car::OnPointerDown(const engine::PointerEvent&) {
     if (GameManager::Instance && GameManager::Instance->IsPointerOverUIObject()) return;
     if (!PassengerManager::Instance || !PassengerManager::Instance->passsengerInPos) return;
     Shot(&AudioAssistan::carTap);
+    if (GameManager::Instance) GameManager::Instance->RecordTap(this);
     OnClick();
 }
 

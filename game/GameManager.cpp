@@ -11,6 +11,7 @@
 #include "engine/core/ObjectPool.h"
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
@@ -29,6 +30,7 @@
 #include "ui/IntroCards.h"
 #include "ui/PlayScreen.h"
 #include "ui/camera/BoardFraming.h"
+#include "ui/tutorial/TutManager.h"
 
 GameManager* GameManager::Instance = nullptr;
 
@@ -240,6 +242,7 @@ void GameManager::SpawnLevel() {
     if (engine::Camera* cam = engine::Camera::main())
         if (auto* framing = cam->gameObject()->GetComponent<BoardFraming>()) framing->Frame();
     if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
+    BeginRecording();
     // Something new on this board is introduced before the queue runs in.
     if (PlayScreen::Instance && PlayScreen::Instance->introCards)
         PlayScreen::Instance->introCards->OfferFor(IntroCards::FeaturesOf(data, *this));
@@ -267,6 +270,7 @@ void GameManager::Replay() {
     if (PassengerManager::Instance) PassengerManager::Instance->SpawnFirstTurn(data.GuestColor);
     if (SlotManager::Instance) SlotManager::Instance->ResetSlots();
     isLose = false;
+    BeginRecording();
     if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(true);
     ActiveBlur(false);
     BeginAttempt();
@@ -310,6 +314,7 @@ void GameManager::RecordJam(const char* outcome, const char* by) const {
 }
 
 void GameManager::Revival() {
+    replayRecorder.Refuse("the level was continued");
     Sort();
     isLose = false;
 }
@@ -336,16 +341,68 @@ void GameManager::VipSlot() {
         }
         slots->OpenVipSlot();
     }
+    replayRecorder.Refuse("the VIP plane was used");
     if (PlayScreen::Instance) PlayScreen::Instance->ActiveVipSlotButton(false);
     ActiveBlur(true);
 }
 
 void GameManager::Shuffle() {
+    replayRecorder.Refuse("Shuffle was used");
     if (levelManager) levelManager->Shuffle();
 }
 
 void GameManager::Sort() {
+    replayRecorder.Refuse("Sort was used");
     if (PassengerManager::Instance) PassengerManager::Instance->Sort(levelManager);
+}
+
+void GameManager::BeginRecording() {
+    if (!engine::Engine::HasCurrent()) return;
+    engine::Engine& e = engine::Engine::Current();
+    // A link is played on a fresh profile: the run's seed a link assumes, and
+    // on the first level its tutorial, as a new player meets it.
+    bool fresh = e.config().seed == Replay::kSeed;
+    if (currentLevel == 1)
+        fresh = fresh && TutManager::Instance && !TutManager::Instance->_isDoneTuttor;
+    replayRecorder.Begin(currentLevel, _levelIndex, e.time().runningFrames, fresh);
+}
+
+void GameManager::RecordTap(Car* car) {
+    if (!car || !levelManager || !engine::Engine::HasCurrent()) return;
+    engine::Engine& e = engine::Engine::Current();
+    // A garage's car may come back from the pool: the latest entry is the car now.
+    const auto& cars = levelManager->carsSpawn;
+    int index = -1;
+    for (size_t i = cars.size(); i-- > 0;)
+        if (cars[i] == car) {
+            index = int(i);
+            break;
+        }
+    if (index < 0) return replayRecorder.Refuse("a tapped car was not on the board's list");
+    // A replay taps the centre of the car's collider, as the driver's `tap car` does.
+    bool reaches = false;
+    const engine::SceneObject* object = car->gameObject();
+    const auto* box = object->GetComponent<engine::BoxCollider>();
+    if (const engine::Camera* cam = engine::Camera::main(); cam && box) {
+        const engine::Vec3 s = cam->WorldToScreenPoint(box->worldCenter());
+        reaches = e.pointer().WorldObjectAt({s.x, s.y}) == object;
+    }
+    replayRecorder.Tap(index, e.time().runningFrames, reaches, e.time().deltaTime <= 0);
+}
+
+engine::Result<std::string> GameManager::ShareReplay() {
+    auto replay = replayRecorder.Make();
+    if (!replay.ok()) {
+        replayRecorder.lastRefusal = replay.error();
+        return engine::Fail(replay.error());
+    }
+    std::string link;
+    if (engine::Engine::HasCurrent()) link = engine::Engine::Current().app().pageAddress;
+    link += "#replay=";
+    link += EncodeReplay(replay.value());
+    replayRecorder.lastLink = link;
+    replayRecorder.lastRefusal.clear();
+    return link;
 }
 
 void GameManager::LevelAddCar(Car* car) {

@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/ConfigAssets.h"
 #include "game/LevelData.h"
+#include "game/ReplayRecorder.h"
 #include "services/PlayRecords.h"
 
 class Level;
@@ -54,6 +55,8 @@ class GameManager : public engine::Component {
     LevelDataJson levelDataJSON;  // parsed by SpawnLevel; what Replay rebuilds
     /// Set by the queue when the level is lost (ShowRevial), cleared by Replay and Revival.
     bool isLose = false;
+    /// The player's taps on this level, for the win popup's Share; started at every build.
+    ReplayRecorder replayRecorder;
     // The attempt under way, for the game's own records (services/PlayRecords):
     // the number shown and the real time at its build (SpawnLevel, Replay).
     int attemptLevel = 0;
@@ -129,6 +132,14 @@ class GameManager : public engine::Component {
     /// Clears the board and builds text `currentLevel` (one past the list: the last text, with a
     /// log line). A text that does not parse leaves the board empty and sets buildError().
     void SpawnLevel();
+    /// An accepted tap on `car`, for the replay link: its entry in the board's
+    /// list and whether a replay's tap at its centre reaches it. Call before
+    /// the tap acts.
+    void RecordTap(Car* car);
+    /// The win popup's Share: the replay link of the game just won (the page's
+    /// address and #replay=CODE; the fragment alone where there is no page), or
+    /// why there is none. Kept in replayRecorder for the driver's state.
+    engine::Result<std::string> ShareReplay();
     /// Pauses or resumes the music; no effect without a music source.
     void PlayMusic(bool canPlay);
     /// A pulse the hand feels, only while the vibration switch is on (canHaptic).
@@ -157,6 +168,8 @@ class GameManager : public engine::Component {
   private:
     /// Seeds the engine's random stream for the level about to be built.
     void ReseedForLevel();
+    /// The replay link's taps start again with the board just built.
+    void BeginRecording();
     /// A build of the board: the attempt's number and start, and no jam yet.
     void BeginAttempt();
     engine::Routine TapFx(engine::Vec3 point);

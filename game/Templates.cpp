@@ -124,7 +124,9 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
     for (int i = 0; i < 4; ++i) {
         float x = (i % 2 ? 1.f : -1.f) * (w * 0.5f - 0.02f);
         float z = (i < 2 ? 1.f : -1.f) * l * 0.3f;
-        Mesh(*shake, "wheel", "wheel", kTyre, Vec3(x, 0.02f, z), Vec3(0.14f, 0.34f, 0.34f));
+        // A wheel's contact shadow lies inside its body's: drawing it changes no pixel.
+        Mesh(*shake, "wheel", "wheel", kTyre, Vec3(x, 0.02f, z), Vec3(0.14f, 0.34f, 0.34f))
+            ->castShadow = false;
     }
     SceneObject* chair = Child(*shake, "chair");
     car->chair = chair;

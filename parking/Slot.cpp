@@ -18,6 +18,8 @@ void Slot::OpenParking() {
     // A second grant for the same slot would list it twice and count a free
     // place that does not exist.
     if (hasOpen) return;
+    if (GameManager::Instance)
+        GameManager::Instance->replayRecorder.Refuse("an extra slot was opened");
     if (adsSprite) adsSprite->SetActive(false);
     if (SlotManager::Instance) SlotManager::Instance->AddRewardSlot(slotIndex, this);
     hasOpen = true;

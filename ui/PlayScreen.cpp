@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/core/Engine.h"
 #include "engine/core/TweenSystem.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -130,6 +131,9 @@ void PlayScreen::ShowConinue() {
 }
 
 void PlayScreen::ShowWin() {
+    if (GameManager::Instance && engine::Engine::HasCurrent())
+        GameManager::Instance->replayRecorder.WinShown(
+            engine::Engine::Current().time().runningFrames);
     CloseOffers();
     ShowRate();
     if (winPopup) winPopup->Show();

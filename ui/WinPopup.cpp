@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenAnimation.h"
 #include "engine/core/TweenSystem.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
@@ -12,6 +14,7 @@
 #include "services/PlayRecords.h"
 #include "services/StringData.h"
 #include "ui/MoneyClaimFx.h"
+#include "ui/PlayScreen.h"
 #include "ui/RewardedOffer.h"
 #include "ui/WinConfetti.h"
 
@@ -89,6 +92,10 @@ void WinPopup::FirstShow() {
         rewardButton->RemoveAllListeners();
         rewardButton->AddListener([this] { WatchAd(); });
     }
+    if (shareButton) {
+        shareButton->RemoveAllListeners();
+        shareButton->AddListener([this] { Share(); });
+    }
 }
 
 void WinPopup::Update() {
@@ -158,4 +165,18 @@ void WinPopup::AdsReward() {
         Hide();
         if (GameManager::Instance) GameManager::Instance->LevelUp();
     });
+}
+
+void WinPopup::Share() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    auto link = gm->ShareReplay();
+    PlayScreen* screen = PlayScreen::Instance;
+    if (!link.ok()) {
+        if (screen) screen->ShowNoti("No replay link: " + link.error());
+        return;
+    }
+    const bool copied = engine::Engine::Current().clipboard().Copy(link.value());
+    // A page refused at once shows the link for copying by hand.
+    if (screen) screen->ShowNoti(copied ? "Replay link copied" : "Copy the replay link below");
 }

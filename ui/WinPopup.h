@@ -33,6 +33,8 @@ class WinPopup : public engine::Component {
     std::string _bonusText = "GET X";
     engine::Button* noThankButton = nullptr;
     engine::Button* rewardButton = nullptr;
+    /// Copies the replay link of the game just won (GameManager::ShareReplay).
+    engine::Button* shareButton = nullptr;
     engine::SceneObject* nothank = nullptr;
     engine::SceneObject* reward = nullptr;
     MoneyClaimFx* moneyClaimFx = nullptr;
@@ -58,6 +60,9 @@ class WinPopup : public engine::Component {
     static int MultiplierForAngle(float z);
     /// Pays the multiplied reward as read now, then starts the next level.
     void AdsReward();
+    /// Share: puts the game's replay link on the clipboard and says so in a
+    /// toast, or says why this game has none. Pays nothing, logs nothing.
+    void Share();
 
     void OnEnable() override;
     void Update() override;

@@ -119,6 +119,10 @@ WinPopup* BuildWinPopupUi(engine::Transform* canvas, const CoinSO& coins) {
 
     Meter(popup, card);
 
+    // Beside the reward, out of the way of the offer: the game as a replay link.
+    popup->shareButton = uikit::Button("shareButton", card, {0.5f, 0}, {300, 215}, {190, 84},
+                                       uikit::kBlue, "SHARE", 36);
+
     // The multiplied sum; the coins burst out of its coin.
     engine::SceneObject* spawn = uikit::Node("moneySpawn", card, {0.5f, 0}, {-110, 880}, {10, 10});
     popup->moneySpawn = &spawn->transform();

@@ -15,11 +15,19 @@
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/GameView.h"
 #include "app/driver/Script.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Reachability.h"
 #include "engine/render/EglOffscreen.h"
 #include "engine/render/GlfwWindow.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "ui/kit/UiKit.h"
 
 namespace {
 
@@ -30,7 +38,42 @@ struct WindowInput {
     bool replaying = false;         // a script drives the pointer: clicks would change its game
     bool redraw = true;             // the window system lost the picture: draw even if unchanged
     bool back = false;              // Escape was pressed; the game hears it between frames
+    bool skip = false;              // a link's replay is to end now (Escape or Skip)
+    // A link's replay: its Skip button (null: none) on its game's UI.
+    const engine::RectTransform* skipButton = nullptr;
+    const engine::UISystem* ui = nullptr;
 };
+
+// The desktop's clipboard, through the window (X11 and Wayland serve it from there).
+class WindowClipboard final : public engine::Clipboard {
+  public:
+    explicit WindowClipboard(GLFWwindow* window) : window_(window) {}
+    bool Copy(const std::string& text) override {
+        copied = text;
+        glfwSetClipboardString(window_, text.c_str());
+        return true;
+    }
+
+  private:
+    GLFWwindow* window_;
+};
+
+// "Watching a replay" over a link's replay, with its Skip button, as the page shows it.
+const engine::RectTransform* AddReplayBanner(HeadlessGame& game) {
+    engine::SceneObject* screen = game.engine().scene().FindPath("PlayScreen");
+    if (!screen) return nullptr;
+    engine::Transform* canvas = &screen->transform();
+    engine::Image* band =
+        uikit::Image("replayBanner", canvas, {0.5f, 0}, {0, 250}, {760, 120}, uikit::kInk, 60);
+    band->raycastTarget = false;
+    uikit::Text("label", band->transform(), {0.5f, 0.5f}, {-110, 0}, {460, 90}, "Watching a replay",
+                44, {1, 1, 1});
+    engine::Button* skip = uikit::Button("skipButton", band->transform(), {0.5f, 0.5f}, {245, 0},
+                                         {220, 90}, uikit::kGrey, "Skip", 40);
+    // The window hit-tests Skip itself: a replayed tap under it must still reach its car.
+    if (auto* look = skip->gameObject()->GetComponent<engine::Image>()) look->raycastTarget = false;
+    return skip->gameObject()->GetComponent<engine::RectTransform>();
+}
 
 WindowInput* Input(GLFWwindow* w) {
     return static_cast<WindowInput*>(glfwGetWindowUserPointer(w));
@@ -76,44 +119,39 @@ int RunWindow(const DesktopOptions& o) {
         return 2;
     }
 
-    HeadlessOptions go = o.game;
-    go.asyncAnalyticsCheck = true;  // the window's check answers from a worker thread
-    go.screen = {win.width(), win.height()};
-    go.configureEngine = [](engine::Engine& e) {
-        UseDeviceAudio(e);
-        e.SetApp(std::make_unique<DesktopAppServices>());
-        e.SetReachability(std::make_unique<engine::InterfaceReachability>());
-    };
-    go.recordEvents = !o.stateFile.empty() || script;  // only these read them
-    auto created = HeadlessGame::Create(go);
-    if (!created.ok()) {
-        std::fprintf(stderr, "carpark: %s\n", created.error().c_str());
-        return 2;
-    }
-    HeadlessGame& game = *created.value();
-    engine::AppServices& app = game.engine().app();
-
-    WindowInput input{&game.engine().pointer(), &app};
+    WindowInput input;
     GLFWwindow* handle = win.handle();
     glfwSetWindowUserPointer(handle, &input);
     glfwSetMouseButtonCallback(handle, [](GLFWwindow* w, int button, int action, int) {
-        if (button != GLFW_MOUSE_BUTTON_LEFT || Input(w)->replaying) return;
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
         engine::Vec2 p = Cursor(w);
+        WindowInput* in = Input(w);
+        if (in->replaying) {
+            // Only the replay's Skip takes a click: any other would change its game.
+            if (action == GLFW_PRESS && in->skipButton &&
+                in->ui->CanvasToScreen(in->skipButton->CanvasRect()).Contains(p))
+                in->skip = true;
+            return;
+        }
         if (action == GLFW_PRESS)
-            Input(w)->pointer->Press(p);
+            in->pointer->Press(p);
         else if (action == GLFW_RELEASE)
-            Input(w)->pointer->Release(p);
+            in->pointer->Release(p);
     });
     glfwSetCursorPosCallback(handle, [](GLFWwindow* w, double, double) {
         if (!Input(w)->replaying) Input(w)->pointer->Move(Cursor(w));
     });
     glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int) {
         if (key != GLFW_KEY_ESCAPE || action != GLFW_PRESS) return;
-        // A replay takes no input: Escape leaves it at once, as closing the window would.
-        if (Input(w)->replaying)
+        WindowInput* in = Input(w);
+        // A replay takes no input: Escape skips a link's replay (the player's game
+        // follows) and leaves a script's at once, as closing the window would.
+        if (in->replaying && in->skipButton)
+            in->skip = true;
+        else if (in->replaying)
             glfwSetWindowShouldClose(w, GLFW_TRUE);
         else
-            Input(w)->back = true;
+            in->back = true;
     });
     glfwSetWindowIconifyCallback(handle, [](GLFWwindow* w, int iconified) {
         Input(w)->app->NotifyFocus(iconified == 0);
@@ -133,6 +171,7 @@ int RunWindow(const DesktopOptions& o) {
     FramePacer pacer;
     int fw = 0, fh = 0;
     bool hidden = false, stop = false;
+    HeadlessGame* live = nullptr;  // the game on screen: a link's replay, then the player's
     // The window's events and size for the next frame, which starts here.
     auto takeEvents = [&] {
         // Minimised, nothing shows: wait for events (the game still runs, slowly) instead
@@ -150,26 +189,26 @@ int RunWindow(const DesktopOptions& o) {
             input.scaleX = double(fw) / ww;
             input.scaleY = double(fh) / wh;
         }
-        ResizeGame(game, fw, fh);
+        ResizeGame(*live, fw, fh);
         const auto now = Clock::now();
         stop =
-            win.ShouldClose() || app.quitRequested ||
+            win.ShouldClose() || live->engine().app().quitRequested ||
             (o.quitAfter > 0 && std::chrono::duration<double>(now - start).count() > o.quitAfter);
-        pacer.Begin(ms(now), app.targetFrameRate);
+        pacer.Begin(ms(now), live->engine().app().targetFrameRate);
     };
     // After every frame of a script, and after each step of live play: show the
     // picture if it changed (an unchanged one stays on screen, costing nothing),
     // keep to the frame rate, take the next events.
     auto present = [&] {
-        if (stop) return;  // closing: what is left of a replay's wait runs unseen
+        if (stop || input.skip) return;  // closing: what is left of a replay's wait runs unseen
         if (!hidden && fw > 0 && fh > 0) {
-            if (view.value()->DrawIfChanged(game, fw, fh, input.redraw)) win.Present();
+            if (view.value()->DrawIfChanged(*live, fw, fh, input.redraw)) win.Present();
             input.redraw = false;
         }
-        game.framesDrawn = view.value()->framesDrawn();
+        live->framesDrawn = view.value()->framesDrawn();
         if (!o.stateFile.empty() && Clock::now() >= nextState) {
             nextState = Clock::now() + std::chrono::seconds(1);
-            std::ofstream(o.stateFile + ".tmp") << game.StateJson() << "\n";
+            std::ofstream(o.stateFile + ".tmp") << live->StateJson() << "\n";
             std::rename((o.stateFile + ".tmp").c_str(), o.stateFile.c_str());
         }
         // Where the swap did not wait for the display (or nothing was drawn), the frame
@@ -178,12 +217,71 @@ int RunWindow(const DesktopOptions& o) {
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
         takeEvents();
     };
+
+    // A link's replay first, on a profile of its own in memory (no progress, coins
+    // or records of the player's), silent as in the page; then the player's game.
+    int status = 0;
+    if (!o.replayScript.empty()) {
+        HeadlessOptions ro;
+        ro.assetsDir = o.game.assetsDir;
+        ro.levelsDir = o.game.levelsDir;
+        ro.seed = o.game.seed;
+        ro.startLevel = o.replayLevel;
+        ro.screen = {win.width(), win.height()};
+        ro.configureEngine = [](engine::Engine& e) {
+            e.SetApp(std::make_unique<DesktopAppServices>());
+        };
+        auto watched = HeadlessGame::Create(ro);
+        if (!watched.ok()) {
+            std::fprintf(stderr, "carpark: %s\n", watched.error().c_str());
+            return 2;
+        }
+        live = watched.value().get();
+        input.pointer = &live->engine().pointer();
+        input.app = &live->engine().app();
+        input.skipButton = AddReplayBanner(*live);
+        input.ui = &live->engine().ui();
+        input.replaying = true;
+        live->engine().onRender = present;
+        takeEvents();
+        std::istringstream replay(o.replayScript);
+        status = RunScript(
+            *live, replay, std::cout, std::cerr, [&] { return stop || input.skip; }, "replay");
+        input.replaying = false;
+        input.skip = false;
+        input.skipButton = nullptr;
+        live->engine().onRender = nullptr;
+        live = nullptr;
+        if (stop) return status;
+        // The replay's engine goes first: the player's becomes the current one.
+        watched.value().reset();
+        input.redraw = true;
+    }
+
+    HeadlessOptions go = o.game;
+    go.asyncAnalyticsCheck = true;  // the window's check answers from a worker thread
+    go.screen = {win.width(), win.height()};
+    go.configureEngine = [&win](engine::Engine& e) {
+        UseDeviceAudio(e);
+        e.SetApp(std::make_unique<DesktopAppServices>());
+        e.SetClipboard(std::make_unique<WindowClipboard>(win.handle()));
+        e.SetReachability(std::make_unique<engine::InterfaceReachability>());
+    };
+    go.recordEvents = !o.stateFile.empty() || script;  // only these read them
+    auto created = HeadlessGame::Create(go);
+    if (!created.ok()) {
+        std::fprintf(stderr, "carpark: %s\n", created.error().c_str());
+        return 2;
+    }
+    HeadlessGame& game = *created.value();
+    live = &game;
+    input.pointer = &game.engine().pointer();
+    input.app = &game.engine().app();
     game.engine().onRender = present;
     takeEvents();
 
     // A script plays first, on the driver's fixed frames, so a recorded solution replays
     // exactly as it was recorded; then the board is the player's.
-    int status = 0;
     if (script) {
         input.replaying = true;
         status = RunScript(game, *script, std::cout, std::cerr, [&] { return stop; });

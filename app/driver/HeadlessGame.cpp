@@ -639,6 +639,10 @@ std::string HeadlessGame::StateJson() {
         reason = screen->losePopup->reasonText->text;
     s["lossReason"] = reason;
     s["introCard"] = card >= 0 ? json(std::string(IntroCards::Name(card))) : json(nullptr);
+    // The win popup's Share: the last link made, or why the last press made none.
+    const ReplayRecorder* rec = gm ? &gm->replayRecorder : nullptr;
+    s["shareLink"] = rec && !rec->lastLink.empty() ? json(rec->lastLink) : json(nullptr);
+    s["shareRefused"] = rec && !rec->lastRefusal.empty() ? json(rec->lastRefusal) : json(nullptr);
     json greyed = json::array();
     for (const engine::Graphic* g : engine_->ui().DrawList())
         if (const auto* look = g->gameObject()->GetComponent<AffordLook>();

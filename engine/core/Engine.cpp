@@ -14,6 +14,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PlatformServices.h"
@@ -54,6 +55,7 @@ Engine::Engine(EngineConfig config) : config_(config), screen_(config.screen) {
     clock_ = std::make_unique<LocalClock>();
     reachability_ = std::make_unique<Reachability>();
     app_ = std::make_unique<AppServices>();
+    clipboard_ = std::make_unique<Clipboard>();
     services_ = PlatformServices::MakeLocal(config.seed);
     prefs_ = MakeMemoryPrefs();
     audio_ = std::make_unique<NullAudioBackend>();
@@ -103,6 +105,9 @@ void Engine::SetReachability(std::unique_ptr<Reachability> r) {
 void Engine::SetApp(std::unique_ptr<AppServices> a) {
     if (a) app_ = std::move(a);
 }
+void Engine::SetClipboard(std::unique_ptr<Clipboard> c) {
+    if (c) clipboard_ = std::move(c);
+}
 
 void Engine::Frame(float dt, double realDt) {
     Engine* saved = g_current;
@@ -114,6 +119,7 @@ void Engine::Frame(float dt, double realDt) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
     time_.realtime += realDt < 0 ? dt : realDt;
+    if (time_.deltaTime > 0) time_.runningFrames += 1;
     routines_.SetClock(time_.frameCount, time_.time, time_.unscaledTime, time_.realtime);
 
     pointer_->ProcessEvents();

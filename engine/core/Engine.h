@@ -30,6 +30,7 @@ class PrefsBackend;
 class AudioBackend;
 class HapticsBackend;
 class AppServices;
+class Clipboard;
 class Random;
 class LocalClock;
 class Reachability;
@@ -99,6 +100,9 @@ class Engine {
     void SetHaptics(std::unique_ptr<HapticsBackend> haptics);
     void SetReachability(std::unique_ptr<Reachability> reachability);
     void SetApp(std::unique_ptr<AppServices> app);
+    /// The system clipboard (headless: one that only keeps the text).
+    Clipboard& clipboard() { return *clipboard_; }
+    void SetClipboard(std::unique_ptr<Clipboard> clipboard);
     /// Ads, consent, analytics, attribution, social, notifications (local, in memory, by default).
     PlatformServices& services() { return *services_; }
 
@@ -129,6 +133,7 @@ class Engine {
     std::unique_ptr<LocalClock> clock_;
     std::unique_ptr<Reachability> reachability_;
     std::unique_ptr<AppServices> app_;
+    std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<PlatformServices> services_;
     std::unique_ptr<PrefsBackend> prefs_;
     std::unique_ptr<AudioBackend> audio_;

@@ -15,6 +15,9 @@ struct Time {
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
     std::uint64_t frameCount = 0;
+    /// Frames in which game time moved (none while a pause holds the scale at 0):
+    /// a replay of the player's taps counts these, as paused frames change no play.
+    std::uint64_t runningFrames = 0;
 };
 
 }  // namespace engine

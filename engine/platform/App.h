@@ -20,6 +20,10 @@ class AppServices {
     /// display presents). Headless runs ignore it: they step fixed frames.
     int targetFrameRate = 60;
     bool quitRequested = false;
+    /// The address a shared replay link opens: the page's own, without its
+    /// fragment (set by the page's platform at start). Empty in the window and
+    /// headless, where a link is its fragment alone (`carpark --replay` reads it).
+    std::string pageAddress;
 
     /// Opens `url` with the platform's opener (the web opens a new tab).
     /// Headless and on the desktop it is only recorded: no desktop opener

@@ -1,7 +1,10 @@
 #include "engine/render/FontAtlas.h"
 
+#include "engine/render/GlyphSdf.h"
+
 #include <sys/stat.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,9 +133,9 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
             int adv = 0, lsb = 0;
             stbtt_GetCodepointHMetrics(&info, int(cp), &adv, &lsb);
             p.glyph.advance = float(adv) * scale * em;
-            p.sdf = stbtt_GetCodepointSDF(&info, scale, int(cp), cfg.spread,
-                                          static_cast<unsigned char>(onedge), distScale, &p.w, &p.h,
-                                          &p.xoff, &p.yoff);
+            p.sdf = GlyphSdf(info, scale, stbtt_FindGlyphIndex(&info, int(cp)), cfg.spread,
+                             static_cast<unsigned char>(onedge), distScale, &p.w, &p.h, &p.xoff,
+                             &p.yoff);
             if (p.sdf) {
                 p.glyph.visible = true;
                 p.glyph.quad = Vec4(float(p.xoff) * em, -float(p.yoff + p.h) * em,
@@ -192,6 +195,218 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
             face.other[p.cp] = p.glyph;
     }
     return atlas;
+}
+
+namespace {
+
+// The winding number at (x, y) in glyph space: stb's ray cast from -infinity,
+// over only the edges whose height spans y (the others add nothing to it).
+// `y` is already moved off the vertices' rows, as stb moves it.
+int Crossings(float x, float y, const stbtt_vertex* verts, const std::vector<int>& edges) {
+    float orig[2] = {x, y}, ray[2] = {1, 0};
+    int winding = 0;
+    for (int i : edges) {
+        if (verts[i].type == STBTT_vline) {
+            int x0 = verts[i - 1].x, y0 = verts[i - 1].y;
+            int x1 = verts[i].x, y1 = verts[i].y;
+            if (x > float(std::min(x0, x1))) {
+                float xInter = (y - float(y0)) / float(y1 - y0) * float(x1 - x0) + float(x0);
+                if (xInter < x) winding += y0 < y1 ? 1 : -1;
+            }
+            continue;
+        }
+        int x0 = verts[i - 1].x, y0 = verts[i - 1].y;
+        int x1 = verts[i].cx, y1 = verts[i].cy;
+        int x2 = verts[i].x, y2 = verts[i].y;
+        if (!(x > float(std::min(x0, std::min(x1, x2))))) continue;
+        float q0[2] = {float(x0), float(y0)}, q1[2] = {float(x1), float(y1)},
+              q2[2] = {float(x2), float(y2)};
+        if (equal(q0, q1) || equal(q1, q2)) {
+            x1 = verts[i].x;
+            y1 = verts[i].y;
+            if (y > float(std::min(y0, y1)) && y < float(std::max(y0, y1)) &&
+                x > float(std::min(x0, x1))) {
+                float xInter = (y - float(y0)) / float(y1 - y0) * float(x1 - x0) + float(x0);
+                if (xInter < x) winding += y0 < y1 ? 1 : -1;
+            }
+        } else {
+            float hits[2][2];
+            int n = stbtt__ray_intersect_bezier(orig, ray, q0, q1, q2, hits);
+            if (n >= 1 && hits[0][0] < 0) winding += hits[0][1] < 0 ? -1 : 1;
+            if (n >= 2 && hits[1][0] < 0) winding += hits[1][1] < 0 ? -1 : 1;
+        }
+    }
+    return winding;
+}
+
+// Whether an edge can take part in the winding at glyph-space height y.
+bool SpansHeight(const stbtt_vertex* verts, int i, float y) {
+    if (verts[i].type == STBTT_vline)
+        return y > float(std::min(verts[i - 1].y, verts[i].y)) &&
+               y < float(std::max(verts[i - 1].y, verts[i].y));
+    if (verts[i].type == STBTT_vcurve)
+        return y > float(std::min<int>(verts[i - 1].y, std::min(verts[i].cy, verts[i].y))) &&
+               y < float(std::max<int>(verts[i - 1].y, std::max(verts[i].cy, verts[i].y)));
+    return false;
+}
+
+// One edge of the outline in pixels, as stb's distance loop reads it.
+struct SdfEdge {
+    int type;
+    float x0, y0, x1, y1, x2, y2;  // a line runs x0 -> x1; a curve x0 -> (x1) -> x2
+    float bx0, by0, bx1, by1;      // bounding box
+    float pre;                     // stb's precomputed reciprocal
+};
+
+}  // namespace
+
+unsigned char* GlyphSdf(const stbtt_fontinfo& info, float scale, int glyph, int padding,
+                        unsigned char onEdge, float pixelDistScale, int* width, int* height,
+                        int* xoff, int* yoff) {
+    const float scaleX = scale, scaleY = -scale;  // y down in the bitmap
+    int ix0, iy0, ix1, iy1;
+    if (scale == 0) return nullptr;
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
+    if (ix0 == ix1 || iy0 == iy1) return nullptr;
+    ix0 -= padding;
+    iy0 -= padding;
+    ix1 += padding;
+    iy1 += padding;
+    const int w = ix1 - ix0, h = iy1 - iy0;
+    if (width) *width = w;
+    if (height) *height = h;
+    if (xoff) *xoff = ix0;
+    if (yoff) *yoff = iy0;
+
+    stbtt_vertex* verts = nullptr;
+    const int n = stbtt_GetGlyphShape(&info, glyph, &verts);
+    auto* data = static_cast<unsigned char*>(STBTT_malloc(size_t(w) * size_t(h), nullptr));
+    std::vector<SdfEdge> edges;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        SdfEdge e{verts[i].type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        if (verts[i].type == STBTT_vline) {
+            e.x0 = verts[i].x * scaleX, e.y0 = verts[i].y * scaleY;
+            e.x1 = verts[j].x * scaleX, e.y1 = verts[j].y * scaleY;
+            float dist = std::sqrt((e.x1 - e.x0) * (e.x1 - e.x0) + (e.y1 - e.y0) * (e.y1 - e.y0));
+            e.pre = dist == 0 ? 0.0f : 1.0f / dist;
+            if (e.pre == 0.0f) continue;  // stb skips a line of no length, endpoint and all
+            e.bx0 = std::min(e.x0, e.x1), e.bx1 = std::max(e.x0, e.x1);
+            e.by0 = std::min(e.y0, e.y1), e.by1 = std::max(e.y0, e.y1);
+        } else if (verts[i].type == STBTT_vcurve) {
+            e.x2 = verts[j].x * scaleX, e.y2 = verts[j].y * scaleY;
+            e.x1 = verts[i].cx * scaleX, e.y1 = verts[i].cy * scaleY;
+            e.x0 = verts[i].x * scaleX, e.y0 = verts[i].y * scaleY;
+            float bx = e.x0 - 2 * e.x1 + e.x2, by = e.y0 - 2 * e.y1 + e.y2;
+            float len2 = bx * bx + by * by;
+            e.pre = len2 != 0.0f ? 1.0f / (bx * bx + by * by) : 0.0f;
+            e.bx0 = std::min(std::min(e.x0, e.x1), e.x2),
+            e.bx1 = std::max(std::max(e.x0, e.x1), e.x2);
+            e.by0 = std::min(std::min(e.y0, e.y1), e.y2),
+            e.by1 = std::max(std::max(e.y0, e.y1), e.y2);
+        } else {
+            continue;
+        }
+        edges.push_back(e);
+    }
+
+    // Past this distance from every edge a pixel's value is 0 or 255 whatever
+    // the distance, so nothing farther needs measuring.
+    const float reach =
+        std::max(float(onEdge), 255.0f - float(onEdge)) / pixelDistScale * 1.001f + 0.002f;
+    std::vector<int> spanning;
+    std::vector<const SdfEdge*> near;
+    for (int y = iy0; y < iy1; ++y) {
+        const float sy = float(y) + 0.5f;
+        float yg = sy / scaleY;
+        const float yFrac = std::fmod(yg, 1.0f);
+        if (yFrac < 0.01f)
+            yg += 0.01f;
+        else if (yFrac > 0.99f)
+            yg -= 0.01f;
+        spanning.clear();
+        for (int i = 0; i < n; ++i)
+            if (SpansHeight(verts, i, yg)) spanning.push_back(i);
+        near.clear();
+        for (const SdfEdge& e : edges)
+            if (sy > e.by0 - reach - 1e-3f && sy < e.by1 + reach + 1e-3f) near.push_back(&e);
+
+        for (int x = ix0; x < ix1; ++x) {
+            const float sx = float(x) + 0.5f;
+            // The edges' start points first (stb measures each one too): the
+            // nearest of them bounds the search, so most curves are never solved.
+            float minDist = reach;
+            for (const SdfEdge* e : near) {
+                float dist2 = (e->x0 - sx) * (e->x0 - sx) + (e->y0 - sy) * (e->y0 - sy);
+                if (dist2 < minDist * minDist) minDist = std::sqrt(dist2);
+            }
+            for (const SdfEdge* e : near) {
+                // An edge whose box lies farther than the nearest so far is passed
+                // by, with a margin well under a level of the field: a nearest
+                // point level with a corner sits on the box's edge to the last bit.
+                const float cut = minDist + 1e-3f;
+                if (!(sx > e->bx0 - cut && sx < e->bx1 + cut && sy > e->by0 - cut &&
+                      sy < e->by1 + cut))
+                    continue;
+                const float x0 = e->x0, y0 = e->y0, x1 = e->x1, y1 = e->y1;
+                if (e->type == STBTT_vline) {
+                    float dist2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
+                    if (dist2 < minDist * minDist) minDist = std::sqrt(dist2);
+                    float dist = std::fabs((x1 - x0) * (y0 - sy) - (y1 - y0) * (x0 - sx)) * e->pre;
+                    if (dist < minDist) {
+                        float dx = x1 - x0, dy = y1 - y0;
+                        float px = x0 - sx, py = y0 - sy;
+                        float t = -(px * dx + py * dy) / (dx * dx + dy * dy);
+                        if (t >= 0.0f && t <= 1.0f) minDist = dist;
+                    }
+                    continue;
+                }
+                const float x2 = e->x2, y2 = e->y2;
+                int num = 0;
+                float ax = x1 - x0, ay = y1 - y0;
+                float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;
+                float mx = x0 - sx, my = y0 - sy;
+                float res[3] = {0.f, 0.f, 0.f};
+                const float aInv = e->pre;
+                if (aInv == 0.0f) {  // second degree: the quadratic formula
+                    float a = 3 * (ax * bx + ay * by);
+                    float b = 2 * (ax * ax + ay * ay) + (mx * bx + my * by);
+                    float c = mx * ax + my * ay;
+                    if (a == 0.0f) {
+                        if (b != 0.0f) res[num++] = -c / b;
+                    } else {
+                        float discriminant = b * b - 4 * a * c;
+                        if (discriminant >= 0) {
+                            float root = std::sqrt(discriminant);
+                            res[0] = (-b - root) / (2 * a);
+                            res[1] = (-b + root) / (2 * a);
+                            num = 2;
+                        }
+                    }
+                } else {
+                    float b = 3 * (ax * bx + ay * by) * aInv;
+                    float c = (2 * (ax * ax + ay * ay) + (mx * bx + my * by)) * aInv;
+                    float d = (mx * ax + my * ay) * aInv;
+                    num = stbtt__solve_cubic(b, c, d, res);
+                }
+                float dist2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
+                if (dist2 < minDist * minDist) minDist = std::sqrt(dist2);
+                for (int k = 0; k < num && k < 3; ++k) {
+                    const float t = res[k], it = 1.0f - t;
+                    if (!(t >= 0.0f && t <= 1.0f)) continue;
+                    float px = it * it * x0 + 2 * t * it * x1 + t * t * x2;
+                    float py = it * it * y0 + 2 * t * it * y1 + t * t * y2;
+                    dist2 = (px - sx) * (px - sx) + (py - sy) * (py - sy);
+                    if (dist2 < minDist * minDist) minDist = std::sqrt(dist2);
+                }
+            }
+            if (Crossings(sx / scaleX, yg, verts, spanning) == 0) minDist = -minDist;
+            float val = float(onEdge) + pixelDistScale * minDist;
+            val = val < 0 ? 0 : val > 255 ? 255 : val;
+            data[size_t(y - iy0) * size_t(w) + size_t(x - ix0)] = static_cast<unsigned char>(val);
+        }
+    }
+    STBTT_free(verts, nullptr);
+    return data;
 }
 
 namespace {

@@ -70,8 +70,10 @@ void DiscMesh(MeshBuilder& b) {
 void CarBody(MeshBuilder& b) {
     // Rear deck full height, hood a step lower; bumpers and lights stand proud.
     b.SetPaint(Paint::Slot0);
-    b.RoundedBox(Vec3(0, 0.56f, -0.15f), Vec3(0.5f, 0.44f, 0.31f), 0.16f, 2);
-    b.RoundedBox(Vec3(0, 0.5f, 0.14f), Vec3(0.5f, 0.36f, 0.31f), 0.16f, 2);
+    // One facet a rounded edge: at a phone's size a car is some 60 pixels wide,
+    // and a software GL pays for each of its triangles.
+    b.RoundedBox(Vec3(0, 0.56f, -0.15f), Vec3(0.5f, 0.44f, 0.31f), 0.16f, 1);
+    b.RoundedBox(Vec3(0, 0.5f, 0.14f), Vec3(0.5f, 0.36f, 0.31f), 0.16f, 1);
     b.SetPaint(Paint::Slot0, 0.82f);  // darker skirt under the paint line
     b.RoundedBox(Vec3(0, 0.15f, 0), Vec3(0.48f, 0.15f, 0.44f), 0.08f, 1);
     b.SetColor(kBumper);
@@ -91,7 +93,7 @@ void CarCabin(MeshBuilder& b) {
     b.Loft(Vec3(0), {{0.08f, 0.47f, 0.47f, 0.14f}, {0.8f, 0.4f, 0.38f, 0.12f}}, 3, false, false);
     b.SetPaint(Paint::Slot0);
     b.Loft(Vec3(0), {{0.0f, 0.5f, 0.5f, 0.15f}, {0.12f, 0.49f, 0.49f, 0.15f}}, 3, true, false);
-    b.RoundedBox(Vec3(0, 0.89f, 0), Vec3(0.43f, 0.11f, 0.41f), 0.09f, 2);
+    b.RoundedBox(Vec3(0, 0.89f, 0), Vec3(0.43f, 0.11f, 0.41f), 0.09f, 1);
     const float cx = 0.5f - 0.1f, cz = 0.5f - 0.1f;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f})
@@ -101,16 +103,18 @@ void CarCabin(MeshBuilder& b) {
 }
 
 void Wheel(MeshBuilder& b) {
+    // Eight sides: little of a wheel shows beside its car's body.
+    const int ws = 8;
     auto m = b.Here();
     b.SetColor(kTyre);
     b.Lathe(
         Vec3(0),
         {{0.3f, -0.5f}, {0.43f, -0.5f}, {0.5f, -0.36f}, {0.5f, 0.36f}, {0.43f, 0.5f}, {0.3f, 0.5f}},
-        12);
+        ws);
     b.SetColor(kHub, Paint::Slot1);
     // Two caps (the hub's middle is hidden inside the tyre); profiles run bottom to top.
-    b.Lathe(Vec3(0, -0.46f, 0), {{0, 0}, {0.2f, 0, true}, {0.3f, 0.08f}}, 12);
-    b.Lathe(Vec3(0, 0.46f, 0), {{0.3f, -0.08f}, {0.2f, 0, true}, {0, 0}}, 12);
+    b.Lathe(Vec3(0, -0.46f, 0), {{0, 0}, {0.2f, 0, true}, {0.3f, 0.08f}}, ws);
+    b.Lathe(Vec3(0, 0.46f, 0), {{0.3f, -0.08f}, {0.2f, 0, true}, {0, 0}}, ws);
     b.TransformSince(m, Rot(90, kForward));
 }
 

@@ -74,6 +74,7 @@ Result<void> RenderDevice::Init(GlApi api) {
         const char* fs;
     };
     const std::string beltVertex = std::string("#define BELT 1\n") + shaders::kLitVertex;
+    const std::string fillFragment = std::string("#define FILL 1\n") + shaders::kUiRectFragment;
     const Build builds[] = {
         {&lit, "lit", shaders::kLitVertex, shaders::kLitFragment},
         {&litBelt, "belt", beltVertex.c_str(), shaders::kBeltFragment},
@@ -82,6 +83,7 @@ Result<void> RenderDevice::Init(GlApi api) {
         {&sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
         {&glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment},
         {&uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment},
+        {&uiRectFill, "ui rect fill", shaders::kUiRectVertex, fillFragment.c_str()},
     };
     for (const Build& b : builds) {
         auto p = ShaderProgram::Build(api, b.name, b.vs, b.fs);
@@ -107,6 +109,7 @@ Result<void> RenderDevice::Init(GlApi api) {
     glyphViewProj = glyph.Uniform("uViewProj");
     glyphAtlas = glyph.Uniform("uAtlas");
     uiScreen = uiRect.Uniform("uScreen");
+    uiFillScreen = uiRectFill.Uniform("uScreen");
 
     GLuint bufs[5];
     glGenBuffers(5, bufs);

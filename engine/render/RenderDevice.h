@@ -51,15 +51,16 @@ class RenderDevice {
     void UploadAtlas(const FontAtlas& atlas);
 
     /// lit: the colour finished per vertex; litBelt: the same with the belt's
-    /// stripes per pixel, only for meshes that have them.
-    ShaderProgram lit, litBelt, blob, gradient, sprite, glyph, uiRect;
+    /// stripes per pixel, only for meshes that have them. uiRectFill: a UI rect
+    /// that fills part-way (bar, column, clock); uiRect: every other.
+    ShaderProgram lit, litBelt, blob, gradient, sprite, glyph, uiRect, uiRectFill;
     struct LitUniforms {
         int viewProj, cameraPos, toLight, lightColor, toFill, fillColor, sky, ground, rim, specular;
     };
     LitUniforms litU{}, beltU{};
     int blobViewProj = -1, blobResolve = -1, gradTop = -1, gradBottom = -1;
     int spriteViewProj = -1, spriteRight = -1, spriteUp = -1;
-    int glyphViewProj = -1, glyphAtlas = -1, uiScreen = -1;
+    int glyphViewProj = -1, glyphAtlas = -1, uiScreen = -1, uiFillScreen = -1;
 
     std::vector<GpuMesh> meshes;
     GLuint quadVbo = 0, emptyVao = 0, blobVao = 0, spriteVao = 0, glyphVao = 0, uiVao = 0;

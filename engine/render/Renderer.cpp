@@ -581,7 +581,8 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     const double t0 = NowMs();
     RenderDevice& g = *gpu_;
 
-    // Runs of consecutive rects or texts: (kind, first, count) triples.
+    // Runs of consecutive rects, rects that fill part-way, or texts: (kind,
+    // first, count) triples; kind 2 is the dim's above-dim pass.
     uiRuns_.clear();
     uiRectStaging_.clear();
     uiGlyphStaging_.clear();
@@ -592,7 +593,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     for (const auto& c : list.commands()) {
         if (c.kind == UiDrawList::Kind::Rect || c.kind == UiDrawList::Kind::Dim) {
             const UiRect& r = list.rect(c.index);
-            run(0, uiRectStaging_.size() / kUiRectVec4s);
+            run(r.fill == UiFill::None ? 0 : 3, uiRectStaging_.size() / kUiRectVec4s);
             Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
                         r.rotation);
             uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
@@ -653,9 +654,10 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             continue;
         }
-        if (kind == 0) {
-            g.uiRect.Use();
-            glUniform2f(g.uiScreen, float(framebufferWidth_), float(framebufferHeight_));
+        if (kind == 0 || kind == 3) {
+            (kind == 0 ? g.uiRect : g.uiRectFill).Use();
+            glUniform2f(kind == 0 ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
+                        float(framebufferHeight_));
             glBindVertexArray(g.uiVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);
             InstanceAttribs(1, kUiRectVec4s, kUiRectVec4s * 16, size_t(first) * kUiRectVec4s * 16);

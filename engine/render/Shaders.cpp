@@ -281,6 +281,8 @@ void main() {
 )";
 
 // UI rectangles in pixels (top-left origin): rounded corners, fill amount, turn.
+// Only rects that fill part-way get the FILL variant: a software GL runs every
+// branch of a shader for every pixel.
 const char* const kUiRectVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iRect;
@@ -320,6 +322,7 @@ void main() {
     vec2 q = abs(vLocal) - halfSize + vec2(r);
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float a = clamp(0.5 - d, 0.0, 1.0);
+#ifdef FILL
     int fill = int(vParams.z + 0.5);
     float amount = vParams.y;
     vec2 t = (vLocal + halfSize) / max(vRect.zw, vec2(1.0));  // 0..1, y down
@@ -333,6 +336,7 @@ void main() {
         float edge = (amount * TAU - ang) * length(vLocal);
         a *= amount >= 1.0 ? 1.0 : (amount <= 0.0 ? 0.0 : clamp(edge + 0.5, 0.0, 1.0));
     }
+#endif
     a *= vColor.a;
     if (a < 0.004) discard;
     fragColor = vec4(vColor.rgb, a);

@@ -3,7 +3,9 @@
 level 1 with the mouse and checks from the game's state file that it left
 the board; presses Escape and checks that it asks before quitting; then
 replays a script in the window and checks that it ends in the state the
-headless driver reaches. Exit 77 (skipped) when xvfb-run or
+headless driver reaches; opens a replay link, played to its end and skipped
+with Escape, and checks that the player's own game follows on their
+untouched profile. Exit 77 (skipped) when xvfb-run or
 xdotool are missing, or 1 under CI=true, where everything is installed first."""
 import json
 import os
@@ -93,3 +95,62 @@ with tempfile.TemporaryDirectory() as data:
         print("the window's replay ended elsewhere:\n%s\n%s" % (a, b), file=sys.stderr)
         sys.exit(1)
     print("the window's replay matches the headless run: t = %s" % a["t"])
+
+# A replay link in the window: watched on a profile of its own, then the player's
+# game on theirs, untouched; once to its end, once skipped with Escape.
+def link(frames_before, car, tail):
+    out = [1, 1, 1]
+    for v in (frames_before, car, tail):
+        while True:
+            out.append((v & 0x7F) | (0x80 if v > 0x7F else 0))
+            v >>= 7
+            if not v:
+                break
+    import base64
+    return "#replay=" + base64.urlsafe_b64encode(bytes(out)).decode().rstrip("=")
+
+REPLAY = r'''
+set -u
+"$CARPARK" --size 360x640 --levels "$LEVELS" --data "$DATA" --replay "$LINK" --state-file "$DATA/state.json" \
+    --quit-after 60 >"$DATA/out.txt" 2>"$DATA/log.txt" &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+wait_for() {
+  for i in $(seq 150); do
+    python3 -c "import json,sys; s=json.load(open(sys.argv[1])); sys.exit(0 if ($1) else 1)" "$DATA/state.json" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_for 's["scene"] == "GamePlay" and s["coin"] == 0' || { echo "no replay on screen"; exit 1; }
+if [ "$SKIP" = 1 ]; then
+  win=$(xdotool search --sync --name carpark | head -n 1)
+  xdotool key --window "$win" Escape
+fi
+wait_for 's["coin"] == 77' || { echo "the player's game never came back"; exit 1; }
+cp "$DATA/state.json" "$DATA/back.json"
+'''
+
+for skip, tail in ((0, 120), (1, 60 * 600)):
+    with tempfile.TemporaryDirectory() as data:
+        env = dict(os.environ, CARPARK=carpark, LEVELS=levels, DATA=data, GALLIUM_DRIVER="llvmpipe",
+                   LINK=link(240, 0, tail), SKIP=str(skip), ALSOFT_DRIVERS=os.environ.get("ALSOFT_DRIVERS", "null"))
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        # The player's own profile: 77 coins.
+        subprocess.run([carpark, "--headless", "--levels", levels, "--data", data, "--script", "-"],
+                       input="pref coin 77\n", capture_output=True, text=True, timeout=60, check=True)
+        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", "bash", "-c", REPLAY], env=env,
+                           capture_output=True, text=True, timeout=120)
+        how = "skipped" if skip else "played to its end"
+        if r.returncode != 0 or not os.path.exists(os.path.join(data, "back.json")):
+            print("the window's replay (%s) did not hand over: %s %s" % (how, r.stdout, open(os.path.join(data, "log.txt")).read()),
+                  file=sys.stderr)
+            sys.exit(1)
+        mine = subprocess.run([carpark, "--headless", "--levels", levels, "--data", data, "--script", "-"],
+                              input="state\n", capture_output=True, text=True, timeout=60)
+        profile = json.loads(mine.stdout)
+        if profile["coin"] != 77 or profile["currentLevel"] != 1:
+            print("the replay (%s) changed the player's profile: coin %s, level %s" %
+                  (how, profile["coin"], profile["currentLevel"]), file=sys.stderr)
+            sys.exit(1)
+        print("the window's replay link, %s, handed over to the player's game" % how)

@@ -1,11 +1,14 @@
 // The web build in a phone-sized headless Chromium (Debian's, WebGL 2 through
 // SwiftShader), served from 127.0.0.1: level 1 starts, a tapped car drives off
-// the board to a slot, the picture is not blank, progress survives a reload
-// and the canvas follows a turn to landscape (bars of grass, the hint to turn
-// upright); a lost touchend blocks nothing; the page is an installable app
+// the board to a slot, the picture is not blank, the page keeps one WebGL
+// context, progress survives a reload and the canvas follows a turn to
+// landscape (bars of grass, the hint to turn upright); a lost touchend blocks
+// nothing; the page is an installable app
 // whose downloads come precompressed and whose loading bar counts their bytes;
 // every car is a thumb-sized target, a popup's dim covers the whole phone, and
 // a second start comes from the service worker with the network cut; a
+// shipped recording opened as a replay link wins and leaves the profile as it was;
+// a level won by touch shares its link, which a fresh browser plays to the same win.
 // shipped recording opened as a replay link wins and leaves the profile as it
 // was; the page keeps the ad network's and the game's own records and gives
 // every kind out as one file for the report.
@@ -86,8 +89,20 @@ test('level 1 plays by touch in a phone browser', { timeout: 180_000 }, async ()
   const context = await browser.newContext({
     viewport: PHONE, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,
   });
+  // Every WebGL context the page's own thread makes: the WebGL 2 probe keeps none.
+  await context.addInitScript(() => {
+    const made = new Set();
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (...a) {
+      const ctx = getContext.apply(this, a);
+      if (ctx && /webgl/.test(a[0])) made.add(ctx);
+      return ctx;
+    };
+    window.carparkLiveContexts = () => [...made].filter((c) => !c.isContextLost()).length;
+  });
   const errors = [];
   const page = await openGame(context, errors);
+  assert.equal(await page.evaluate(() => window.carparkLiveContexts()), 1, 'one WebGL context, the game\'s');
 
   const buffer = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   // Device pixels (the ratio capped at 2), scaled down while the frames are slow.
@@ -480,4 +495,68 @@ test('a replay link plays the recording to a win and leaves the profile untouche
   assert.match(await damaged.evaluate(() => document.querySelector('.carpark-toast').textContent), /cannot be played/);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('a level won by touch shares a replay link that a fresh browser plays to the same win', { timeout: 240_000 }, async () => {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: site.url });
+  // A player on level 2 (the tutorial behind them); set once, before the game reads its store.
+  await context.addInitScript(() => {
+    if (localStorage.getItem('com.carpark.game/coin') !== null) return;
+    for (const [k, v] of [['coin', 0], ['level', 2], ['levelIndex', 2], ['sound', 1], ['haptic', 1]])
+      localStorage.setItem(`com.carpark.game/${k}`, `i:${v}`);
+  });
+  const errors = [];
+  const page = await openGame(context, errors);
+  await playing(page);
+  // Toasts come once per carparkState() call: keep them all.
+  await page.evaluate(() => {
+    window.toastsSeen = [];
+    const read = window.carparkState;
+    window.carparkState = () => { const s = read(); if (s) window.toastsSeen.push(...s.toasts); return s; };
+  });
+  assert.equal(await page.evaluate(() => window.carparkState().currentLevel), 2);
+  // Level 2's recording by touch: each car once the game's clock has run its wait.
+  const script = readFileSync(join(here, '..', '..', 'assets', 'levels', 'solutions', 'level_002.txt'), 'utf8');
+  let wait = 0;
+  for (const raw of script.split('\n')) {
+    const w = raw.replace(/#.*/, '').trim().split(/\s+/);
+    if (w[0] === 'advance') wait += Number(w[1]);
+    if (w[0] !== 'tap') continue;
+    const t0 = await page.evaluate(() => window.carparkState().t);
+    await page.waitForFunction((t) => window.carparkState().t >= t, t0 + wait, { timeout: 30_000 });
+    wait = 0;
+    const at = await page.evaluate((i) => window.carparkScreenPoint(i), Number(w[2]));
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForFunction((i) => window.carparkState().cars[i].hasSlot, Number(w[2]), { timeout: 30_000 });
+  }
+  const share = 'PlayScreen/WinPopup/card/shareButton';
+  await page.waitForFunction((b) => window.carparkState().buttons.includes(b), share, { timeout: 60_000 });
+  const at = await page.evaluate((b) => window.carparkButtonPoint(b), share);
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForFunction(() => window.carparkState().shareLink, null, { timeout: 10_000 });
+  const link = await page.evaluate(() => window.carparkState().shareLink);
+  assert.ok(link.startsWith(site.url + '#replay='), `the page's address and the replay: ${link}`);
+  assert.ok((await page.evaluate(() => window.toastsSeen)).includes('Replay link copied'));
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link, 'the link is on the clipboard');
+  const mine = await page.evaluate(() => { const s = window.carparkState(); return { coin: s.coin, level: s.currentLevel }; });
+  await context.close();
+
+  // Someone else opens it in a browser of their own.
+  const fresh = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await fresh.addInitScript(() => { window.carparkReplaySpeed = 20; });
+  const watcher = await fresh.newPage();
+  watcher.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  await watcher.goto(link);
+  await watcher.waitForFunction(() => /Watching a replay/.test(document.getElementById('carpark-replay')?.textContent ?? ''),
+                                null, { timeout: 60_000 });
+  await watcher.waitForFunction(() => window.carparkReplayResult, null, { timeout: 120_000 });
+  const result = await watcher.evaluate(() => window.carparkReplayResult);
+  assert.equal(result.won, true, 'the shared game wins again');
+  assert.equal(result.currentLevel, mine.level, 'on to the level the player went on to');
+  await watcher.waitForFunction(() => window.carparkState() && !document.getElementById('carpark-replay'));
+  const theirs = await watcher.evaluate(() => { const s = window.carparkState(); return { coin: s.coin, level: s.currentLevel }; });
+  assert.deepEqual(theirs, { coin: 0, level: 1 }, "the watcher's own game starts on their untouched new profile");
+  assert.deepEqual(errors, []);
+  await fresh.close();
 });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/App.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Reachability.h"
 
@@ -32,6 +33,13 @@ class WebReachability final : public Reachability {
 class WebAppServices final : public AppServices {
   public:
     void OpenURL(const std::string& url) override;
+};
+
+/// navigator.clipboard, else the older copy command on a hidden text field;
+/// when both are refused the page shows the text so the player can copy it.
+class WebClipboard final : public Clipboard {
+  public:
+    bool Copy(const std::string& text) override;
 };
 
 /// Puts all of the above and the localStorage preferences into `engine`.

@@ -3,8 +3,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <stb_truetype.h>
 
 #include "engine/render/FontAtlas.h"
+#include "engine/render/GlyphSdf.h"
 #include "engine/render/TextLayout.h"
 #include "support/testing/SkipOrFailOnCi.h"
 
@@ -201,6 +205,58 @@ TEST(FontAtlasCache, RoundTripsAndRefusesAStaleOrDamagedFile) {
     std::fclose(cut);
     EXPECT_FALSE(FontAtlas::Load(path, "key-1").ok()) << "a damaged file";
     std::remove(path.c_str());
+}
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+// The quick distance field is stb's, byte for byte, for every glyph the game
+// bakes in both faces, at the game's settings and at a small coarse one.
+TEST(GlyphSdf, MatchesStbOnEveryBakedGlyph) {
+    REQUIRE_FONT();
+    for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
+        std::FILE* f = std::fopen(FindFontFile("", name).c_str(), "rb");
+        ASSERT_TRUE(f);
+        std::vector<unsigned char> ttf(1 << 20);
+        ttf.resize(std::fread(ttf.data(), 1, ttf.size(), f));
+        std::fclose(f);
+        stbtt_fontinfo info;
+        ASSERT_TRUE(stbtt_InitFont(&info, ttf.data(), 0));
+        struct Setting {
+            float pixels;
+            int spread;
+        };
+        for (Setting s : {Setting{44, 6}, Setting{13, 2}}) {
+            const float scale = stbtt_ScaleForMappingEmToPixels(&info, s.pixels);
+            const float distScale = 128.0f / float(s.spread);
+            int compared = 0;
+            // Latin with its accents, arrows, shapes and symbols: the screens' own.
+            for (std::uint32_t cp = 32; cp < 0x27C0; cp = cp == 0x17F    ? 0x2190
+                                                          : cp == 0x21FF ? 0x25A0
+                                                                         : cp + 1) {
+                const int glyph = stbtt_FindGlyphIndex(&info, int(cp));
+                if (glyph == 0) continue;
+                int w0 = 0, h0 = 0, x0 = 0, y0 = 0, w1 = 0, h1 = 0, x1 = 0, y1 = 0;
+                unsigned char* want = stbtt_GetGlyphSDF(&info, scale, glyph, s.spread, 128,
+                                                        distScale, &w0, &h0, &x0, &y0);
+                unsigned char* got =
+                    GlyphSdf(info, scale, glyph, s.spread, 128, distScale, &w1, &h1, &x1, &y1);
+                ASSERT_EQ(want == nullptr, got == nullptr) << name << " U+" << std::hex << cp;
+                if (want) {
+                    ASSERT_EQ(std::vector<int>({w0, h0, x0, y0}),
+                              std::vector<int>({w1, h1, x1, y1}));
+                    const std::vector<unsigned char> a(want, want + w0 * h0), b(got, got + w1 * h1);
+                    EXPECT_EQ(a, b)
+                        << name << " U+" << std::hex << cp << " at " << s.pixels << " px";
+                    ++compared;
+                }
+                stbtt_FreeSDF(want, nullptr);
+                stbtt_FreeSDF(got, nullptr);
+            }
+            EXPECT_GT(compared, 500) << name;
+        }
+    }
 }
 }  // namespace
 }  // namespace engine::render
