@@ -1,9 +1,10 @@
 // The hint's search timed in the page's WebAssembly, in Debian's headless
-// Chromium: the page plays the busiest level (24 by default) on a profile
+// Chromium: the page plays the busiest level (49 by default, `carpark_levels busiest`) on a profile
 // set to it, waits for a quiet board 6 s in, as game_bench's HintAtStart does,
-// and asks window.carparkHintTiming() several times: the whole search from
-// there, and a long one (the queue reversed) in the booster's per-frame steps,
-// with its longest step. Prints the medians. Not a test: the figures of
+// and asks window.carparkHintTiming() several times: reading the board, the
+// whole search from there, and a long one (a board the search wanders in to
+// its 150,000-position limit) in the page's per-frame steps, with its longest
+// step. Prints the medians (the page's clock counts in 0.1 ms). Not a test: the figures of
 // docs/performance.md, "The hint's search".
 //   node bench/page_hint.mjs [SITE] [LEVEL] [RUNS]
 import { loadavg } from 'node:os';
@@ -18,7 +19,7 @@ const { chromium } = require('playwright-core');
 const { serve } = await import(join(here, '..', 'web', 'test', 'serve.mjs'));
 
 const SITE = process.argv[2] ?? join(here, '..', 'build', 'web', 'site');
-const LEVEL = Number(process.argv[3] ?? 24);
+const LEVEL = Number(process.argv[3] ?? 49);
 const RUNS = Number(process.argv[4] ?? 7);
 const CHROMIUM = process.env.CARPARK_CHROMIUM ?? '/usr/bin/chromium';
 const args = ['--disable-background-networking', '--no-first-run', '--use-angle=swiftshader',
@@ -54,9 +55,10 @@ try {
   const r = runs[0];
   if (r.error) throw new Error(r.error);
   console.log(`level ${r.level}, ${RUNS} runs, load average ${loadavg()[0].toFixed(1)}`);
+  console.log(`reading the board into the rules model: ${median((x) => x.readMs).toFixed(2)} ms`);
   console.log(`whole search from the board in play: ${median((x) => x.whole.ms).toFixed(2)} ms ` +
               `(${r.whole.positions} positions, ${r.whole.kind})`);
-  console.log(`long search (queue reversed): ${median((x) => x.long.ms).toFixed(1)} ms of work for ` +
+  console.log(`long search: ${median((x) => x.long.ms).toFixed(1)} ms of work for ` +
               `${r.long.positions} positions (${r.long.kind}) in ${r.long.steps} steps of ${r.long.positionsPerStep}; ` +
               `longest step ${median((x) => x.long.longestStepMs).toFixed(2)} ms, ` +
               `${(median((x) => x.long.ms) * 1000 / r.long.positions).toFixed(2)} µs a position; start ${median((x) => x.long.startMs).toFixed(2)} ms`);

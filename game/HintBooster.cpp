@@ -45,7 +45,7 @@ bool HintBooster::Begin() {
 
 void HintBooster::Update() {
     ++frame_;
-    if (phase == Phase::Searching && search_.Step(kPositionsPerFrame)) Settle();
+    if (phase == Phase::Searching && search_.Step(positionsPerFrame)) Settle();
     // The next press anywhere, after the one that bought the hint, ends it.
     if (phase == Phase::Showing && frame_ != shownFrame_ &&
         engine::Engine::Current().pointer().GetButtonDown())

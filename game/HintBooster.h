@@ -28,6 +28,9 @@ class HintBooster : public engine::Component {
     /// Positions the search visits in one frame, and in all.
     static constexpr long kPositionsPerFrame = 4000;
     static constexpr long kPositionLimit = 150000;
+    /// This game's share of a frame, in positions: kPositionsPerFrame unless
+    /// the platform lowers it before play (the page's WebAssembly is slower).
+    long positionsPerFrame = kPositionsPerFrame;
 
     enum class Phase { Idle, Searching, Ready, Showing };
     // ---- Set by the scene builder. ----

@@ -76,6 +76,7 @@ struct Body {
     Vec3 rayDir[2]{Vec3(0, 0, 1), Vec3(0, 0, 1)};
     bool hasRay[2]{false, false};
     float rayLength = 0;
+    Vec3 worldLo{0}, worldHi{0};  // the box's bounds in world space, with hasBox
 };
 
 // The slab test of BoxCollider::Raycast: a ray that starts inside misses.
@@ -116,6 +117,15 @@ Body BodyOf(const Car& car, const Mat4& place = Mat4(1)) {
             const Vec3 half = glm::abs(box->size) * 0.5f;
             b.lo = box->center - half;
             b.hi = box->center + half;
+            b.worldLo = Vec3(engine::kInfinity);
+            b.worldHi = Vec3(-engine::kInfinity);
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner((i & 1) ? b.hi.x : b.lo.x, (i & 2) ? b.hi.y : b.lo.y,
+                                  (i & 4) ? b.hi.z : b.lo.z);
+                const Vec3 w = Vec3(toWorld * Vec4(corner, 1));
+                b.worldLo = glm::min(b.worldLo, w);
+                b.worldHi = glm::max(b.worldHi, w);
+            }
         }
     }
     const engine::Transform* rays[2] = {car.raycastRight, car.raycastLeft};
@@ -133,6 +143,26 @@ Body BodyOf(const Car& car, const Mat4& place = Mat4(1)) {
 bool Blocks(const Body& c, const Body& d, Vec3 shift = Vec3(0)) {
     for (int k = 0; k < 2; ++k)
         if (c.hasRay[k] && Hits(d, c.rayOrigin[k] + shift, c.rayDir[k], c.rayLength)) return true;
+    return false;
+}
+
+// Whether one of `c`'s rays, moved `shiftX` along x, can meet `d` at all: a
+// hit lies on the ray within its length and inside d's box, so a ray whose
+// stretch misses the box's world bounds misses the box. Cheap, and never
+// false where Blocks would be true; the belt's frame-by-frame lanes use it.
+bool MayBlock(const Body& c, const Body& d, float shiftX) {
+    if (!d.hasBox) return false;
+    constexpr float kSlack = 1e-3f;
+    for (int k = 0; k < 2; ++k) {
+        if (!c.hasRay[k]) continue;
+        const Vec3 a = c.rayOrigin[k] + Vec3(shiftX, 0, 0);
+        const Vec3 b = a + c.rayDir[k] * c.rayLength;
+        const Vec3 lo = glm::min(a, b), hi = glm::max(a, b);
+        if (hi.x + kSlack >= d.worldLo.x && lo.x - kSlack <= d.worldHi.x &&
+            hi.y + kSlack >= d.worldLo.y && lo.y - kSlack <= d.worldHi.y &&
+            hi.z + kSlack >= d.worldLo.z && lo.z - kSlack <= d.worldHi.z)
+            return true;
+    }
     return false;
 }
 
@@ -292,6 +322,7 @@ engine::Result<PlayRules> ReadPlayRules(const GamePlay& play) {
             CarSet lane = 0;
             for (int d = 0; d < n; ++d)
                 if (!onBelt[size_t(d)] && (remaining & Bit(d)) &&
+                    MayBlock(bodies[size_t(b)], bodies[size_t(d)], at - x) &&
                     Blocks(bodies[size_t(b)], bodies[size_t(d)], Vec3(at - x, 0, 0)))
                     lane |= Bit(d);
             perFrame.push_back(lane);

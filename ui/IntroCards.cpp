@@ -18,15 +18,14 @@ struct CardText {
     const char* body;
 };
 const CardText kCards[IntroCards::kFeatureCount] = {
-    {"garage", "GARAGE",
-     "A garage lets out one car at a time;\nits number says how many are left."},
+    {"garage", "GARAGE", "A garage lets out one car at a time; its number says how many are left."},
     {"belt", "CONVEYOR BELT", "The belt carries its cars round:\ntap one as it comes free."},
     {"mystery", "MYSTERY CARS",
-     "A car with a question mark shows its colour\nonce the car in front of it has gone."},
+     "A car with a question mark shows its colour once the car in front of it has gone."},
     {"seat6", "SIX SEATS", "This bus takes six passengers\nof its colour before it drives off."},
     {"seat10", "TEN SEATS", "This coach takes ten passengers\nof its colour before it drives off."},
     {"diagonal", "AT AN ANGLE",
-     "Some cars stand at an angle:\nthey drive off the way their arrow points."},
+     "Some cars stand at an angle: they drive off the way their arrow points."},
 };
 }  // namespace
 

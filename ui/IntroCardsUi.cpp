@@ -46,7 +46,7 @@ void Seats(Transform* car, int count, float length) {
 }
 
 engine::SceneObject* Picture(const char* name, Transform* panel) {
-    engine::SceneObject* o = uikit::Node(name, panel, {0.5f, 0.5f}, {0, 0}, {640, 380});
+    engine::SceneObject* o = uikit::Node(name, panel, {0.5f, 0.5f}, {0, 0}, {640, 320});
     return o;
 }
 
@@ -115,12 +115,12 @@ IntroCards* BuildIntroCards(engine::Transform* canvas) {
     cards->titleText = card->Find("title")->gameObject()->GetComponent<engine::Text>();
     cards->bodyText = card->Find("body")->gameObject()->GetComponent<engine::Text>();
     if (auto* rt = card->Find("body")->gameObject()->GetComponent<engine::RectTransform>()) {
-        rt->anchoredPosition.y = 700;
-        rt->sizeDelta = {780, 140};
+        rt->anchoredPosition.y = 670;
+        rt->sizeDelta = {780, 180};  // three lines, clear of the picture and the page line
     }
     uikit::Text("new", card, {0.5f, 0}, {0, 190}, {600, 50}, "NEW!", 38, uikit::kOrange);
     engine::Image* panel =
-        uikit::Image("picture", card, {0.5f, 0}, {0, 440}, {680, 400}, kBoard, 36);
+        uikit::Image("picture", card, {0.5f, 0}, {0, 410}, {680, 340}, kBoard, 36);
     panel->raycastTarget = false;
     Draw(cards, panel->transform());
     cards->pageText = uikit::Text("page", card, {0.5f, 0}, {0, 810}, {300, 50}, "", 36,

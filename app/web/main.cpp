@@ -11,7 +11,8 @@
 // window.carparkScreenPoint(i) (car i's centre in CSS pixels) and
 // window.carparkButtonPoint(path) (where a press of that button goes, CSS pixels)
 // window.carparkCarTarget(i) (car i's tap target and outline, CSS pixels) and
-// window.carparkTextSizes() (every text drawn, its size in CSS pixels).
+// window.carparkTextSizes() (every text drawn, its size in CSS pixels) and
+// window.carparkHintTiming() (the hint's search timed, for bench/page_hint.mjs).
 //
 // An address ending in #replay=CODE plays that replay first, on a throwaway
 // in-memory profile of its own, then starts the player's game; its end state
@@ -50,6 +51,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/GameManager.h"
+#include "game/HintBooster.h"
+#include "game/PlayRules.h"
+#include "rules/Hint.h"
 
 // Sizes the canvas's drawing buffer to its CSS box times the device pixel ratio
 // (at most 2: a phone's 3 costs more than twice the pixels for little to see)
@@ -125,6 +130,7 @@ EM_JS(void, carpark_expose, (), {
     window.carparkScreenPoint = function(i) { return JSON.parse(UTF8ToString(_carpark_screen_point_json(i))); };
     window.carparkCarTarget = function(i) { return JSON.parse(UTF8ToString(_carpark_car_target_json(i))); };
     window.carparkTextSizes = function() { return JSON.parse(UTF8ToString(_carpark_text_sizes_json())); };
+    window.carparkHintTiming = function() { return JSON.parse(UTF8ToString(_carpark_hint_timing_json())); };
     window.carparkButtonPoint = function(path) {
         var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
         stringToUTF8(path, p, n);
@@ -203,6 +209,9 @@ EM_JS(double, carpark_replay_speed, (), {
 // clang-format on
 
 namespace {
+
+// The hint's search share of one of the page's frames, in positions.
+constexpr long kHintPositionsPerFrame = 1000;
 
 // A replay being watched: its game and where it is in the taps.
 struct Watching {
@@ -429,6 +438,11 @@ void Frame() {
     if (p.refit || emscripten_get_device_pixel_ratio() != p.dpr) Fit(p);
     const double real = (now - p.lastMs) / 1000.0;
     p.lastMs = now;
+    // The search walks positions several times slower here than natively, and a
+    // step of 4,000 now and then took longer than a whole frame (docs/performance.md).
+    // The play scene is built behind the loading bar: set once it is there.
+    if (HintBooster::Instance && HintBooster::Instance->positionsPerFrame != kHintPositionsPerFrame)
+        HintBooster::Instance->positionsPerFrame = kHintPositionsPerFrame;
     // As many fixed frames as the wall clock needs: a slow phone plays at the same
     // pace. A tab back from the background catches up only a little.
     p.game->engine().Step(real);
@@ -508,6 +522,78 @@ EMSCRIPTEN_KEEPALIVE const char* carpark_car_target_json(int index) {
     css(Live()->CarTapTarget(index, true), outline, sizeof outline);
     std::snprintf(text, sizeof text, "{\"target\":%s,\"outline\":%s}", target, outline);
     g_page->reply = text;
+    return g_page->reply.c_str();
+}
+
+// The hint's search timed in this WebAssembly, on the board in play (a quiet
+// moment): the whole search from here as the booster asks it, then a long one
+// (the board made harder until the search walks far) in the booster's
+// per-frame steps, each step timed. Milliseconds; for bench/page_hint.mjs.
+EMSCRIPTEN_KEEPALIVE const char* carpark_hint_timing_json() {
+    if (!g_page->game) return "null";
+    const double r0 = emscripten_get_now();
+    auto read = ReadPlayRules(g_page->game->scene());
+    const double readMs = emscripten_get_now() - r0;
+    if (!read.ok()) {
+        g_page->reply = nlohmann::json{{"error", read.error()}}.dump();
+        return g_page->reply.c_str();
+    }
+    const rules::Puzzle& puzzle = read.value().puzzle;
+    const rules::Board& board = read.value().board;
+    double t0 = emscripten_get_now();
+    const rules::Hint whole = rules::FindHint(puzzle, board, HintBooster::kPositionLimit);
+    const double wholeMs = emscripten_get_now() - t0;
+
+    // A long search: the queue reversed, and a board a search cannot win but
+    // can wander far in (eight slots and, at the queue's head, a passenger no
+    // car takes: the search runs to its limit); the longer of the two is kept.
+    struct Long {
+        double ms = 0, startMs = 0, longest = 0;
+        int steps = 0;
+        rules::Hint answer;
+    } hardest;
+    const long step = HintBooster::Instance ? HintBooster::Instance->positionsPerFrame
+                                            : HintBooster::kPositionsPerFrame;
+    for (int variant = 0; variant < 2; ++variant) {
+        rules::Puzzle harder = puzzle;
+        rules::Board from = board;
+        std::reverse(harder.queue.begin(), harder.queue.end());
+        if (variant == 1) {
+            harder.queue.insert(harder.queue.begin(), 1000);
+            harder.slots = rules::kMaxSlots;
+            from = rules::StartBoard(harder);
+        }
+        rules::HintSearch search;
+        Long run;
+        double t = emscripten_get_now();
+        search.Start(harder, from, HintBooster::kPositionLimit);
+        run.startMs = emscripten_get_now() - t;
+        for (bool done = false; !done;) {
+            t = emscripten_get_now();
+            done = search.Step(step);
+            const double ms = emscripten_get_now() - t;
+            run.longest = std::max(run.longest, ms);
+            run.ms += ms;
+            ++run.steps;
+        }
+        run.answer = search.answer();
+        if (run.answer.positions > hardest.answer.positions) hardest = run;
+    }
+    const char* kinds[] = {"searching", "proven", "nowin", "guess"};
+    auto kind = [&kinds](const rules::Hint& h) { return kinds[int(h.kind) & 3]; };
+    g_page->reply = nlohmann::json{
+        {"level", g_page->game->scene().game->currentLevel},
+        {"readMs", readMs},
+        {"whole", {{"ms", wholeMs}, {"positions", whole.positions}, {"kind", kind(whole)}}},
+        {"long",
+         {{"ms", hardest.ms},
+          {"startMs", hardest.startMs},
+          {"positions", hardest.answer.positions},
+          {"kind", kind(hardest.answer)},
+          {"steps", hardest.steps},
+          {"longestStepMs", hardest.longest},
+          {"positionsPerStep",
+           step}}}}.dump();
     return g_page->reply.c_str();
 }
 

@@ -240,4 +240,40 @@ TEST(TextFit, EveryScreenAndPopupReadsOnAPhone) {
     }
 }
 
+// Each intro card's sentence, laid out on both phones, stays in its own box
+// and off the card's picture: three of the six once ran to a third line that
+// the picture covered.
+TEST(TextFit, IntroCardSentencesClearTheirPicture) {
+    if (!Atlas()) SKIP_OR_FAIL_ON_CI("DejaVu fonts not installed");
+    for (const Phone& phone : kPhones) {
+        SCOPED_TRACE(phone.name);
+        HeadlessOptions o;
+        o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+        o.screen = {phone.cssWidth * phone.ratio, phone.cssHeight * phone.ratio};
+        o.startLevel = 2;
+        auto g = HeadlessGame::Create(o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        HeadlessGame& game = *g.value();
+        game.Advance(3);
+        ASSERT_TRUE(game.Press("PlayScreen/settingButton").ok());
+        ASSERT_TRUE(game.Press("PlayScreen/SettingPopup/card/introButton").ok());  // every card
+        engine::Scene& scene = game.engine().scene();
+        const engine::SceneObject* body = scene.FindPath("PlayScreen/IntroCard/card/body");
+        const engine::SceneObject* picture = scene.FindPath("PlayScreen/IntroCard/card/picture");
+        ASSERT_TRUE(body && picture);
+        int cards = 0;
+        while (scene.FindPath("PlayScreen/IntroCard")->activeSelf()) {
+            const auto* t = body->GetComponent<engine::Text>();
+            const Rect r = t->rectTransform()->CanvasRect();
+            const Drawn d = Lay(*t, r, t->rectTransform()->CanvasScale().y);
+            const Rect pic = picture->GetComponent<engine::RectTransform>()->CanvasRect();
+            EXPECT_FALSE(d.tooTall) << '"' << t->text << "\": taller than its box";
+            EXPECT_FALSE(Overlaps(d.box, pic)) << '"' << t->text << "\": under the picture";
+            ASSERT_TRUE(game.Press("PlayScreen/IntroCard/card/closeButton").ok());
+            ASSERT_LT(++cards, 10) << "GOT IT never closes the cards";
+        }
+        EXPECT_EQ(cards, 6);
+    }
+}
+
 }  // namespace
