@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
+// A copy of its own: the renderer, which some tools link too, defines the
+// same functions.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_easy_font.h>
 #include <stb/stb_image_write.h>
