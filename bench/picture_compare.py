@@ -28,11 +28,11 @@ PICTURES = os.path.join(here, "pictures")
 LEVELS = ["level_001", "level_012", "level_024", "level_033"]
 TOLERANCE = 2
 # Differences that are meant: picture -> (most differing pixels, why).
-FACETS = ("the cars' rounded edges in one facet and their wheels with eight sides "
+FACETS = ("the cars' rounded edges in one facet, a square skirt and wheels with eight sides "
           "(docs/performance.md, \"The frame on a software GL\"): outlines and highlights "
           "shift by a pixel or two")
-INTENDED = {"level_001": (1400, FACETS), "level_012": (8400, FACETS),
-            "level_024": (16400, FACETS), "level_033": (14600, FACETS)}
+INTENDED = {"level_001": (1450, FACETS), "level_012": (8600, FACETS),
+            "level_024": (16800, FACETS), "level_033": (14900, FACETS)}
 
 
 def shoot(carpark, out_dir):

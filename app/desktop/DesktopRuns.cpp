@@ -323,13 +323,23 @@ int RunScreenshot(const DesktopOptions& o) {
     }
     HeadlessOptions go = o.game;
     go.screen = {o.width, o.height};
+    if (!o.replayScript.empty()) {
+        // A link's replay pictured at its end, on its own profile in memory.
+        go.startLevel = o.replayLevel;
+        go.dataDir.clear();
+    }
     auto created = HeadlessGame::Create(go);
     if (!created.ok()) {
         std::fprintf(stderr, "carpark: %s\n", created.error().c_str());
         return 2;
     }
     HeadlessGame& game = *created.value();
-    if (!o.script.empty()) {
+    if (!o.replayScript.empty()) {
+        std::istringstream replay(o.replayScript);
+        std::ostringstream out;
+        if (int rc = RunScript(game, replay, out, std::cerr, {}, "replay"); rc != 0) return rc;
+        std::fputs(out.str().c_str(), stdout);
+    } else if (!o.script.empty()) {
         std::ifstream file;
         auto in = OpenScript(o.script, file);
         if (!in.ok()) {

@@ -75,7 +75,8 @@ void CarBody(MeshBuilder& b) {
     b.RoundedBox(Vec3(0, 0.56f, -0.15f), Vec3(0.5f, 0.44f, 0.31f), 0.16f, 1);
     b.RoundedBox(Vec3(0, 0.5f, 0.14f), Vec3(0.5f, 0.36f, 0.31f), 0.16f, 1);
     b.SetPaint(Paint::Slot0, 0.82f);  // darker skirt under the paint line
-    b.RoundedBox(Vec3(0, 0.15f, 0), Vec3(0.48f, 0.15f, 0.44f), 0.08f, 1);
+    // Square: the body above hides all but its lowest band.
+    b.Box(Vec3(0, 0.15f, 0), Vec3(0.48f, 0.15f, 0.44f));
     b.SetColor(kBumper);
     b.RoundedBox(Vec3(0, 0.2f, 0.455f), Vec3(0.47f, 0.14f, 0.045f), 0.04f, 1);
     b.RoundedBox(Vec3(0, 0.22f, -0.455f), Vec3(0.47f, 0.14f, 0.045f), 0.04f, 1);

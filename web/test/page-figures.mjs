@@ -91,6 +91,8 @@ try {
     localStorage.setItem('com.carpark.game/level', `i:${level}`);
     localStorage.setItem('com.carpark.game/levelIndex', `i:${level}`);
     localStorage.setItem('com.carpark.game/rateGame', 'i:1');
+    // Every intro card already met: the level opens straight onto its board.
+    localStorage.setItem('com.carpark.game/introSeen', 'i:63');
   }, LEVEL);
   // When the loading cover went: the first frame, in the page's own clock.
   await context.addInitScript(() => {
