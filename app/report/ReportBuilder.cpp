@@ -413,8 +413,10 @@ Histogram::Histogram(double binWidth, int bins) : width_(binWidth), bins_(std::s
 void Histogram::Add(double value) {
     if (!std::isfinite(value)) return;
     if (value < 0) value = 0;
-    std::size_t bin = std::size_t(value / width_);
-    if (bin >= bins_.size()) bin = bins_.size() - 1;
+    // Compared as a double first: a value from a damaged file may not fit a size_t.
+    const double at = value / width_;
+    const std::size_t bin =
+        at >= double(bins_.size() - 1) ? bins_.size() - 1 : static_cast<std::size_t>(at);
     ++bins_[bin];
     ++count_;
     sum_ += value;

@@ -376,6 +376,10 @@ TEST(ReportPlayRecords, WhereLossesHappenPerLevelAndWhatCannotBeRead) {
     for (int passengers : {12, 3, 9, 7}) b.AddLine(Loss(1000, 5, passengers, "lost"), "p", ++n);
     b.AddLine(Loss(1000, 5, 4, "continued"), "p", ++n);
     b.AddLine(Loss(1000, 6, 20, "lost"), "p", ++n);
+    // Counts no game writes, from a damaged file: kept in the first and the last bin.
+    b.AddLine(Loss(1000, 7, -4, "lost"), "p", ++n);
+    b.AddLine(R"({"time":1,"seq":1,"play":"loss","level":7,"outcome":"lost","passengers":1e300})",
+              "p", ++n);
     // A kind this report does not know is kept for later readers, not an error.
     b.AddLine("{\"time\":1,\"seq\":1,\"play\":\"tip\"}", "p", ++n);
     // Records that do not say what they need are unreadable.
@@ -387,8 +391,10 @@ TEST(ReportPlayRecords, WhereLossesHappenPerLevelAndWhatCannotBeRead) {
     b.EndPlayer();
     const PlayReport& r = b.report();
     EXPECT_EQ(r.badLines, 3);
-    EXPECT_EQ(r.firstBadLine, "p:8");
-    EXPECT_EQ(r.playRecords, 7);
+    EXPECT_EQ(r.firstBadLine, "p:10");
+    EXPECT_EQ(r.playRecords, 9);
+    EXPECT_EQ(r.levels.at(7).passengersLost.QuantileLow(0), 0);
+    EXPECT_EQ(r.levels.at(7).passengersLost.QuantileLow(1), 1023);
     const report::Histogram& lost = r.levels.at(5).passengersLost;
     EXPECT_EQ(lost.count(), 4);
     EXPECT_EQ(lost.QuantileLow(0), 3);

@@ -326,7 +326,9 @@ test('offline, the game is blocked and quitting leaves a tab to close', { timeou
   await page.touchscreen.tap(quit.x, quit.y);
   await page.waitForSelector('#closed', { timeout: 10_000 });
   assert.equal(await page.textContent('#closed'), 'You can close this tab');
-  assert.deepEqual(errors, []);
+  // Cut off while the service worker's script is still on its way, Chromium logs the
+  // failed fetch itself; the page only warns (no offline start next time) and plays on.
+  assert.deepEqual(errors.filter((e) => !/An unknown error occurred when fetching the script/.test(e)), []);
   await context.close();
 });
 
