@@ -1,6 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/render/DrawList.h"
@@ -66,30 +67,50 @@ void RenderDevice::DeleteMeshes() {
     meshes.clear();
 }
 
-Result<void> RenderDevice::Init(GlApi api) {
-    struct Build {
-        ShaderProgram* out;
-        const char* name;
-        const char* vs;
-        const char* fs;
-    };
-    const std::string beltVertex = std::string("#define BELT 1\n") + shaders::kLitVertex;
-    const std::string fillFragment = std::string("#define FILL 1\n") + shaders::kUiRectFragment;
-    const Build builds[] = {
-        {&lit, "lit", shaders::kLitVertex, shaders::kLitFragment},
-        {&litBelt, "belt", beltVertex.c_str(), shaders::kBeltFragment},
-        {&blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment},
-        {&gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment},
-        {&sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
-        {&glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment},
-        {&uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment},
-        {&uiRectFill, "ui rect fill", shaders::kUiRectVertex, fillFragment.c_str()},
-    };
-    for (const Build& b : builds) {
-        auto p = ShaderProgram::Build(api, b.name, b.vs, b.fs);
-        if (!p) return Fail(p.error());
-        *b.out = std::move(p.value());
+namespace {
+struct ShaderBuild {
+    ShaderProgram RenderDevice::*out;
+    const char* name;
+    const char* vs;
+    const char* fs;
+    const char* vsDefine;  // a line put before the vertex shader's body, or ""
+    const char* fsDefine;  // the same for the fragment shader
+};
+const ShaderBuild kShaderBuilds[] = {
+    {&RenderDevice::lit, "lit", shaders::kLitVertex, shaders::kLitFragment, "", ""},
+    {&RenderDevice::litBelt, "belt", shaders::kLitVertex, shaders::kBeltFragment,
+     "#define BELT 1\n", ""},
+    {&RenderDevice::blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment, "", ""},
+    {&RenderDevice::gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment,
+     "", ""},
+    {&RenderDevice::sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, "", ""},
+    {&RenderDevice::glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment, "", ""},
+    {&RenderDevice::uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment, "", ""},
+    {&RenderDevice::uiRectFill, "ui rect fill", shaders::kUiRectVertex, shaders::kUiRectFragment,
+     "", "#define FILL 1\n"},
+};
+}  // namespace
+
+void RenderDevice::StartShaders(GlApi api) {
+    pendingShaders.clear();
+    for (const ShaderBuild& b : kShaderBuilds) {
+        const std::string vs = std::string(b.vsDefine) + b.vs, fs = std::string(b.fsDefine) + b.fs;
+        pendingShaders.push_back(PendingProgram::Start(api, b.name, vs.c_str(), fs.c_str()));
     }
+    glFlush();  // on their way to the driver now, not at the first question
+}
+
+Result<void> RenderDevice::Init(GlApi api) {
+    if (pendingShaders.size() != std::size(kShaderBuilds)) StartShaders(api);
+    for (size_t i = 0; i < std::size(kShaderBuilds); ++i) {
+        auto p = pendingShaders[i].Finish();
+        if (!p) {
+            pendingShaders.clear();
+            return Fail(p.error());
+        }
+        this->*kShaderBuilds[i].out = std::move(p.value());
+    }
+    pendingShaders.clear();
     auto litUniforms = [](const ShaderProgram& p) {
         return LitUniforms{p.Uniform("uViewProj"),   p.Uniform("uCameraPos"),
                            p.Uniform("uToLight"),    p.Uniform("uLightColor"),

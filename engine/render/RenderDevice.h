@@ -45,6 +45,10 @@ class RenderDevice {
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
+    /// Hands every shader to the driver to compile while the caller does other
+    /// work (a browser's GL compiles in its own process); Init waits for them and
+    /// starts them itself when nobody did.
+    void StartShaders(GlApi api);
     Result<void> Init(GlApi api);
     /// Uploads the library again when it changed since the last call.
     void SyncMeshes(const MeshLibrary& meshes);
@@ -54,6 +58,7 @@ class RenderDevice {
     /// stripes per pixel, only for meshes that have them. uiRectFill: a UI rect
     /// that fills part-way (bar, column, clock); uiRect: every other.
     ShaderProgram lit, litBelt, blob, gradient, sprite, glyph, uiRect, uiRectFill;
+    std::vector<PendingProgram> pendingShaders;  // StartShaders' work, in kShaderBuilds' order
     struct LitUniforms {
         int viewProj, cameraPos, toLight, lightColor, toFill, fillColor, sky, ground, rim, specular;
     };

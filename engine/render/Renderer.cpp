@@ -127,7 +127,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
 
 Result<void> Renderer::Init() {
     gpu_ = std::make_unique<RenderDevice>();
-    if (auto ok = gpu_->Init(config_.api); !ok) return Fail("renderer: " + ok.error());
+    // The driver compiles the shaders while the font atlas is loaded or baked.
+    gpu_->StartShaders(config_.api);
     // Text is optional: a machine without the fonts still draws the game.
     std::vector<std::string> files;
     for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
@@ -140,8 +141,9 @@ Result<void> Renderer::Init() {
         log::Warn("render: " + atlas.error() + "; text is not drawn");
     } else {
         font_ = std::make_unique<FontAtlas>(std::move(atlas.value()));
-        gpu_->UploadAtlas(*font_);
     }
+    if (auto ok = gpu_->Init(config_.api); !ok) return Fail("renderer: " + ok.error());
+    if (font_) gpu_->UploadAtlas(*font_);
     gpu_->SyncMeshes(meshes_);
     softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     samples_ = config_.samples >= 0 ? config_.samples : (softwareGl_ ? 0 : 4);

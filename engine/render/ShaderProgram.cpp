@@ -1,6 +1,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/render/GL.h"
 
@@ -25,49 +26,92 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& o) noexcept {
 }
 
 namespace {
-Result<GLuint> Compile(GLenum type, const char* header, const char* body, const char* name) {
+GLuint StartShader(GLenum type, const char* header, const char* body) {
     GLuint s = glCreateShader(type);
     const char* parts[] = {header, body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// The compile error of one shader, or "" when it compiled.
+std::string CompileError(GLuint s, const std::string& name, bool vertex) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        glDeleteShader(s);
-        return Fail(std::string("shader '") + name + "' (" +
-                    (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + "): " + log);
-    }
-    return s;
+    if (ok) return "";
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+    return "shader '" + name + "' (" + (vertex ? "vertex" : "fragment") + "): " + log;
 }
 }  // namespace
 
-Result<ShaderProgram> ShaderProgram::Build(GlApi api, const char* name, const char* vs,
-                                           const char* fs) {
+PendingProgram PendingProgram::Start(GlApi api, const char* name, const char* vs, const char* fs) {
     const char* header = ShaderHeader(api);
-    auto v = Compile(GL_VERTEX_SHADER, header, vs, name);
-    if (!v) return Fail(v.error());
-    auto f = Compile(GL_FRAGMENT_SHADER, header, fs, name);
-    if (!f) {
-        glDeleteShader(*v);
-        return Fail(f.error());
+    PendingProgram p;
+    p.name_ = name;
+    p.vertex_ = StartShader(GL_VERTEX_SHADER, header, vs);
+    p.fragment_ = StartShader(GL_FRAGMENT_SHADER, header, fs);
+    p.program_ = glCreateProgram();
+    glAttachShader(p.program_, p.vertex_);
+    glAttachShader(p.program_, p.fragment_);
+    glLinkProgram(p.program_);
+    return p;
+}
+
+Result<ShaderProgram> PendingProgram::Finish() {
+    if (!program_) return Fail("shader '" + name_ + "': finished twice or never started");
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::string why = CompileError(vertex_, name_, true);
+        if (why.empty()) why = CompileError(fragment_, name_, false);
+        if (why.empty()) {
+            char log[2048] = {};
+            glGetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+            why = "shader '" + name_ + "' (link): " + log;
+        }
+        Release();
+        return Fail(why);
     }
     ShaderProgram p;
-    p.id_ = glCreateProgram();
-    glAttachShader(p.id_, *v);
-    glAttachShader(p.id_, *f);
-    glLinkProgram(p.id_);
-    glDeleteShader(*v);
-    glDeleteShader(*f);
-    GLint ok = 0;
-    glGetProgramiv(p.id_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p.id_, sizeof log - 1, nullptr, log);
-        return Fail(std::string("shader '") + name + "' (link): " + log);
-    }
+    p.id_ = program_;
+    program_ = 0;
+    Release();
     return p;
+}
+
+void PendingProgram::Release() {
+    // Attached shaders go with their program; alone they go now.
+    if (vertex_) glDeleteShader(vertex_);
+    if (fragment_) glDeleteShader(fragment_);
+    if (program_) glDeleteProgram(program_);
+    vertex_ = fragment_ = program_ = 0;
+}
+
+PendingProgram::~PendingProgram() {
+    Release();
+}
+
+PendingProgram::PendingProgram(PendingProgram&& o) noexcept
+    : name_(std::move(o.name_)), vertex_(o.vertex_), fragment_(o.fragment_), program_(o.program_) {
+    o.vertex_ = o.fragment_ = o.program_ = 0;
+}
+
+PendingProgram& PendingProgram::operator=(PendingProgram&& o) noexcept {
+    if (this != &o) {
+        Release();
+        name_ = std::move(o.name_);
+        vertex_ = o.vertex_;
+        fragment_ = o.fragment_;
+        program_ = o.program_;
+        o.vertex_ = o.fragment_ = o.program_ = 0;
+    }
+    return *this;
+}
+
+Result<ShaderProgram> ShaderProgram::Build(GlApi api, const char* name, const char* vs,
+                                           const char* fs) {
+    return PendingProgram::Start(api, name, vs, fs).Finish();
 }
 
 int ShaderProgram::Uniform(const char* name) const {

@@ -9,6 +9,8 @@
 namespace engine::render {
 
 class ShaderProgram {
+    friend class PendingProgram;
+
   public:
     ShaderProgram() = default;
     ~ShaderProgram();
@@ -27,6 +29,29 @@ class ShaderProgram {
 
   private:
     unsigned id_ = 0;
+};
+
+/// A program handed to the driver and not yet asked about, so a GL that works
+/// in another process (a browser's) compiles it while the caller goes on;
+/// Finish waits for it. What Finish does not take is deleted.
+class PendingProgram {
+  public:
+    static PendingProgram Start(GlApi api, const char* name, const char* vertexBody,
+                                const char* fragmentBody);
+    /// The linked program; the error names it and quotes the driver's log.
+    Result<ShaderProgram> Finish();
+
+    PendingProgram() = default;
+    ~PendingProgram();
+    PendingProgram(PendingProgram&& o) noexcept;
+    PendingProgram& operator=(PendingProgram&& o) noexcept;
+    PendingProgram(const PendingProgram&) = delete;
+    PendingProgram& operator=(const PendingProgram&) = delete;
+
+  private:
+    void Release();
+    std::string name_;
+    unsigned vertex_ = 0, fragment_ = 0, program_ = 0;
 };
 
 /// The first lines of every shader for an API.

@@ -19,6 +19,7 @@
 #include "engine/render/EglOffscreen.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -159,6 +160,47 @@ class GlRender : public ::testing::TestWithParam<GlApi> {
     Image image;
 };
 
+// The shaders are handed over first and asked about later: a fault still comes
+// back as an error naming the program, the stage and the driver's words, and
+// several programs can be started before any is finished.
+TEST_P(GlRender, ABrokenShaderIsNamedWithTheDriversLog) {
+    const char* vs =
+        "layout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const char* fs = "out vec4 oColor;\nvoid main() { oColor = vec4(1.0); }\n";
+    struct Case {
+        const char* vs;
+        const char* fs;
+        const char* error;  // "" when it links
+    };
+    const Case cases[] = {
+        {vs, fs, ""},
+        {"void main() { gl_Position = nothing; }\n", fs, "shader 'probe' (vertex): "},
+        {vs, "out vec4 oColor;\nvoid main() { oColor = 1; }\n", "shader 'probe' (fragment): "},
+        // Each stage compiles; they disagree on what passes between them.
+        {"layout(location = 0) in vec3 aPos;\nout vec3 vTint;\n"
+         "void main() { vTint = aPos; gl_Position = vec4(aPos, 1.0); }\n",
+         "in vec4 vTint;\nout vec4 oColor;\nvoid main() { oColor = vTint; }\n",
+         "shader 'probe' (link): "},
+    };
+    std::vector<PendingProgram> started;
+    for (const Case& c : cases)
+        started.push_back(PendingProgram::Start(GetParam(), "probe", c.vs, c.fs));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        auto p = started[i].Finish();
+        if (!*cases[i].error) {
+            ASSERT_TRUE(p.ok()) << p.error();
+            EXPECT_NE(p.value().id(), 0u);
+            continue;
+        }
+        ASSERT_FALSE(p.ok());
+        EXPECT_EQ(p.error().rfind(cases[i].error, 0), 0u) << p.error();
+        EXPECT_GT(p.error().size(), std::string(cases[i].error).size()) << "the driver's log";
+    }
+    EXPECT_FALSE(started[0].Finish().ok()) << "a program is finished once";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_P(GlRender, DrawsMeshesInTheirMaterialColourOverTheBackground) {
     Add("cube", Vec3(0), Vec3(1.5f), Vec3(0.9f, 0.2f, 0.1f));
     Frame(Front());
@@ -292,7 +334,8 @@ TEST_P(GlRender, EveryPixelEndsOpaque) {
     r.rect = Vec4(10, 10, 80, 40);
     r.color = Vec4(0, 0, 0, 0.4f);
     ui.AddRect(r);
-    const RenderStats s = Frame(CameraView::LookAt(Vec3(0, 4, -5), Vec3(0), 50, {0, 0, kW, kH}), &ui);
+    const RenderStats s =
+        Frame(CameraView::LookAt(Vec3(0, 4, -5), Vec3(0), 50, {0, 0, kW, kH}), &ui);
     EXPECT_GT(s.shadowBlobs, 0);
     int clear = 0;
     for (size_t i = 3; i < image.rgba.size(); i += 4) clear += image.rgba[i] != 255;
