@@ -2,9 +2,8 @@
 // SwiftShader, as the browser test has it), for one site or two side by side:
 // each site is loaded LOADS times in a fresh browser context (nothing cached,
 // no service worker yet), the sites in turn, and the medians printed: when the
-// first frame came (the loading cover went), when the module's download began,
-// how long the main thread was held by one task at the longest before that
-// first frame, and how many WebGL contexts the page's main thread made. One
+// first frame came (the loading cover went), when the module's download began
+// and how many WebGL contexts the page's main thread made. One
 // load before them is not counted (the browser's own start). Not a test: the
 // figures of docs/performance.md.
 //   node web/test/first-second.mjs SITE [SITE_B] [--loads N] [--dpr R]
@@ -27,8 +26,8 @@ const DPR = option('--dpr', 2);
 const sites = argv.length ? argv : ['build/web/site'];
 const PHONE = { width: 390, height: 844 };
 
-// Counts the WebGL contexts made and the main thread's long tasks, from the
-// page's first line on.
+// Counts the WebGL contexts made and notes the first frame, from the page's
+// first line on.
 function watch() {
   const made = new Set();
   const getContext = HTMLCanvasElement.prototype.getContext;
@@ -38,14 +37,6 @@ function watch() {
     return ctx;
   };
   window.carparkContexts = () => made.size;
-  window.carparkLongest = 0;
-  try {
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) {
-        if (!window.carparkFirstFrameAt) window.carparkLongest = Math.max(window.carparkLongest, e.duration);
-      }
-    }).observe({ type: 'longtask', buffered: true });
-  } catch (e) { /* no long-task timing: the column stays 0 */ }
   const look = () => {
     if (document.getElementById('loading')?.classList.contains('done')) window.carparkFirstFrameAt = performance.now();
     else requestAnimationFrame(look);
@@ -87,7 +78,7 @@ try {
       const r = await page.evaluate(() => {
         const wasm = performance.getEntriesByType('resource').find((e) => /\.wasm$/.test(e.name));
         return { first: window.carparkFirstFrameAt ?? NaN, wasmAt: wasm ? wasm.startTime : NaN,
-                 longest: window.carparkLongest, contexts: window.carparkContexts() };
+                 contexts: window.carparkContexts() };
       });
       runs[i].push(r);
       loads.push(loadavg()[0]);
@@ -104,7 +95,7 @@ const firsts = runs.map((r) => median(r.map((x) => x.first)));
 runs.forEach((r, i) => {
   const f = (key) => median(r.map((x) => x[key])).toFixed(0);
   console.log(`${sites[i]}: first frame ${f('first')} ms (${r.map((x) => x.first.toFixed(0)).join(', ')}), ` +
-              `module asked for at ${f('wasmAt')} ms, longest task before it ${f('longest')} ms, ` +
+              `module asked for at ${f('wasmAt')} ms, ` +
               `WebGL contexts made ${[...new Set(r.map((x) => x.contexts))].join('/')}`);
 });
 if (sites.length === 2) console.log(`first frame, second / first: ${(firsts[1] / firsts[0]).toFixed(2)}`);
