@@ -109,6 +109,8 @@ try {
   const firstFrameMs = Date.now() - t0;
   const timing = await page.evaluate(() => window.carparkFirstFrameAt ?? performance.now());
   await page.waitForFunction(() => { const s = window.carparkState(); return s && s.scene === 'GamePlay'; }, null, { timeout: 60_000 });
+  // The level played, read before the win moves the profile on to the next.
+  const played = await page.evaluate(() => window.carparkState().currentLevel);
   await page.evaluate(startSampling);
   let taps = 0;
   for (const raw of solution.split('\n')) {
@@ -122,11 +124,11 @@ try {
     }
   }
   const play = await page.evaluate(() => window.carparkSampled());
-  const state = await page.evaluate(() => { const s = window.carparkState(); return { level: s.currentLevel, won: s.won }; });
+  const state = await page.evaluate(() => { const s = window.carparkState(); return { won: s.won }; });
   await context.close();
 
   const ratio = (b) => (b[0] / PHONE.width).toFixed(2);
-  console.log(`dpr ${DPR}, level ${state.level} (${taps} taps, ${state.won ? 'won' : 'not won'} in real time), load ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  console.log(`dpr ${DPR}, level ${played} (${taps} taps, ${state.won ? 'won' : 'not won'} in real time), load ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
   console.log(`clear-only page: ${clear.raf.toFixed(1)} animation frames/s, ${(100 * clear.slow).toFixed(0)}% over 33 ms, buffer ${clear.max.join(' x ')}`);
   console.log(`game in play:    ${play.raf.toFixed(1)} animation frames/s, ${play.drawn === null ? '?' : play.drawn.toFixed(1)} drawn/s, ` +
               `${(100 * play.slow).toFixed(0)}% over 33 ms, buffer ${play.min.join(' x ')} (ratio ${ratio(play.min)}) to ${play.max.join(' x ')} (ratio ${ratio(play.max)}), ${play.seconds.toFixed(0)} s`);
