@@ -39,6 +39,19 @@ double Step(double range, int ticks) {
     return 10 * p;
 }
 
+/// The level numbers under a chart of one bar per level, about 12 of them, and
+/// the axis's name; `base` is the plot's bottom edge, `H` the picture's height.
+std::string LevelAxis(int maxLevel, double left, double bw, double pw, double base, double H) {
+    std::string s;
+    const int lstep = std::max(1, int(Step(maxLevel, 12)));
+    for (int l = lstep; l <= maxLevel; l += lstep)
+        s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">%d</text>",
+               left + (l - 0.5) * bw, base + 16, l);
+    s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">level shown</text>",
+           left + pw / 2, H - 4);
+    return s;
+}
+
 std::string WinRatePlot(const PlayReport& r, const HtmlOptions& o) {
     int maxLevel = 1;
     for (const auto& [level, f] : r.levels) maxLevel = std::max(maxLevel, level);
@@ -173,12 +186,7 @@ std::string RevenuePerLevel(const PlayReport& r) {
               left + (level - 1) * bw + 1, top + ph - h, std::max(bw - 2, 1.0), h, kVideo, level,
               f.revenue);
     }
-    const int lstep = std::max(1, int(Step(maxLevel, 12)));
-    for (int l = lstep; l <= maxLevel; l += lstep)
-        s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">%d</text>",
-               left + (l - 0.5) * bw, H - bottom + 16, l);
-    s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">level shown</text>",
-           left + pw / 2, H - 4);
+    s += LevelAxis(maxLevel, left, bw, pw, H - bottom, H);
     return s + "</svg>";
 }
 
@@ -244,12 +252,7 @@ std::string LossBoxes(const PlayReport& r) {
                   cx, cy - 4, kVideo, level, c.count(), c.QuantileLow(0.5));
         }
     }
-    const int lstep = std::max(1, int(Step(maxLevel, 12)));
-    for (int l = lstep; l <= maxLevel; l += lstep)
-        s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">%d</text>",
-               left + (l - 0.5) * bw, H - bottom + 16, l);
-    s += F("<text x=\"%.1f\" y=\"%.1f\" class=\"ax\" text-anchor=\"middle\">level shown</text>",
-           left + pw / 2, H - 4);
+    s += LevelAxis(maxLevel, left, bw, pw, H - bottom, H);
     s += "</svg>";
     s +=
         F("<p class=\"key\"><span style=\"color:%s\">&#9646;</span> passengers still to board "
