@@ -823,7 +823,7 @@ TEST(PayButtons, TapsRepeatedAsThePopupGoesAwayActOnce) {
     enum class Via { Press, Loss, Win };
     struct Case {
         Via via;
-        const char* open;
+        const char* open;    // script lines that open the popup
         const char* button;  // under PlayScreen/
         bool noAds;
         int CoinSO::*price;  // the coins each grant moves, times `times`
@@ -838,6 +838,8 @@ TEST(PayButtons, TapsRepeatedAsThePopupGoesAwayActOnce) {
          &CoinSO::shuffleCoin, -1, "BUTTON_SHUFFLE_COIN", 0},
         {Via::Press, "press PlayScreen/vipslotButton", "VipSlotPopup/card/cointButton", false,
          &CoinSO::vipSlotCoin, -1, "BUTTON_VIPSLOT_COIN", 0},
+        {Via::Press, "press PlayScreen/hintButton\nadvance 0.2", "HintPopup/card/cointButton",
+         false, &CoinSO::hintCoin, -1, "BUTTON_HINT_COIN", 0},
         {Via::Press, "tap slot 1", "ParkingPopup/card/adsSlot", true, &CoinSO::rewardCoin, 0, "",
          1},
         {Via::Loss, "", "ContinuePopup/card/goldButton", false, &CoinSO::revivalCoin, -1,
