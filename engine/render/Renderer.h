@@ -187,7 +187,8 @@ class Renderer {
     Vec3 litCamera_{0};
     Mat4 litViewProj_{1};
     std::string shaderError_;  // the first program that failed to link
-    int planeMesh_ = -1;       // the built-in ground quad, for the backdrop's cover test
+    int planeMesh_ = -1;       // the built-in ground quad and road slab, for the
+    int roadMesh_ = -1;        // backdrop's cover test
     int planeRevision_ = -1;
     // The frame's scene pass, for drawing its above-dim meshes over a UI dim.
     CameraView sceneCamera_;
