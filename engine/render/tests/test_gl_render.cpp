@@ -201,6 +201,89 @@ TEST_P(GlRender, ABrokenShaderIsNamedWithTheDriversLog) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A start-up links only the programs its first frame draws with; what the
+// shader would discard whole links nothing; LinkShaders links the rest, one
+// a call, and a frame drawn meanwhile is the same picture.
+TEST_P(GlRender, ProgramsLinkAtTheirFirstDrawOrOneACall) {
+    RendererConfig config;
+    config.api = GetParam();
+    auto fresh = Renderer::Create(config);
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    Renderer& r = *fresh.value();
+    const int all = r.shadersWaiting();
+    EXPECT_EQ(all, 8);
+    UiDrawList ui;
+    UiRect rect;
+    rect.rect = Vec4(10, 10, 60, 60);
+    rect.color = Vec4(0, 1, 0, 1);
+    UiRect unseen = rect;  // neither draws a pixel
+    unseen.color.w = 0;
+    UiRect empty = rect;
+    empty.fill = UiFill::Horizontal;
+    empty.fillAmount = 0;
+    for (const UiRect& x : {rect, unseen, empty}) ui.AddRect(x);
+    ctx->BindTarget();
+    r.BeginFrame(kW, kH);
+    r.RenderUi(ui);
+    ASSERT_TRUE(ctx->ReadPixels(image).ok());
+    EXPECT_EQ(At(40, 40).g, 255);
+    EXPECT_EQ(r.shadersWaiting(), all - 1) << "the plain rect's program alone";
+
+    int calls = 0;
+    for (bool done = false; !done && calls < all; ++calls) {
+        auto linked = r.LinkShaders();
+        ASSERT_TRUE(linked.ok()) << linked.error();
+        done = linked.value();
+    }
+    EXPECT_EQ(calls, all - 1);
+    EXPECT_EQ(r.shadersWaiting(), 0);
+    EXPECT_TRUE(r.shaderError().empty());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Under an opaque UI rect over the whole frame (the start-up screen) the
+// scene is not drawn; anything it would show through, or a dim that draws
+// marked objects over itself, still draws it.
+TEST_P(GlRender, AnOpaqueScreenOverTheWholeFrameHidesTheScene) {
+    struct Case {
+        const char* what;
+        float alpha, radius, width;
+        bool dim, sceneDrawn;
+    };
+    const Case cases[] = {{"opaque, whole frame", 1, 0, 1080, false, false},
+                          {"see-through", 0.9f, 0, 1080, false, true},
+                          {"rounded corners", 1, 40, 1080, false, true},
+                          {"short of an edge", 1, 0, 1000, false, true},
+                          {"a dim", 1, 0, 1080, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;
+        SceneObject* box = fresh.scene().CreateObject("box");
+        box->AddComponent<MeshRenderer>("cube", Material{});
+        SceneObject* cam = fresh.scene().CreateObject("cam");
+        cam->transform().SetLocalPosition(Vec3(0, 0, -6));
+        cam->AddComponent<Camera>();
+        SceneObject* canvas = fresh.scene().CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        SceneObject* cover = fresh.scene().CreateObject("cover", &canvas->transform());
+        cover->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(0), Vec2(c.width, 1920));
+        engine::Image* img = cover->AddComponent<engine::Image>();
+        img->color = Vec3(0, 0, 1);
+        img->SetAlpha(c.alpha);
+        img->cornerRadius = c.radius;
+        img->dim = c.dim;
+        fresh.Frame(1.0f / 60.0f);
+        ctx->BindTarget();
+        renderer->CollectFrame(fresh, kW, kH);
+        const RenderStats s = renderer->DrawCollected();
+        EXPECT_EQ(s.meshInstances > 0, c.sceneDrawn);
+        ASSERT_TRUE(ctx->ReadPixels(image).ok());
+        if (!c.sceneDrawn) {
+            EXPECT_EQ(At(kW / 2, kH / 2).b, 255) << "the cover, not the cube";
+        }
+    }
+}
+
 TEST_P(GlRender, DrawsMeshesInTheirMaterialColourOverTheBackground) {
     Add("cube", Vec3(0), Vec3(1.5f), Vec3(0.9f, 0.2f, 0.1f));
     Frame(Front());
@@ -251,36 +334,58 @@ TEST_P(GlRender, CullsTheBackOfSingleSidedMeshes) {
     }
 }
 
-// The sky backdrop is left out only when one ground quad hides all of it.
+// The sky backdrop is left out only when the ground hides all of it: one
+// quad, or pieces laid edge to edge (grass around a road slab).
 TEST_P(GlRender, TheBackdropIsLeftOutOnlyWhereTheGroundHidesItWhole) {
+    struct Piece {
+        const char* mesh;
+        Vec3 center, size;
+    };
+    const std::vector<Piece> wide{{"plane", Vec3(0), Vec3(200, 1, 200)}};
+    // A 200-wide field around a 2 x 2 hole at the middle of the view.
+    const std::vector<Piece> frame{{"plane", Vec3(0, 0, 50.5f), Vec3(200, 1, 99)},
+                                   {"plane", Vec3(0, 0, -50.5f), Vec3(200, 1, 99)},
+                                   {"plane", Vec3(-50.5f, 0, 0), Vec3(99, 1, 2)},
+                                   {"plane", Vec3(50.5f, 0, 0), Vec3(99, 1, 2)}};
+    std::vector<Piece> filled = frame;
+    filled.push_back({"road", Vec3(0), Vec3(2, 1, 2)});
     struct Case {
         const char* what;
-        float size;  // of the green plane
+        std::vector<Piece> pieces;
         Vec3 eye;
-        bool sky;  // the corner shows the backdrop
+        bool sky;  // the backdrop is drawn
+        int x, y;  // where it shows then
     };
-    const Case cases[] = {{"wide plane from above", 200, Vec3(0, 5, -3), false},
-                          {"small plane from above", 2, Vec3(0, 5, -3), true},
-                          {"wide plane from below", 200, Vec3(0, -5, -3), true},
-                          {"wide plane past the far plane", 200, Vec3(0, 150, -3), true}};
+    const Case cases[] = {
+        {"wide plane from above", wide, Vec3(0, 5, -3), false, 1, 1},
+        {"small plane from above", {{"plane", Vec3(0), Vec3(2, 1, 2)}}, Vec3(0, 5, -3), true, 1, 1},
+        {"wide plane from below", wide, Vec3(0, -5, -3), true, 1, 1},
+        {"wide plane past the far plane", wide, Vec3(0, 150, -3), true, 1, 1},
+        {"pieces around a slab", filled, Vec3(0, 5, -3), false, kW / 2, kH / 2},
+        {"pieces around a hole", frame, Vec3(0, 5, -3), true, kW / 2, kH / 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine fresh;
-        SceneObject* o = fresh.scene().CreateObject("plane");
-        o->transform().SetLocalScale(Vec3(c.size, 1, c.size));
-        Material m;
-        m.color = Vec3(0, 1, 0);
-        m.unlit = true;
-        o->AddComponent<MeshRenderer>("plane", m)->castShadow = false;
+        for (const Piece& p : c.pieces) {
+            SceneObject* o = fresh.scene().CreateObject("piece");
+            o->transform().SetLocalPosition(p.center);
+            o->transform().SetLocalScale(p.size);
+            Material m;
+            m.color = Vec3(0, 1, 0);
+            m.unlit = true;
+            o->AddComponent<MeshRenderer>(p.mesh, m)->castShadow = false;
+        }
         CameraView cam = CameraView::LookAt(c.eye, Vec3(0), 60, {0, 0, kW, kH});
         cam.farClip = 100;
         ctx->BindTarget();
         renderer->BeginFrame(kW, kH);
         const RenderStats s = renderer->Render(fresh.scene(), cam, 0);
         ASSERT_TRUE(ctx->ReadPixels(image).ok());
-        const Rgb corner = At(1, 1);
-        EXPECT_EQ(corner.b > 150, c.sky) << corner.r << "," << corner.g << "," << corner.b;
-        EXPECT_EQ(s.drawCalls, c.sky ? 2 : 1);
+        const Rgb at = At(c.x, c.y);
+        EXPECT_EQ(at.b > 150, c.sky) << at.r << "," << at.g << "," << at.b;
+        const bool slab = std::any_of(c.pieces.begin(), c.pieces.end(),
+                                      [](const Piece& p) { return std::string(p.mesh) == "road"; });
+        EXPECT_EQ(s.drawCalls, (c.sky ? 1 : 0) + (slab ? 2 : 1));
     }
 }
 
