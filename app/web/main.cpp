@@ -407,6 +407,10 @@ void PlayReplay(Page& p, double real) {
     }
     if (!w.skipped) {
         p.view->DrawIfChanged(*w.game, p.width, p.height);
+        if (!p.view->failure().empty()) {
+            emscripten_cancel_main_loop();
+            Fail(p.view->failure());
+        }
         return;
     }
     carpark_replay_ended(w.game->StateJson().c_str());
@@ -448,6 +452,12 @@ void Frame() {
     p.game->engine().Step(real);
     // The canvas keeps showing the last picture while nothing in it changes.
     const bool drew = p.view->DrawIfChanged(*p.game, p.width, p.height);
+    if (!p.view->failure().empty()) {
+        // A program that does not link leaves part of every picture out.
+        emscripten_cancel_main_loop();
+        Fail(p.view->failure());
+        return;
+    }
     p.game->framesDrawn = p.view->framesDrawn();
     if (drew && p.lastDrawnMs >= 0 &&
         p.scale.FrameDrawn(now - p.lastDrawnMs, p.game->engine().app().targetFrameRate))
