@@ -273,6 +273,7 @@ int RunWindow(const DesktopOptions& o) {
         e.SetReachability(std::make_unique<engine::InterfaceReachability>());
     };
     go.recordEvents = !o.stateFile.empty() || script;  // only these read them
+    go.playReady = [v = view.value().get()] { return v->shadersLinked(); };
     auto created = HeadlessGame::Create(go);
     if (!created.ok()) {
         std::fprintf(stderr, "carpark: %s\n", created.error().c_str());

@@ -31,6 +31,9 @@ class GameView {
     /// named with its stage and the driver's log; empty while all is well. The
     /// live loops stop with it.
     const std::string& failure() const { return renderer_->shaderError(); }
+    /// Whether every shader program is linked (DrawIfChanged links one a frame
+    /// after the first): the play scene waits for it behind the loading bar.
+    bool shadersLinked() const { return shadersLinked_; }
     /// Frames drawn so far (by either call).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     engine::render::Renderer& renderer() { return *renderer_; }

@@ -657,7 +657,8 @@ bool StartGame(Page& p) {
     options.screen = {p.width, p.height};
     options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
     options.startup = true;        // the loading bar, with "GamePlay" built behind it
-    options.introCards = true;     // the player's own profile (localStorage)
+    options.playReady = [v = p.view.get()] { return v->shadersLinked(); };
+    options.introCards = true;  // the player's own profile (localStorage)
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
         auto audio = std::make_unique<engine::DeferredAudioBackend>(
