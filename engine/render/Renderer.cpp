@@ -125,6 +125,10 @@ Renderer::~Renderer() {
     if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
     GLuint rbs[] = {msaaColor_, msaaDepth_};
     if (msaaColor_ || msaaDepth_) glDeleteRenderbuffers(2, rbs);
+    if (stillFbo_) {
+        glDeleteFramebuffers(1, &stillFbo_);
+        glDeleteRenderbuffers(2, stillRb_);
+    }
 }
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config) {
@@ -251,15 +255,16 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     msaaActive_ = false;
     sceneDrawn_ = false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &targetFbo_);
-    if (samples_ > 1 && width > 0 && height > 0) {
-        GLint targetSamples = 0;
-        glGetIntegerv(GL_SAMPLES, &targetSamples);
-        if (targetSamples <= 1) UseMsaaTarget(width, height);
-    }
+    GLint targetSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &targetSamples);
+    targetMultisampled_ = targetSamples > 1;
+    if (samples_ > 1 && width > 0 && height > 0 && !targetMultisampled_)
+        UseMsaaTarget(width, height);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    clearColor_ = clearColor;
     glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
     // Stencil too: the first scene pass then needs no clear of its own, and
     // depth and stencil share their words, so one is not cheaper than both.
@@ -498,6 +503,111 @@ RenderStats Renderer::DrawCollected() {
     return s;
 }
 
+bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size_t first,
+                               RenderStats& s) {
+    const DrawList& dl = drawList_;
+    const PixelRect& vp = cam.viewport;
+    // A software GL pays for every pixel of the ground, most of a frame; a
+    // copy of the same pixels costs a hundredth of that. Only where the
+    // target takes the copy: single-sampled, and not the page's canvas, whose
+    // depth format is the browser's.
+#if defined(__EMSCRIPTEN__)
+    const bool usable = false;
+#else
+    const bool usable = softwareGl_ && !msaaActive_ && !targetMultisampled_ && stillWorks_;
+#endif
+    groundStill_.assign(dl.ground.size(), 0);
+    groundHashes_.resize(dl.ground.size(), 0);
+    if (!usable) return false;
+    // A mesh's ground instances are still when they are as they were the
+    // frame before (the belt's stripes move: it is never still).
+    FrameHash view;
+    view.Bytes(&viewProj, sizeof viewProj);
+    view.Bytes(&cam.position, sizeof cam.position);
+    view.Bytes(&vp, sizeof vp);
+    view.Bytes(&clearColor_, sizeof clearColor_);
+    view.Bytes(&config_.lighting, sizeof config_.lighting);
+    view.Mix(std::uint64_t(meshes_.revision()));
+    FrameHash picture = view;
+    bool any = false;
+    for (int id : dl.groundOrder) {
+        FrameHash h;
+        h.List(dl.ground[size_t(id)]);
+        const bool wasStill = h.value() == groundHashes_[size_t(id)];
+        groundHashes_[size_t(id)] = h.value();
+        if (!wasStill || gpu_->meshes[size_t(id)].belt) continue;
+        groundStill_[size_t(id)] = 1;
+        picture.Mix(std::uint64_t(id));
+        picture.Mix(h.value());
+        any = true;
+    }
+    if (!any) return false;
+    if (picture.value() != stillPicture_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
+        if (!stillFbo_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
+            if (!stillFbo_) {
+                glGenFramebuffers(1, &stillFbo_);
+                glGenRenderbuffers(2, stillRb_);
+            }
+            glBindRenderbuffer(GL_RENDERBUFFER, stillRb_[0]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, vp.width, vp.height);
+            glBindRenderbuffer(GL_RENDERBUFFER, stillRb_[1]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, vp.width, vp.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      stillRb_[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      stillRb_[1]);
+            stillWidth_ = vp.width;
+            stillHeight_ = vp.height;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log::Warn("render: no target for the still ground; drawing it every frame");
+                stillWorks(false);
+                return false;
+            }
+        }
+        // The still ground on what the frame starts from: the clear colour,
+        // far depth, stencil 0, as the ground pass would find them.
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glViewport(0, 0, vp.width, vp.height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(clearColor_.x, clearColor_.y, clearColor_.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        size_t offset = first;
+        for (int id : dl.groundOrder) {
+            const size_t n = dl.ground[size_t(id)].size();
+            if (groundStill_[size_t(id)]) DrawInstances(id, offset, n, s);
+            offset += n;
+        }
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        stillPicture_ = picture.value();
+    }
+    // The copy: colour, depth and stencil of the whole viewport (no scissor,
+    // so the GL can copy instead of drawing).
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(targetFbo_));
+    glBlitFramebuffer(0, 0, vp.width, vp.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo_));
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    if (!stillChecked_) {
+        // A target whose depth and stencil differ from the copy's refuses it:
+        // then the ground is drawn every frame, this one included.
+        stillChecked_ = true;
+        if (glGetError() != GL_NO_ERROR) {
+            log::Info(
+                "render: the target takes no copy of the still ground; drawing it every frame");
+            stillWorks(false);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            return false;
+        }
+    }
+    return true;
+}
+
 RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     RenderStats s;
     RenderDevice& g = *gpu_;
@@ -549,11 +659,20 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     UseLit(cam, viewProj);
+    size_t groundFirst = 0;
+    for (int id : dl.solidOrder) groundFirst += dl.solid[size_t(id)].size();
+    // Ground that stood still since the last frame comes from the still
+    // ground's picture (drawn again when it changed) before anything else.
+    const bool still = DrawStillGround(cam, viewProj, groundFirst, s);
     size_t offset = 0;
     DrawMeshBatches(dl.solid, dl.solidOrder, offset, s);
     // Ground in front of a standing object takes its pixel back (stencil 0).
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    DrawMeshBatches(dl.ground, dl.groundOrder, offset, s);
+    for (int id : dl.groundOrder) {
+        const size_t n = dl.ground[size_t(id)].size();
+        if (n && !(still && groundStill_[size_t(id)])) DrawInstances(id, offset, n, s);
+        offset += n;
+    }
 
     // The backdrop at the far plane: only where nothing was drawn, and not at
     // all where the ground hides it whole (in play).
