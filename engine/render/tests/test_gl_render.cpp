@@ -646,6 +646,68 @@ TEST_P(GlRender, ScreenshotsRoundTripThroughPng) {
     EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", image).ok());
 }
 
+// With no atlas kept or built for its fonts, a renderer baking in steps draws
+// its first frame's text as the whole atlas does, bakes the rest over the next
+// frames, and keeps the atlas, so the next start loads it.
+TEST_P(GlRender, AFontBakedInStepsDrawsItsFirstTextAsTheWholeAtlasDoes) {
+    if (!renderer->font()) SKIP_OR_FAIL_ON_CI("no fonts");
+    // The fonts under a path of their own and an empty cache: nothing kept or built matches.
+    const std::string dir = ::testing::TempDir() + "carpark-font-steps-" +
+                            std::to_string(getpid()) + "-" + std::to_string(int(GetParam()));
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/fonts' '" + dir +
+                           "/cache' && cp '" + FindFontFile("", "DejaVuSans-Bold.ttf") + "' '" +
+                           FindFontFile("", "DejaVuSans.ttf") + "' '" + dir + "/fonts/'")
+                              .c_str()),
+              0);
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string keptCache = oldCache ? oldCache : "";
+    setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
+    RendererConfig rc;
+    rc.api = GetParam();
+    rc.fontDirectory = dir + "/fonts";
+    rc.fontInSteps = true;
+    auto stepped = Renderer::Create(rc);
+    ASSERT_TRUE(stepped.ok()) << stepped.error();
+    EXPECT_EQ(stepped.value()->fontSource(), Renderer::FontSource::Baked);
+    EXPECT_FALSE(stepped.value()->fontWhole());
+
+    SceneObject* canvas = CameraAndCanvas();
+    SceneObject* label = engine.scene().CreateObject("title", &canvas->transform());
+    label->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(10, 60), Vec2(160, 120));
+    Text* title = label->AddComponent<Text>();
+    title->text = "Ag\xE2\x98\x85";
+    title->fontSize = 90;
+    title->bold = true;
+    LiveFrameChanged();
+    ASSERT_TRUE(ctx->ReadPixels(image).ok());
+    const std::vector<std::uint8_t> whole = image.rgba;
+    Renderer* own = renderer;
+    renderer = stepped.value().get();
+    EXPECT_TRUE(LiveFrameChanged());
+    ASSERT_TRUE(ctx->ReadPixels(image).ok());
+    EXPECT_TRUE(image.rgba == whole) << "the first frame's text is baked before it is drawn";
+    EXPECT_FALSE(renderer->fontWhole());
+    int frames = 1;
+    while (!renderer->fontWhole() && frames < 1000) {
+        EXPECT_FALSE(LiveFrameChanged()) << "the picture stands while the rest bakes";
+        ++frames;
+    }
+    EXPECT_TRUE(renderer->fontWhole());
+    EXPECT_GT(frames, 2);
+    EXPECT_TRUE(renderer->font()->pixels() == own->font()->pixels());
+    auto next = Renderer::Create(rc);
+    ASSERT_TRUE(next.ok()) << next.error();
+    EXPECT_EQ(next.value()->fontSource(), Renderer::FontSource::Kept);
+    EXPECT_TRUE(next.value()->font()->pixels() == own->font()->pixels());
+    renderer = own;
+    if (oldCache)
+        setenv("XDG_CACHE_HOME", keptCache.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, GlRender, ::testing::Values(GlApi::Gl33Core, GlApi::Gles3),
                          [](const ::testing::TestParamInfo<GlApi>& info) {
                              return info.param == GlApi::Gles3 ? std::string("Gles3")
