@@ -18,6 +18,7 @@
 #include "game/CarMaterialData.h"
 #include "game/ColorSymbols.h"
 #include "game/Effects.h"
+#include "game/GrassCover.h"
 #include "game/HintBooster.h"
 #include "game/Level.h"
 #include "game/SceneLayout.h"
@@ -175,9 +176,25 @@ void BuildQueue(GamePlay& g, const SceneLayout& L) {
 
 void BuildRoads(GamePlay& g, const SceneLayout& L) {
     SceneObject* ground = Make("Ground");
-    Visual(ground, "grass", "plane", Material{"Grass", {0.62f, 0.82f, 0.52f}}, Vec3(0, -0.02f, 4),
-           Vec3(60, 1, 70))
-        ->castShadow = false;
+    // The grass field (60 x 70 around (0, 4)) only where the board and the
+    // roads leave it showing, running a little under their edges. Unlit in
+    // the colour the light gave the one big quad it was (its corners far out
+    // of view, so its colour hardly varied over the picture): lit pieces
+    // would each catch the highlight near the camera.
+    Material grass{"Grass", {173 / 255.0f, 233 / 255.0f, 156 / 255.0f}};
+    grass.unlit = true;
+    std::vector<GroundRect> covered{
+        {L.boardCenter.x - L.boardSize.x * 0.5f, L.boardCenter.z - L.boardSize.y * 0.5f,
+         L.boardCenter.x + L.boardSize.x * 0.5f, L.boardCenter.z + L.boardSize.y * 0.5f}};
+    for (const RoadPiece& piece : L.roads)
+        covered.push_back(
+            {piece.center.x - piece.size.x * 0.5f, piece.center.z - piece.size.z * 0.5f,
+             piece.center.x + piece.size.x * 0.5f, piece.center.z + piece.size.z * 0.5f});
+    for (const GroundRect& g : GrassAround({-30, -31, 30, 39}, covered, 0.1f))
+        Visual(ground, "grass", "plane", grass,
+               Vec3((g.minX + g.maxX) * 0.5f, -0.02f, (g.minZ + g.maxZ) * 0.5f),
+               Vec3(g.maxX - g.minX, 1, g.maxZ - g.minZ))
+            ->castShadow = false;
     Visual(ground, "board", "plane", Material{"Asphalt", {0.78f, 0.8f, 0.84f}}, L.boardCenter,
            Vec3(L.boardSize.x, 1, L.boardSize.y))
         ->castShadow = false;

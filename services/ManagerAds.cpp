@@ -153,6 +153,12 @@ void ManagerAds::RewardedVideoOnAdRewardedEvent() {
     LoadRewardedAd();
 }
 
+void ManagerAds::RewardedVideoOnAdClosedEvent() {
+    // The shown video is used up either way: without this the next offer's
+    // press finds none ready and only then asks, so it answers "not available".
+    if (!receivedRewardComplete) LoadRewardedAd();
+}
+
 void ManagerAds::RewardedVideoOnAdShowFailedEvent(const engine::AdError& error) {
     engine::log::Info(Format("ads: rewarded video failed to show (%d %s)", error.code,
                              error.description.c_str()));

@@ -5,7 +5,8 @@
 // otherwise it calls ShowRewarded and grants in the callback, which runs once,
 // with true, only when the reward has been earned. When no video is ready the
 // callback is never called: a load is requested and the play screen's toast
-// says so, and the offering popup stays open.
+// says so, and the offering popup stays open. A video that ends, watched to
+// its reward or closed early, asks for the next one at once.
 //
 // At start it runs the consent step (which starts the ad network and asks for
 // the first video), then the analytics and the social services. Every
@@ -98,7 +99,10 @@ class ManagerAds : public engine::Component {
     void RewardedVideoOnAdReadyEvent() {}
     void RewardedVideoOnAdLoadFailedEvent(const engine::AdError& error);
     void RewardedVideoOnAdOpenedEvent() {}
-    void RewardedVideoOnAdClosedEvent() {}
+    /// A video closed before its reward asks for the next one, as a reward
+    /// does; the stored callback stays (a reward reported after the close
+    /// still reaches the caller).
+    void RewardedVideoOnAdClosedEvent();
     void RewardedVideoOnAdRewardedEvent();
     void RewardedVideoOnAdShowFailedEvent(const engine::AdError& error);
     void RewardedVideoOnAdClickedEvent() {}

@@ -37,36 +37,45 @@ double NowMs() {
 // Milliseconds of a stepped font bake a frame takes, on top of its own text.
 constexpr double kFontStepMs = 5;
 
-// Whether one opaque ground quad (the built-in plane, drawn from above) holds
-// every corner of the view within the far plane: then nothing of the sky
-// backdrop would show, and a software GL would still test its every pixel.
-bool PlaneCoversView(const std::vector<MeshInstance>& planes, const Mat4& viewProj) {
-    if (planes.empty()) return false;
+// Whether opaque ground pieces seen from above (instances of the unit
+// quad `plane` and of the unit slab `road`, which holds its footprint) hold
+// every point of a 5 x 5 grid over the view within the far plane: then
+// nothing of the sky backdrop would show, and a software GL would still test
+// its every pixel. Pieces count together, so grass laid around the board and
+// the roads covers the view as one quad did; a gap narrower than the grid's
+// spacing is not seen (it shows the clear colour instead of the sky).
+bool GroundCoversView(const std::vector<MeshInstance>* const* lists, int listCount,
+                      const Mat4& viewProj) {
     const Mat4 toWorld = glm::inverse(viewProj);
-    Vec3 nearCorner[4], farCorner[4];
-    for (int k = 0; k < 4; ++k) {
-        const float x = (k & 1) ? 1.0f : -1.0f, y = (k & 2) ? 1.0f : -1.0f;
+    const MeshInstance* last = nullptr;  // the piece that held the sample before
+    Mat4 lastToLocal(1);
+    auto holds = [](const Mat4& toLocal, Vec3 nearPoint, Vec3 farPoint) {
+        const Vec3 a = Vec3(toLocal * Vec4(nearPoint, 1)), b = Vec3(toLocal * Vec4(farPoint, 1));
+        // Seen from above (the quad is one-sided) and reached before the far plane.
+        if (!(a.y > 0 && b.y < 0)) return false;
+        const Vec3 p = a + (b - a) * (a.y / (a.y - b.y));
+        return std::abs(p.x) <= 0.5f && std::abs(p.z) <= 0.5f;
+    };
+    constexpr int kGrid = 5;
+    for (int k = 0; k < kGrid * kGrid; ++k) {
+        const float x = -1 + 2 * float(k % kGrid) / (kGrid - 1),
+                    y = -1 + 2 * float(k / kGrid) / (kGrid - 1);
         const Vec4 n = toWorld * Vec4(x, y, -1, 1), f = toWorld * Vec4(x, y, 1, 1);
-        nearCorner[k] = Vec3(n) / n.w;
-        farCorner[k] = Vec3(f) / f.w;
-    }
-    for (const MeshInstance& m : planes) {
-        const Mat4 toLocal = glm::inverse(m.model);
-        bool covers = true;
-        for (int k = 0; k < 4 && covers; ++k) {
-            const Vec3 a = Vec3(toLocal * Vec4(nearCorner[k], 1)),
-                       b = Vec3(toLocal * Vec4(farCorner[k], 1));
-            // Seen from above (the plane is one-sided) and reached before the far plane.
-            if (!(a.y > 0 && b.y < 0)) {
-                covers = false;
-                break;
+        const Vec3 nearPoint = Vec3(n) / n.w, farPoint = Vec3(f) / f.w;
+        if (last && holds(lastToLocal, nearPoint, farPoint)) continue;
+        last = nullptr;
+        for (int l = 0; l < listCount && !last; ++l)
+            for (const MeshInstance& m : *lists[l]) {
+                const Mat4 toLocal = glm::inverse(m.model);
+                if (holds(toLocal, nearPoint, farPoint)) {
+                    last = &m;
+                    lastToLocal = toLocal;
+                    break;
+                }
             }
-            const Vec3 p = a + (b - a) * (a.y / (a.y - b.y));
-            covers = std::abs(p.x) <= 0.5f && std::abs(p.z) <= 0.5f;
-        }
-        if (covers) return true;
+        if (!last) return false;
     }
-    return false;
+    return true;
 }
 
 bool IsSoftwareRenderer(const char* name) {
@@ -548,9 +557,14 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     if (meshes_.revision() != planeRevision_) {
         planeMesh_ = meshes_.Find("plane");
+        roadMesh_ = meshes_.Find("road");
         planeRevision_ = meshes_.revision();
     }
-    if (planeMesh_ < 0 || !PlaneCoversView(dl.ground[size_t(planeMesh_)], viewProj)) {
+    const std::vector<MeshInstance>* pieces[2];
+    int pieceLists = 0;
+    for (int id : {planeMesh_, roadMesh_})
+        if (id >= 0) pieces[pieceLists++] = &dl.ground[size_t(id)];
+    if (pieceLists == 0 || !GroundCoversView(pieces, pieceLists, viewProj)) {
         g.gradient.Use();
         SetVec3(g.gradTop, config_.lighting.backgroundTop);
         SetVec3(g.gradBottom, config_.lighting.backgroundBottom);

@@ -192,7 +192,8 @@ class Renderer {
     UiDrawList uiList_;
     bool warnedNoCamera_ = false;
     bool beltBound_ = false;  // which lit program DrawInstances left bound
-    int planeMesh_ = -1;      // the built-in ground quad, for the backdrop's cover test
+    int planeMesh_ = -1;      // the built-in ground quad and road slab, for the
+    int roadMesh_ = -1;       // backdrop's cover test
     int planeRevision_ = -1;
     // The frame's scene pass, for drawing its above-dim meshes over a UI dim.
     CameraView sceneCamera_;

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenAnimation.h"
+#include "engine/input/PointerInput.h"
 #include "engine/platform/App.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Prefs.h"
@@ -810,6 +811,88 @@ TEST(RewardedOffers, AVideoWatchedToItsRewardGrantsInTheOffersOrder) {
         if (popup == "ContinuePopup") {
             EXPECT_FALSE(st["isLose"].get<bool>());
             EXPECT_EQ(AdsSlotsOpen(st), 1);
+        }
+    }
+}
+
+// A popup goes away in the frame its pay button is pressed, so a double tap
+// that lands in one frame (a slow frame on a phone) and a third tap in the
+// next frame reach what is under it: each price is charged, and each grant
+// made, once.
+TEST(PayButtons, TapsRepeatedAsThePopupGoesAwayActOnce) {
+    enum class Via { Press, Loss, Win };
+    struct Case {
+        Via via;
+        const char* open;    // script lines that open the popup
+        const char* button;  // under PlayScreen/
+        bool noAds;
+        int CoinSO::*price;  // the coins each grant moves, times `times`
+        int times;
+        const char* event;  // logged once ("" for none)
+        int slotsOpened;
+    };
+    const Case cases[] = {
+        {Via::Press, "press PlayScreen/sortButton", "SortPopUp/card/cointButton", false,
+         &CoinSO::sortCoin, -1, "BUTTON_SORT_COIN", 0},
+        {Via::Press, "press PlayScreen/shuffleButton", "ShufflePopup/card/cointButton", false,
+         &CoinSO::shuffleCoin, -1, "BUTTON_SHUFFLE_COIN", 0},
+        {Via::Press, "press PlayScreen/vipslotButton", "VipSlotPopup/card/cointButton", false,
+         &CoinSO::vipSlotCoin, -1, "BUTTON_VIPSLOT_COIN", 0},
+        {Via::Press, "press PlayScreen/hintButton\nadvance 0.2", "HintPopup/card/cointButton",
+         false, &CoinSO::hintCoin, -1, "BUTTON_HINT_COIN", 0},
+        {Via::Press, "tap slot 1", "ParkingPopup/card/adsSlot", true, &CoinSO::rewardCoin, 0, "",
+         1},
+        {Via::Loss, "", "ContinuePopup/card/goldButton", false, &CoinSO::revivalCoin, -1,
+         "BUTTON_CONTINUE_COIN", 1},
+        {Via::Loss, "", "ContinuePopup/card/adsButton", true, &CoinSO::revivalCoin, 0, "", 1},
+        {Via::Win, "", "WinPopup/card/noThankButton", false, &CoinSO::rewardCoin, 1,
+         "BUTTON_WIN_NOTHANK", 0},
+        {Via::Win, "", "WinPopup/card/rewardButton", true, &CoinSO::rewardCoin, 3, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Scenario s(Scenario::Fixture(c.via == Via::Win ? "queue/win" : "queue/resume"));
+        ASSERT_TRUE(s.game && ManagerAds::ins);
+        ManagerAds::ins->isNoAds = c.noAds;
+        s.Run("pref coin 1000\n");
+        if (c.via == Via::Press) {
+            Formed(s);
+            s.Run(std::string(c.open) + "\n");
+        } else if (c.via == Via::Loss) {
+            LoseLevel(s);
+            AwaitOffer(s, "ContinuePopup");
+        } else {
+            Formed(s);
+            Park(s, 0);
+            WinPopup* win = Screen(s)->winPopup;
+            ASSERT_GE(StepUntil(
+                          s, [&] { return win->gameObject()->activeInHierarchy(); }, 10),
+                      0);
+            win->_arrowSwing->Pause();
+            win->arrow->SetLocalRotation(engine::Euler(0, 0, 12));  // x3
+            s.Run("advance 1.3\n");                                  // no thanks grows in
+        }
+        const json before = s.State();
+        auto at = s.game->ButtonScreenPoint(std::string("PlayScreen/") + c.button);
+        ASSERT_TRUE(at.ok()) << at.error();
+        const engine::Vec2 p = at.value();
+        engine::PointerInput& pointer = s.game->engine().pointer();
+        pointer.Press(p);
+        pointer.Release(p);
+        pointer.Press(p);
+        pointer.Release(p);
+        Step(s);
+        s.game->TapAt(p.x, p.y);
+        s.Run("advance 3\n");  // the win's coins land and the next level starts
+        const json st = s.State();
+        const int price = s.game->scene().game->coinConfig.*c.price;
+        EXPECT_EQ(st["coin"].get<int>() - before["coin"].get<int>(), c.times * price);
+        if (*c.event) {
+            EXPECT_EQ(std::count(st["events"].begin(), st["events"].end(), c.event), 1);
+        }
+        EXPECT_EQ(AdsSlotsOpen(st) - AdsSlotsOpen(before), c.slotsOpened);
+        if (c.via == Via::Win) {
+            EXPECT_EQ(st["currentLevel"], 2) << "one level up";
         }
     }
 }

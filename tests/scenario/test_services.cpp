@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -90,6 +91,37 @@ TEST(RewardedVideo, TheScreenCountsDownAndAnEarlyCloseAsksFirstAndGrantsNothing)
     EXPECT_EQ(grants, 1) << "closed early: nothing granted";
     EXPECT_FALSE(st["ads"]["showing"]);
     EXPECT_TRUE(st["ads"]["callbackStored"]) << "the callback stays until the next show";
+}
+
+// However a video ends, the next one is asked for at once, so the offer's
+// button finds one ready a load later instead of answering "not available".
+TEST(RewardedVideo, AVideoClosedEarlyOrWatchedAsksForTheNext) {
+    for (const char* end : {"ad close", "ad reward"}) {
+        SCOPED_TRACE(end);
+        Scenario s;
+        s.Run("ad fill on\nadvance 4\npress PlayScreen/sortButton\n"
+              "press PlayScreen/SortPopUp/card/adsButton\n");
+        json st = s.State();
+        ASSERT_TRUE(st["ads"]["showing"]);
+        const int loads = st["ads"]["loadsRequested"];
+        s.Run(std::string(end) + "\nadvance 0.1\n");
+        st = s.State();
+        const bool early = std::string(end) == "ad close";
+        EXPECT_EQ(st["ads"]["loadsRequested"], loads + 1) << "one load, whichever way it ended";
+        EXPECT_TRUE(st["ads"]["loading"]);
+        EXPECT_EQ(st["ads"]["callbackStored"], early) << "a late reward could still grant";
+        EXPECT_EQ(st["popups"], early ? json::array({"SortPopUp"}) : json::array());
+
+        s.Run(std::string("advance 1.5\n") + (early ? "" : "press PlayScreen/sortButton\n") +
+              "press PlayScreen/SortPopUp/card/adsButton\n");
+        st = s.State();
+        EXPECT_TRUE(st["ads"]["showing"]) << "the next press finds a video";
+        EXPECT_TRUE(st["toasts"].empty());
+        s.Run("ad reward\nadvance 0.1\n");
+        st = s.State();
+        EXPECT_TRUE(st["popups"].empty());
+        EXPECT_EQ(std::count(st["events"].begin(), st["events"].end(), "BUTTON_SORT_ADS"), 1);
+    }
 }
 
 TEST(RewardedVideo, TwelveFailedLoadsGetElevenReloads) {

@@ -17,6 +17,7 @@
 #include "app/driver/HeadlessGame.h"
 #include "app/driver/Script.h"
 #include "cars/Car.h"
+#include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -314,6 +315,15 @@ constexpr std::pair<const char*, const char*> kOfferPopups[] = {
     {"PARKING", "PlayScreen/ParkingPopup"},
     {"HINT", "PlayScreen/HintPopup"}};
 
+/// Counts the times its object became active, so an offer popup that opens
+/// and is taken away again within one frame (a booster pressed in the frame
+/// the level ends, whose rule closes the offers) is still counted as opened.
+class ShownCounter : public engine::Component {
+  public:
+    int shown = 0;
+    void OnEnable() override { ++shown; }
+};
+
 /// The level text the game plays under the number shown, by its own progression.
 int TextOfShown(int shown, int count) {
     int t = 1;
@@ -336,6 +346,9 @@ class ProfileSession {
             // The queue as the lose popup opens: a walker may still board in that frame.
             if (name.rfind("LOSE_LEVEL_", 0) == 0) lostWith_ = Passengers();
         });
+        for (size_t i = 0; i < std::size(kOfferPopups); ++i)
+            if (engine::SceneObject* o = g.engine().scene().FindPath(kOfferPopups[i].second))
+                shownCounters_[i] = o->AddComponent<ShownCounter>();
         first_ = Now();
         BeginAttempt();
     }
@@ -401,13 +414,14 @@ class ProfileSession {
             rebuilt_ = false;
             ep_.Rebuilt();
         }
-        // Each booster popup counts as opened when it shows, however it was
+        // Each offer popup counts as opened when it shows, however it was
         // pressed: a tap on a car under a button opens one too, and the game may
-        // take it away again (the level ended) before the next move looks.
+        // take it away again (the level ended) before the next move looks, even
+        // in the frame it opened.
         for (size_t i = 0; i < std::size(kOfferPopups); ++i) {
-            const bool shown = Active(g_, kOfferPopups[i].second);
-            if (shown && !offerShown_[i]) ++t_.offers[kOfferPopups[i].first].opened;
-            offerShown_[i] = shown;
+            const int shown = shownCounters_[i] ? shownCounters_[i]->shown : 0;
+            t_.offers[kOfferPopups[i].first].opened += shown - offersShown_[i];
+            offersShown_[i] = shown;
         }
         // The number shown moves on when the win begins; the next level is built
         // when the reward has landed, and its queue is no longer won.
@@ -581,8 +595,7 @@ class ProfileSession {
             }
             const int roll = r_.Range(0, 100);
             bool ok = true;
-            // A popup that closes still takes presses while it shrinks away: a tap
-            // on a car there would press its button, so wait until it has gone.
+            // Some play after each offer, so the next move meets the board it left.
             if (roll < 4)
                 ok = Booster() && Run("advance 0.5");
             else if (roll < 5)
@@ -652,7 +665,8 @@ class ProfileSession {
     bool awaitingNext_ = false;
     bool armed_ = false;  // the popups were seen closed since the attempt began
     int lostWith_ = 0;    // the queue's count when the lose popup opened
-    bool offerShown_[std::size(kOfferPopups)] = {};
+    ShownCounter* shownCounters_[std::size(kOfferPopups)] = {};
+    int offersShown_[std::size(kOfferPopups)] = {};  // the counters as last read
     int shown_ = 0;
     double start_ = 0, first_ = 0, last_ = 0;
     Outcome outcome_ = Outcome::None;

@@ -251,36 +251,58 @@ TEST_P(GlRender, CullsTheBackOfSingleSidedMeshes) {
     }
 }
 
-// The sky backdrop is left out only when one ground quad hides all of it.
+// The sky backdrop is left out only when the ground hides all of it: one
+// quad, or pieces laid edge to edge (grass around a road slab).
 TEST_P(GlRender, TheBackdropIsLeftOutOnlyWhereTheGroundHidesItWhole) {
+    struct Piece {
+        const char* mesh;
+        Vec3 center, size;
+    };
+    const std::vector<Piece> wide{{"plane", Vec3(0), Vec3(200, 1, 200)}};
+    // A 200-wide field around a 2 x 2 hole at the middle of the view.
+    const std::vector<Piece> frame{{"plane", Vec3(0, 0, 50.5f), Vec3(200, 1, 99)},
+                                   {"plane", Vec3(0, 0, -50.5f), Vec3(200, 1, 99)},
+                                   {"plane", Vec3(-50.5f, 0, 0), Vec3(99, 1, 2)},
+                                   {"plane", Vec3(50.5f, 0, 0), Vec3(99, 1, 2)}};
+    std::vector<Piece> filled = frame;
+    filled.push_back({"road", Vec3(0), Vec3(2, 1, 2)});
     struct Case {
         const char* what;
-        float size;  // of the green plane
+        std::vector<Piece> pieces;
         Vec3 eye;
-        bool sky;  // the corner shows the backdrop
+        bool sky;  // the backdrop is drawn
+        int x, y;  // where it shows then
     };
-    const Case cases[] = {{"wide plane from above", 200, Vec3(0, 5, -3), false},
-                          {"small plane from above", 2, Vec3(0, 5, -3), true},
-                          {"wide plane from below", 200, Vec3(0, -5, -3), true},
-                          {"wide plane past the far plane", 200, Vec3(0, 150, -3), true}};
+    const Case cases[] = {
+        {"wide plane from above", wide, Vec3(0, 5, -3), false, 1, 1},
+        {"small plane from above", {{"plane", Vec3(0), Vec3(2, 1, 2)}}, Vec3(0, 5, -3), true, 1, 1},
+        {"wide plane from below", wide, Vec3(0, -5, -3), true, 1, 1},
+        {"wide plane past the far plane", wide, Vec3(0, 150, -3), true, 1, 1},
+        {"pieces around a slab", filled, Vec3(0, 5, -3), false, kW / 2, kH / 2},
+        {"pieces around a hole", frame, Vec3(0, 5, -3), true, kW / 2, kH / 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine fresh;
-        SceneObject* o = fresh.scene().CreateObject("plane");
-        o->transform().SetLocalScale(Vec3(c.size, 1, c.size));
-        Material m;
-        m.color = Vec3(0, 1, 0);
-        m.unlit = true;
-        o->AddComponent<MeshRenderer>("plane", m)->castShadow = false;
+        for (const Piece& p : c.pieces) {
+            SceneObject* o = fresh.scene().CreateObject("piece");
+            o->transform().SetLocalPosition(p.center);
+            o->transform().SetLocalScale(p.size);
+            Material m;
+            m.color = Vec3(0, 1, 0);
+            m.unlit = true;
+            o->AddComponent<MeshRenderer>(p.mesh, m)->castShadow = false;
+        }
         CameraView cam = CameraView::LookAt(c.eye, Vec3(0), 60, {0, 0, kW, kH});
         cam.farClip = 100;
         ctx->BindTarget();
         renderer->BeginFrame(kW, kH);
         const RenderStats s = renderer->Render(fresh.scene(), cam, 0);
         ASSERT_TRUE(ctx->ReadPixels(image).ok());
-        const Rgb corner = At(1, 1);
-        EXPECT_EQ(corner.b > 150, c.sky) << corner.r << "," << corner.g << "," << corner.b;
-        EXPECT_EQ(s.drawCalls, c.sky ? 2 : 1);
+        const Rgb at = At(c.x, c.y);
+        EXPECT_EQ(at.b > 150, c.sky) << at.r << "," << at.g << "," << at.b;
+        const bool slab = std::any_of(c.pieces.begin(), c.pieces.end(),
+                                      [](const Piece& p) { return std::string(p.mesh) == "road"; });
+        EXPECT_EQ(s.drawCalls, (c.sky ? 1 : 0) + (slab ? 2 : 1));
     }
 }
 
