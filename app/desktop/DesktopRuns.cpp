@@ -170,7 +170,7 @@ int RunWindow(const DesktopOptions& o) {
     auto nextState = start;
     FramePacer pacer;
     int fw = 0, fh = 0;
-    bool hidden = false, stop = false;
+    bool hidden = false, stop = false, failed = false;
     HeadlessGame* live = nullptr;  // the game on screen: a link's replay, then the player's
     // The window's events and size for the next frame, which starts here.
     auto takeEvents = [&] {
@@ -204,6 +204,11 @@ int RunWindow(const DesktopOptions& o) {
         if (!hidden && fw > 0 && fh > 0) {
             if (view.value()->DrawIfChanged(*live, fw, fh, input.redraw)) win.Present();
             input.redraw = false;
+            if (!failed && !view.value()->failure().empty()) {
+                // A program that does not link leaves part of every picture out.
+                std::fprintf(stderr, "carpark: %s\n", view.value()->failure().c_str());
+                failed = stop = true;
+            }
         }
         live->framesDrawn = view.value()->framesDrawn();
         if (!o.stateFile.empty() && Clock::now() >= nextState) {
@@ -252,7 +257,7 @@ int RunWindow(const DesktopOptions& o) {
         input.skipButton = nullptr;
         live->engine().onRender = nullptr;
         live = nullptr;
-        if (stop) return status;
+        if (stop) return failed ? 2 : status;
         // The replay's engine goes first: the player's becomes the current one.
         watched.value().reset();
         input.redraw = true;
@@ -268,6 +273,7 @@ int RunWindow(const DesktopOptions& o) {
         e.SetReachability(std::make_unique<engine::InterfaceReachability>());
     };
     go.recordEvents = !o.stateFile.empty() || script;  // only these read them
+    go.playReady = [v = view.value().get()] { return v->shadersLinked(); };
     auto created = HeadlessGame::Create(go);
     if (!created.ok()) {
         std::fprintf(stderr, "carpark: %s\n", created.error().c_str());
@@ -303,7 +309,7 @@ int RunWindow(const DesktopOptions& o) {
         game.engine().Step(real);
         present();
     }
-    return status;
+    return failed ? 2 : status;
 }
 
 int RunScreenshot(const DesktopOptions& o) {
@@ -352,6 +358,10 @@ int RunScreenshot(const DesktopOptions& o) {
     }
     ctx.value()->BindTarget();
     view.value()->Draw(game, o.width, o.height);
+    if (!view.value()->failure().empty()) {
+        std::fprintf(stderr, "carpark: %s\n", view.value()->failure().c_str());
+        return 2;
+    }
     engine::render::Image image;
     auto read = ctx.value()->ReadPixels(image);
     if (!read.ok()) {

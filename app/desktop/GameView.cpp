@@ -46,6 +46,12 @@ engine::render::RenderStats GameView::Draw(HeadlessGame& game, int w, int h) {
 bool GameView::DrawIfChanged(HeadlessGame& game, int w, int h, bool force) {
     // A stepped font bake has only the loading bar's frames: play never waits on a glyph.
     if (game.sceneName() != "startup") renderer_->FinishFont();
+    // The first frame links only what it draws with; each later one links one
+    // more program (a few ms on a software GL), long before play needs them.
+    if (framesDrawn_ > 0 && !shadersLinked_) {
+        auto linked = renderer_->LinkShaders();
+        shadersLinked_ = linked.ok() && linked.value();
+    }
     if (!renderer_->CollectFrame(game.engine(), w, h, BarColour(game)) && !force) return false;
     renderer_->DrawCollected();
     ++framesDrawn_;

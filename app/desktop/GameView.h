@@ -4,6 +4,7 @@
 // opening the sound device.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
@@ -29,6 +30,13 @@ class GameView {
     /// (the window system lost the picture). False: the last frame still stands.
     bool DrawIfChanged(HeadlessGame& game, int framebufferWidth, int framebufferHeight,
                        bool force = false);
+    /// Why the picture cannot be drawn: a shader program that failed to link,
+    /// named with its stage and the driver's log; empty while all is well. The
+    /// live loops stop with it.
+    const std::string& failure() const { return renderer_->shaderError(); }
+    /// Whether every shader program is linked (DrawIfChanged links one a frame
+    /// after the first): the play scene waits for it behind the loading bar.
+    bool shadersLinked() const { return shadersLinked_; }
     /// Frames drawn so far (by either call).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     engine::render::Renderer& renderer() { return *renderer_; }
@@ -36,6 +44,7 @@ class GameView {
   private:
     std::unique_ptr<engine::render::Renderer> renderer_;
     std::uint64_t framesDrawn_ = 0;
+    bool shadersLinked_ = false;
 };
 
 /// Tells the game its screen changed size: the camera refits its 9:16 picture.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #if !defined(__EMSCRIPTEN__)
 #include <unistd.h>
@@ -79,6 +80,21 @@ engine::Result<std::string> ReadText(const std::string& path) {
     s << f.rdbuf();
     return s.str();
 }
+
+// On the start-up scene: tells the held load it is done once the drawing side
+// is ready too, so the play scene never takes over before it can be drawn.
+class PlayWhenReady : public engine::Component {
+  public:
+    std::function<bool()> ready;
+    engine::SceneLoad* load = nullptr;
+    std::function<void()> activate;
+    void Update() override {
+        if (!load || !ready()) return;
+        engine::SceneLoad* l = load;
+        load = nullptr;
+        l->Finish(std::move(activate));
+    }
+};
 }  // namespace
 
 std::string AnalyticsFile(const std::string& dataDir) {
@@ -234,10 +250,18 @@ engine::Result<std::unique_ptr<HeadlessGame>> HeadlessGame::Create(const Headles
     g->engine_->app().focusListeners.push_back(
         [gm = g->scene_.game](bool shown) { gm->PlayMusic(shown && gm->canPlayMusic); });
     if (options.startup) {
-        g->load_->Finish([self] {
+        auto activate = [self] {
             self->startup_->SetActive(false);
             self->engine_->scene().ActivateHeld();
-        });
+        };
+        if (options.playReady) {
+            auto* wait = g->startup_->AddComponent<PlayWhenReady>();
+            wait->ready = options.playReady;
+            wait->load = g->load_.get();
+            wait->activate = std::move(activate);
+        } else {
+            g->load_->Finish(std::move(activate));
+        }
         g->engine_->Frame(g->engine_->config().frameDelta);  // Start: the bar starts filling
         return g;
     }

@@ -66,6 +66,9 @@ struct HeadlessOptions {
     /// Open on the start-up scene (the loading bar, 5 s) with "GamePlay" built behind it, as
     /// the window and the page do; off, the play scene starts at once (scripts, tools, tests).
     bool startup = false;
+    /// With `startup`: the play scene takes over only once this also says yes,
+    /// asked once a frame (the window and the page: every shader program linked).
+    std::function<bool()> playReady;
     /// The intro cards offer themselves when a level brings something new (the window and the
     /// page, for the player's profile); off, scripts and recordings play as recorded.
     bool introCards = false;

@@ -2,7 +2,8 @@
 // along it with the hashes stored in the repository, so every build (GCC,
 // clang, the sanitizers, the page's module under node) is shown to play the
 // same game.
-//   carpark_replays check  [--assets DIR] [--hashes FILE] [--level N]   exit 1 on a difference
+//   carpark_replays check  [--assets DIR] [--hashes FILE] [--level N | --sample N]
+//                          exit 1 on a difference; --sample: every Nth recording and the last
 //   carpark_replays write  [--assets DIR] [--hashes FILE]   remake the stored hashes
 //   carpark_replays states LEVEL FROM TO [--assets DIR]     state lines of those frames
 #include <cinttypes>
@@ -124,7 +125,7 @@ std::map<std::string, Stored> ReadStored(const fs::path& file, std::string* erro
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: carpark_replays check [--assets DIR] [--hashes FILE] [--level N]\n"
+                 "usage: carpark_replays check [--assets DIR] [--hashes FILE] [--level N | --sample N]\n"
                  "       carpark_replays write [--assets DIR] [--hashes FILE]\n"
                  "       carpark_replays states LEVEL FROM TO [--assets DIR]\n");
     return 2;
@@ -160,8 +161,10 @@ int Write(const fs::path& assets, const fs::path& hashes, const std::vector<Reco
     return 0;
 }
 
-/// Checks every recording, or only level `only` (0 = all).
-int Check(const fs::path& assets, const fs::path& hashes, std::vector<Recording> recs, int only) {
+/// Checks every recording, only level `only` (0 = all), or every `sample`th
+/// and the last (the sanitizers' build, where a recording costs many times more).
+int Check(const fs::path& assets, const fs::path& hashes, std::vector<Recording> recs, int only,
+          int sample) {
     std::string error;
     auto stored = ReadStored(hashes, &error);
     if (!error.empty()) {
@@ -177,8 +180,20 @@ int Check(const fs::path& assets, const fs::path& hashes, std::vector<Recording>
             return 2;
         }
         recs = std::move(one);
-        for (auto it = stored.begin(); it != stored.end();)
-            it = it->first == recs[0].name ? std::next(it) : stored.erase(it);
+    } else if (sample > 1) {
+        std::vector<Recording> some;
+        for (std::size_t i = 0; i < recs.size(); ++i)
+            if (i % std::size_t(sample) == 0 || i + 1 == recs.size()) some.push_back(std::move(recs[i]));
+        recs = std::move(some);
+    }
+    if (only > 0 || sample > 1) {
+        // The stored lines of the recordings left out are not missing recordings.
+        std::map<std::string, Stored> kept;
+        for (const Recording& r : recs) {
+            auto found = stored.find(r.name);
+            if (found != stored.end()) kept.insert(std::move(*found));
+        }
+        stored = std::move(kept);
     }
     int bad = 0;
     for (const Recording& r : recs) {
@@ -240,7 +255,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     fs::path assets = CARPARK_ASSETS_DIR;
     fs::path hashes;
-    int only = 0;
+    int only = 0, sample = 1;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if ((args[i] == "--assets" || args[i] == "--hashes") && i + 1 < args.size()) {
@@ -249,6 +264,9 @@ int main(int argc, char** argv) {
         } else if (args[i] == "--level" && i + 1 < args.size()) {
             only = std::atoi(args[++i].c_str());
             if (only < 1) return Usage();
+        } else if (args[i] == "--sample" && i + 1 < args.size()) {
+            sample = std::atoi(args[++i].c_str());
+            if (sample < 1) return Usage();
         } else {
             rest.push_back(args[i]);
         }
@@ -265,7 +283,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no recordings found\n", (assets / "levels" / "solutions").string().c_str());
         return 2;
     }
-    if (rest[0] == "check" && rest.size() == 1) return Check(assets, hashes, recs, only);
+    if (rest[0] == "check" && rest.size() == 1) return Check(assets, hashes, recs, only, sample);
     if (rest[0] == "write" && rest.size() == 1) return Write(assets, hashes, recs);
     if (rest[0] == "states" && rest.size() == 4) {
         const int level = std::atoi(rest[1].c_str());

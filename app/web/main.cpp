@@ -438,6 +438,10 @@ void PlayReplay(Page& p, double real) {
     }
     if (!w.skipped) {
         p.view->DrawIfChanged(*w.game, p.width, p.height);
+        if (!p.view->failure().empty()) {
+            emscripten_cancel_main_loop();
+            Fail(p.view->failure());
+        }
         return;
     }
     carpark_replay_ended(w.game->StateJson().c_str());
@@ -479,6 +483,12 @@ void Frame() {
     p.game->engine().Step(real);
     // The canvas keeps showing the last picture while nothing in it changes.
     const bool drew = p.view->DrawIfChanged(*p.game, p.width, p.height);
+    if (!p.view->failure().empty()) {
+        // A program that does not link leaves part of every picture out.
+        emscripten_cancel_main_loop();
+        Fail(p.view->failure());
+        return;
+    }
     p.game->framesDrawn = p.view->framesDrawn();
     if (drew && p.lastDrawnMs >= 0 &&
         p.scale.FrameDrawn(now - p.lastDrawnMs, p.game->engine().app().targetFrameRate))
@@ -682,7 +692,8 @@ bool StartGame(Page& p) {
     options.screen = {p.width, p.height};
     options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
     options.startup = true;        // the loading bar, with "GamePlay" built behind it
-    options.introCards = true;     // the player's own profile (localStorage)
+    options.playReady = [v = p.view.get()] { return v->shadersLinked(); };
+    options.introCards = true;  // the player's own profile (localStorage)
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
         auto audio = std::make_unique<engine::DeferredAudioBackend>(

@@ -1,6 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 #include <string>
 
@@ -73,65 +74,123 @@ struct ShaderBuild {
     const char* name;
     const char* vs;
     const char* fs;
-    const char* vsDefine;  // a line put before the vertex shader's body, or ""
-    const char* fsDefine;  // the same for the fragment shader
+    const char* vsDefine;             // a line put before the vertex shader's body, or ""
+    const char* fsDefine;             // the same for the fragment shader
+    void (*uniforms)(RenderDevice&);  // looks up its uniform locations once linked
 };
+
+RenderDevice::LitUniforms LitUniformsOf(const ShaderProgram& p) {
+    return {p.Uniform("uViewProj"),   p.Uniform("uCameraPos"),   p.Uniform("uToLight"),
+            p.Uniform("uLightColor"), p.Uniform("uToFill"),      p.Uniform("uFillColor"),
+            p.Uniform("uSkyColor"),   p.Uniform("uGroundColor"), p.Uniform("uRim"),
+            p.Uniform("uSpecular")};
+}
+
 const ShaderBuild kShaderBuilds[] = {
-    {&RenderDevice::lit, "lit", shaders::kLitVertex, shaders::kLitFragment, "", ""},
+    {&RenderDevice::lit, "lit", shaders::kLitVertex, shaders::kLitFragment, "", "",
+     [](RenderDevice& g) { g.litU = LitUniformsOf(g.lit); }},
     {&RenderDevice::litBelt, "belt", shaders::kLitVertex, shaders::kBeltFragment,
-     "#define BELT 1\n", ""},
-    {&RenderDevice::blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment, "", ""},
+     "#define BELT 1\n", "", [](RenderDevice& g) { g.beltU = LitUniformsOf(g.litBelt); }},
+    {&RenderDevice::blob, "shadow", shaders::kBlobVertex, shaders::kBlobFragment, "", "",
+     [](RenderDevice& g) {
+         g.blobViewProj = g.blob.Uniform("uViewProj");
+         g.blobResolve = g.blob.Uniform("uResolve");
+     }},
     {&RenderDevice::gradient, "background", shaders::kFullscreenVertex, shaders::kGradientFragment,
-     "", ""},
-    {&RenderDevice::sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, "", ""},
-    {&RenderDevice::glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment, "", ""},
-    {&RenderDevice::uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment, "", ""},
+     "", "",
+     [](RenderDevice& g) {
+         g.gradTop = g.gradient.Uniform("uTop");
+         g.gradBottom = g.gradient.Uniform("uBottom");
+     }},
+    {&RenderDevice::sprite, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, "", "",
+     [](RenderDevice& g) {
+         g.spriteViewProj = g.sprite.Uniform("uViewProj");
+         g.spriteRight = g.sprite.Uniform("uCamRight");
+         g.spriteUp = g.sprite.Uniform("uCamUp");
+     }},
+    {&RenderDevice::glyph, "text", shaders::kGlyphVertex, shaders::kGlyphFragment, "", "",
+     [](RenderDevice& g) {
+         g.glyphViewProj = g.glyph.Uniform("uViewProj");
+         g.glyphAtlas = g.glyph.Uniform("uAtlas");
+     }},
+    {&RenderDevice::uiRect, "ui rect", shaders::kUiRectVertex, shaders::kUiRectFragment, "", "",
+     [](RenderDevice& g) { g.uiScreen = g.uiRect.Uniform("uScreen"); }},
     {&RenderDevice::uiRectFill, "ui rect fill", shaders::kUiRectVertex, shaders::kUiRectFragment,
-     "", "#define FILL 1\n"},
+     "", "#define FILL 1\n",
+     [](RenderDevice& g) { g.uiFillScreen = g.uiRectFill.Uniform("uScreen"); }},
 };
+constexpr size_t kPrograms = std::size(kShaderBuilds);
+
+PendingProgram StartBuild(GlApi api, const ShaderBuild& b) {
+    const std::string vs = std::string(b.vsDefine) + b.vs, fs = std::string(b.fsDefine) + b.fs;
+    return PendingProgram::Start(api, b.name, vs.c_str(), fs.c_str());
+}
 }  // namespace
 
-void RenderDevice::StartShaders(GlApi api) {
-    pendingShaders.clear();
-    for (const ShaderBuild& b : kShaderBuilds) {
-        const std::string vs = std::string(b.vsDefine) + b.vs, fs = std::string(b.fsDefine) + b.fs;
-        pendingShaders.push_back(PendingProgram::Start(api, b.name, vs.c_str(), fs.c_str()));
-    }
+void RenderDevice::StartShaders(GlApi api, bool background) {
+    if (pending_.size() == kPrograms) return;
+    api_ = api;
+    pending_.resize(kPrograms);
+    failed_.assign(kPrograms, std::string());
+    waiting_ = kPrograms;
+    parallelCompile_ = background && EnableParallelCompile();
+    // Where the driver compiles in this thread (a software GL does, whatever it
+    // says), each program is started when it is linked instead: all at once
+    // here would hold up the first frame for programs it never draws with.
+    if (!background) return;
+    for (size_t i = 0; i < kPrograms; ++i) pending_[i] = StartBuild(api, kShaderBuilds[i]);
     glFlush();  // on their way to the driver now, not at the first question
 }
 
-Result<void> RenderDevice::Init(GlApi api) {
-    if (pendingShaders.size() != std::size(kShaderBuilds)) StartShaders(api);
-    for (size_t i = 0; i < std::size(kShaderBuilds); ++i) {
-        auto p = pendingShaders[i].Finish();
-        if (!p) {
-            pendingShaders.clear();
-            return Fail(p.error());
-        }
-        this->*kShaderBuilds[i].out = std::move(p.value());
+Result<void> RenderDevice::LinkAt(size_t i) {
+    if (!failed_[i].empty()) return Fail(failed_[i]);
+    const ShaderBuild& b = kShaderBuilds[i];
+    if ((this->*b.out).id()) return {};
+    if (!pending_[i].started()) pending_[i] = StartBuild(api_, b);
+    auto p = pending_[i].Finish();
+    --waiting_;
+    if (!p) {
+        failed_[i] = p.error();
+        return Fail(p.error());
     }
-    pendingShaders.clear();
-    auto litUniforms = [](const ShaderProgram& p) {
-        return LitUniforms{p.Uniform("uViewProj"),   p.Uniform("uCameraPos"),
-                           p.Uniform("uToLight"),    p.Uniform("uLightColor"),
-                           p.Uniform("uToFill"),     p.Uniform("uFillColor"),
-                           p.Uniform("uSkyColor"),   p.Uniform("uGroundColor"),
-                           p.Uniform("uRim"),        p.Uniform("uSpecular")};
-    };
-    litU = litUniforms(lit);
-    beltU = litUniforms(litBelt);
-    blobViewProj = blob.Uniform("uViewProj");
-    blobResolve = blob.Uniform("uResolve");
-    gradTop = gradient.Uniform("uTop");
-    gradBottom = gradient.Uniform("uBottom");
-    spriteViewProj = sprite.Uniform("uViewProj");
-    spriteRight = sprite.Uniform("uCamRight");
-    spriteUp = sprite.Uniform("uCamUp");
-    glyphViewProj = glyph.Uniform("uViewProj");
-    glyphAtlas = glyph.Uniform("uAtlas");
-    uiScreen = uiRect.Uniform("uScreen");
-    uiFillScreen = uiRectFill.Uniform("uScreen");
+    this->*b.out = std::move(p.value());
+    b.uniforms(*this);
+    return {};
+}
 
+Result<void> RenderDevice::Link(ShaderProgram RenderDevice::*program) {
+    assert(pending_.size() == kPrograms && "RenderDevice::Link before Init: call Init first");
+    for (size_t i = 0; i < kPrograms; ++i)
+        if (kShaderBuilds[i].out == program) return LinkAt(i);
+    assert(false &&
+           "RenderDevice::Link: not one of the renderer's programs (add it to kShaderBuilds)");
+    return Fail("renderer: no such program");
+}
+
+Result<bool> RenderDevice::LinkNext() {
+    if (waiting_ == 0) return false;
+    auto waiting = [&](size_t i) {
+        return failed_[i].empty() && !(this->*kShaderBuilds[i].out).id();
+    };
+    if (parallelCompile_) {
+        // Only what the driver is done with: asking about the rest would wait.
+        for (size_t i = 0; i < kPrograms; ++i)
+            if (waiting(i) && pending_[i].Done()) {
+                if (auto ok = LinkAt(i); !ok) return Fail(ok.error());
+                return waiting_ > 0;
+            }
+        return true;
+    }
+    for (size_t i = 0; i < kPrograms; ++i)
+        if (waiting(i)) {
+            if (auto ok = LinkAt(i); !ok) return Fail(ok.error());
+            break;
+        }
+    return waiting_ > 0;
+}
+
+Result<void> RenderDevice::Init(GlApi api) {
+    StartShaders(api, false);
     GLuint bufs[5];
     glGenBuffers(5, bufs);
     meshStream.buffer = bufs[0];

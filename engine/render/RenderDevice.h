@@ -3,6 +3,7 @@
 // vertex arrays, per-frame instance buffers, uploaded meshes and the font
 // atlas texture. Created once on a current context; frames only reuse them.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/core/Result.h"
@@ -45,11 +46,25 @@ class RenderDevice {
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
-    /// Hands every shader to the driver to compile while the caller does other
-    /// work (a browser's GL compiles in its own process); Init waits for them and
-    /// starts them itself when nobody did.
-    void StartShaders(GlApi api);
+    /// Where the driver compiles in the `background` (a browser's GL works in
+    /// its own process), hands it every shader now, so it compiles them while the
+    /// caller does other work; elsewhere each program is started when it is
+    /// linked. Init calls it (not in the background) when nobody did.
+    void StartShaders(GlApi api, bool background);
+    /// Buffers and vertex arrays. Links no program: each is linked before its
+    /// first draw (Link) or ahead of it, one a call (LinkNext), so a start-up
+    /// pays only for the programs its first frame draws with.
     Result<void> Init(GlApi api);
+    /// Links `program` now if it is still waiting (and waits for the driver to
+    /// finish compiling it). The error names the program, the stage and the
+    /// driver's log; a program that failed gives the same error every time.
+    Result<void> Link(ShaderProgram RenderDevice::*program);
+    /// Links one waiting program: the first one the driver has finished where it
+    /// compiles in the background (GL_KHR_parallel_shader_compile), else the
+    /// next in order. False once every program is linked.
+    Result<bool> LinkNext();
+    /// Programs neither linked nor failed.
+    int waiting() const { return int(waiting_); }
     /// Uploads the library again when it changed since the last call.
     void SyncMeshes(const MeshLibrary& meshes);
     void UploadAtlas(const FontAtlas& atlas);
@@ -58,9 +73,9 @@ class RenderDevice {
 
     /// lit: the colour finished per vertex; litBelt: the same with the belt's
     /// stripes per pixel, only for meshes that have them. uiRectFill: a UI rect
-    /// that fills part-way (bar, column, clock); uiRect: every other.
+    /// that fills part-way (bar, column, clock); uiRect: every other. A program
+    /// has id 0 until it is linked.
     ShaderProgram lit, litBelt, blob, gradient, sprite, glyph, uiRect, uiRectFill;
-    std::vector<PendingProgram> pendingShaders;  // StartShaders' work, in kShaderBuilds' order
     struct LitUniforms {
         int viewProj, cameraPos, toLight, lightColor, toFill, fillColor, sky, ground, rim, specular;
     };
@@ -76,7 +91,13 @@ class RenderDevice {
 
   private:
     void DeleteMeshes();
+    Result<void> LinkAt(size_t build);
     int meshRevision_ = -1;
+    GlApi api_ = GlApi::Gl33Core;
+    std::vector<PendingProgram> pending_;  // StartShaders' work, in kShaderBuilds' order
+    std::vector<std::string> failed_;      // a program's link error, once it failed
+    size_t waiting_ = 0;                   // programs neither linked nor failed
+    bool parallelCompile_ = false;         // the driver can say when it is done with one
 };
 
 }  // namespace engine::render

@@ -122,8 +122,15 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
 
 Result<void> Renderer::Init() {
     gpu_ = std::make_unique<RenderDevice>();
-    // The driver compiles the shaders while the font atlas is loaded or baked.
-    gpu_->StartShaders(config_.api);
+    softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // A browser's GL (and a hardware driver) compiles the shaders while the font
+    // atlas is loaded or baked; a software GL compiles in this thread, so there
+    // each is compiled when it is linked, at its first draw or in LinkShaders.
+#if defined(__EMSCRIPTEN__)
+    gpu_->StartShaders(config_.api, true);
+#else
+    gpu_->StartShaders(config_.api, !softwareGl_);
+#endif
     // Text is optional: a machine without the fonts still draws the game.
     std::vector<std::string> files;
     for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
@@ -137,7 +144,6 @@ Result<void> Renderer::Init() {
     if (auto ok = gpu_->Init(config_.api); !ok) return Fail("renderer: " + ok.error());
     if (font_) gpu_->UploadAtlas(*font_);
     gpu_->SyncMeshes(meshes_);
-    softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     samples_ = config_.samples >= 0 ? config_.samples : (softwareGl_ ? 0 : 4);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -222,6 +228,33 @@ void Renderer::FinishFont() {
     StepFont(nullptr, true, 0);
 }
 
+bool Renderer::Ready(ShaderProgram RenderDevice::*program) {
+    if (((*gpu_).*program).id()) return true;
+    if (auto linked = gpu_->Link(program); !linked) {
+        // The draw is left out; the live loop stops with this at LinkShaders.
+        if (shaderError_.empty()) {
+            shaderError_ = "renderer: " + linked.error();
+            log::Error(shaderError_);
+        }
+        return false;
+    }
+    return true;
+}
+
+Result<bool> Renderer::LinkShaders() {
+    if (!shaderError_.empty()) return Fail(shaderError_);
+    auto more = gpu_->LinkNext();
+    if (!more) {
+        shaderError_ = "renderer: " + more.error();
+        return Fail(shaderError_);
+    }
+    return !more.value();
+}
+
+int Renderer::shadersWaiting() const {
+    return gpu_->waiting();
+}
+
 void Renderer::UseMsaaTarget(int width, int height) {
     if (!msaaFbo_ || msaaWidth_ != width || msaaHeight_ != height) {
         if (!msaaFbo_) {
@@ -290,13 +323,27 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
 }
 
 void Renderer::UseLit(const CameraView& cam, const Mat4& viewProj) {
+    litCamera_ = cam.position;
+    litViewProj_ = viewProj;
+    litSet_[0] = litSet_[1] = false;
+    litBound_ = -1;
+}
+
+bool Renderer::BindLit(bool belt) {
+    if (litBound_ == int(belt)) return true;
     RenderDevice& g = *gpu_;
-    const Lighting& L = config_.lighting;
-    for (bool belt : {true, false}) {
+    if (!Ready(belt ? &RenderDevice::litBelt : &RenderDevice::lit)) return false;
+    (belt ? g.litBelt : g.lit).Use();
+    litBound_ = int(belt);
+    // Each program gets the pass's camera and light once, at its first draw.
+    if (!litSet_[belt]) {
+        litSet_[belt] = true;
+        const Lighting& L = config_.lighting;
         const RenderDevice::LitUniforms& u = belt ? g.beltU : g.litU;
-        (belt ? g.litBelt : g.lit).Use();
+        const Vec3 cameraPos = litCamera_;
+        const Mat4& viewProj = litViewProj_;
         SetMat4(u.viewProj, viewProj);
-        SetVec3(u.cameraPos, cam.position);
+        SetVec3(u.cameraPos, cameraPos);
         SetVec3(u.toLight, glm::normalize(L.toLight));
         SetVec3(u.lightColor, L.lightColor);
         SetVec3(u.toFill, glm::normalize(L.toFill));
@@ -306,7 +353,7 @@ void Renderer::UseLit(const CameraView& cam, const Mat4& viewProj) {
         SetVec4(u.rim, L.rim);
         glUniform1f(u.specular, L.specular);
     }
-    beltBound_ = false;
+    return true;
 }
 
 void Renderer::DrawAboveDim(RenderStats& s) {
@@ -336,10 +383,7 @@ void Renderer::DrawAboveDim(RenderStats& s) {
 void Renderer::DrawInstances(int mesh, size_t first, size_t count, RenderStats& s) {
     RenderDevice& g = *gpu_;
     const GpuMesh& gm = g.meshes[size_t(mesh)];
-    if (gm.belt != beltBound_) {
-        (gm.belt ? g.litBelt : g.lit).Use();
-        beltBound_ = gm.belt;
-    }
+    if (!BindLit(gm.belt)) return;
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.meshStream.buffer);
     InstanceAttribs(3, kMeshInstanceVec4s, sizeof(MeshInstance), first * sizeof(MeshInstance));
@@ -370,8 +414,9 @@ void Renderer::DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& bat
     }
 }
 
-void Renderer::BindGlyphs(const Mat4& viewProj, size_t first) {
+bool Renderer::BindGlyphs(const Mat4& viewProj, size_t first) {
     RenderDevice& g = *gpu_;
+    if (!Ready(&RenderDevice::glyph)) return false;
     g.glyph.Use();
     SetMat4(g.glyphViewProj, viewProj);
     glActiveTexture(GL_TEXTURE0);
@@ -380,6 +425,7 @@ void Renderer::BindGlyphs(const Mat4& viewProj, size_t first) {
     glBindVertexArray(g.glyphVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.glyphStream.buffer);
     InstanceAttribs(1, kGlyphVec4s, sizeof(GlyphInstance), first * sizeof(GlyphInstance));
+    return true;
 }
 
 void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj,
@@ -387,7 +433,7 @@ void Renderer::DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& 
     if (glyphs.empty() || !font_) return;
     RenderDevice& g = *gpu_;
     g.glyphStream.Upload(glyphs.data(), glyphs.size() * sizeof(GlyphInstance));
-    BindGlyphs(viewProj, 0);
+    if (!BindGlyphs(viewProj, 0)) return;
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(glyphs.size()));
     s.drawCalls += 1;
     s.glyphs += int(glyphs.size());
@@ -482,11 +528,25 @@ std::uint64_t Renderer::CollectedSignature() const {
     return h.value();
 }
 
+bool Renderer::UiHidesScene() const {
+    bool covered = false;
+    for (const auto& c : uiList_.commands()) {
+        if (c.kind == UiDrawList::Kind::Dim) return false;  // draws scene objects over it
+        if (c.kind != UiDrawList::Kind::Rect || covered) continue;
+        const UiRect& r = uiList_.rect(c.index);
+        covered = r.color.w >= 1 && r.fill == UiFill::None && r.radius <= 0 && r.rotation == 0 &&
+                  r.rect.x <= 0 && r.rect.y <= 0 && r.rect.x + r.rect.z >= float(collectedWidth_) &&
+                  r.rect.y + r.rect.w >= float(collectedHeight_);
+    }
+    return covered;
+}
+
 RenderStats Renderer::DrawCollected() {
     const double t0 = NowMs();
     BeginFrame(collectedWidth_, collectedHeight_, collectedClear_);
     RenderStats s;
-    if (collectedHasCamera_) s = DrawScene(collectedCamera_, t0);
+    // Under an opaque screen (the start-up scene's) none of the scene would show.
+    if (collectedHasCamera_ && !UiHidesScene()) s = DrawScene(collectedCamera_, t0);
     s.Add(RenderUi(uiList_));
     EndFrame();
     drawnSignature_ = collectedSignature_;
@@ -564,7 +624,8 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     int pieceLists = 0;
     for (int id : {planeMesh_, roadMesh_})
         if (id >= 0) pieces[pieceLists++] = &dl.ground[size_t(id)];
-    if (pieceLists == 0 || !GroundCoversView(pieces, pieceLists, viewProj)) {
+    if ((pieceLists == 0 || !GroundCoversView(pieces, pieceLists, viewProj)) &&
+        Ready(&RenderDevice::gradient)) {
         g.gradient.Use();
         SetVec3(g.gradTop, config_.lighting.backgroundTop);
         SetVec3(g.gradBottom, config_.lighting.backgroundBottom);
@@ -577,7 +638,7 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     // object: light left into alpha (min, so overlapping blobs never stack),
     // then the same quads again multiply the colour by it and put alpha back
     // to 1; a second quad over a pixel multiplies by 1.
-    if (!dl.blobs.empty()) {
+    if (!dl.blobs.empty() && Ready(&RenderDevice::blob)) {
         g.blobStream.Upload(dl.blobs.data(), dl.blobs.size() * sizeof(BlobInstance));
         glStencilFunc(GL_EQUAL, 0, 0xFF);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -604,7 +665,7 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     }
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_CULL_FACE);
-    (beltBound_ ? g.litBelt : g.lit).Use();
+    litBound_ = -1;  // the backdrop and the shadows took the program
 
     // Transparent meshes far to near; neighbours with the same mesh share a draw.
     glEnable(GL_BLEND);
@@ -623,7 +684,7 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
 
-    if (!dl.sprites.empty()) {
+    if (!dl.sprites.empty() && Ready(&RenderDevice::sprite)) {
         g.spriteStream.Upload(dl.sprites.data(), dl.sprites.size() * sizeof(SpriteInstance));
         g.sprite.Use();
         SetMat4(g.spriteViewProj, viewProj);
@@ -671,11 +732,16 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     for (const auto& c : list.commands()) {
         if (c.kind == UiDrawList::Kind::Rect || c.kind == UiDrawList::Kind::Dim) {
             const UiRect& r = list.rect(c.index);
-            run(r.fill == UiFill::None ? 0 : 3, uiRectStaging_.size() / kUiRectVec4s);
-            Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
-                        r.rotation);
-            uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
-            uiRuns_.back() += 1;
+            // What the shader would discard whole is not drawn: an empty bar at
+            // start-up would otherwise compile the fill program for nothing.
+            const bool shows = r.color.w >= 0.004f && (r.fill == UiFill::None || r.fillAmount > 0);
+            if (shows) {
+                run(r.fill == UiFill::None ? 0 : 3, uiRectStaging_.size() / kUiRectVec4s);
+                Vec4 params(r.radius, std::clamp(r.fillAmount, 0.0f, 1.0f), float(int(r.fill)),
+                            r.rotation);
+                uiRectStaging_.insert(uiRectStaging_.end(), {r.rect, r.color, params});
+                uiRuns_.back() += 1;
+            }
             // Over the dim: the marked scene objects once more.
             if (c.kind == UiDrawList::Kind::Dim) uiRuns_.insert(uiRuns_.end(), {2, 0, 1});
         } else if (font_) {
@@ -733,6 +799,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             continue;
         }
         if (kind == 0 || kind == 3) {
+            if (!Ready(kind == 0 ? &RenderDevice::uiRect : &RenderDevice::uiRectFill)) continue;
             (kind == 0 ? g.uiRect : g.uiRectFill).Use();
             glUniform2f(kind == 0 ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
                         float(framebufferHeight_));
@@ -740,7 +807,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);
             InstanceAttribs(1, kUiRectVec4s, kUiRectVec4s * 16, size_t(first) * kUiRectVec4s * 16);
         } else {
-            BindGlyphs(pixels, first);
+            if (!BindGlyphs(pixels, first)) continue;
             s.glyphs += int(count);
         }
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));

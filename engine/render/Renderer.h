@@ -25,6 +25,7 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/SceneCollector.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/UiCollector.h"
 #include "engine/render/UiDrawList.h"
 
@@ -94,7 +95,9 @@ std::string FontAtlasCacheFile();
 class Renderer {
   public:
     /// Needs a current context of `config.api`. Missing fonts are not fatal
-    /// (text is skipped, one log line); a shader or GL failure is.
+    /// (text is skipped, one log line); a GL failure is. No shader program is
+    /// linked yet: each is linked at its first draw, or ahead of it by
+    /// LinkShaders, so a start-up waits only for what its first frame draws.
     static Result<std::unique_ptr<Renderer>> Create(const RendererConfig& config = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -117,6 +120,16 @@ class Renderer {
     void EndFrame();
     /// Waits for the GPU (frame timing in benchmarks).
     void Finish();
+    /// Links one program no frame has drawn with yet (a live loop calls it once
+    /// a frame after the first; on a software GL each takes a few ms). True once
+    /// all are linked. The error names the program that failed, here or at its
+    /// first draw (which then drew without it), its stage and the driver's log.
+    Result<bool> LinkShaders();
+    /// The first program that failed to link, with its stage and the driver's
+    /// log; empty while all link.
+    const std::string& shaderError() const { return shaderError_; }
+    /// Programs not linked yet (nor failed).
+    int shadersWaiting() const;
 
     /// Gathers the next picture (the scene through the engine's main camera,
     /// then its UI) without drawing. True when it differs from the last one
@@ -158,8 +171,14 @@ class Renderer {
     /// Draws the collected scene through `camera`.
     RenderStats DrawScene(const CameraView& camera, double startMs);
     std::uint64_t CollectedSignature() const;
-    /// The lit program in use with the camera's and the lighting's uniforms.
+    /// Whether an opaque UI rect over the whole collected frame hides the scene.
+    bool UiHidesScene() const;
+    /// The pass's camera for the lit programs, given to each at its first draw.
     void UseLit(const CameraView& camera, const Mat4& viewProj);
+    /// The lit (or belt) program in use with the pass's uniforms; false when it failed to link.
+    bool BindLit(bool belt);
+    /// Whether `program` is linked, linking it now if not; false when it failed.
+    bool Ready(ShaderProgram RenderDevice::*program);
     /// Over a UI dim: the last scene pass's above-dim meshes again, through its camera.
     void DrawAboveDim(RenderStats& s);
     void UseMsaaTarget(int width, int height);
@@ -171,7 +190,7 @@ class Renderer {
     void DrawMeshBatches(const std::vector<std::vector<MeshInstance>>& batches,
                          const std::vector<int>& order, size_t& offset, RenderStats& s);
     /// Glyph program, atlas and instance stream bound, instances read from `first`.
-    void BindGlyphs(const Mat4& viewProj, size_t first);
+    bool BindGlyphs(const Mat4& viewProj, size_t first);
     void DrawGlyphs(const std::vector<GlyphInstance>& glyphs, const Mat4& viewProj, RenderStats& s);
 
     RendererConfig config_;
@@ -191,9 +210,14 @@ class Renderer {
     std::string wrapped_;  // a wrapped text, reused
     UiDrawList uiList_;
     bool warnedNoCamera_ = false;
-    bool beltBound_ = false;  // which lit program DrawInstances left bound
-    int planeMesh_ = -1;      // the built-in ground quad and road slab, for the
-    int roadMesh_ = -1;       // backdrop's cover test
+    // The scene pass's lit programs: which is bound (-1 neither), which has its uniforms.
+    int litBound_ = -1;
+    bool litSet_[2] = {false, false};
+    Vec3 litCamera_{0};
+    Mat4 litViewProj_{1};
+    std::string shaderError_;  // the first program that failed to link
+    int planeMesh_ = -1;       // the built-in ground quad and road slab, for the
+    int roadMesh_ = -1;        // backdrop's cover test
     int planeRevision_ = -1;
     // The frame's scene pass, for drawing its above-dim meshes over a UI dim.
     CameraView sceneCamera_;

@@ -1,11 +1,37 @@
 #include "engine/render/ShaderProgram.h"
 
+#include <cassert>
 #include <string>
 #include <utility>
 
 #include "engine/render/GL.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
+
+#ifndef GL_COMPLETION_STATUS_KHR
+#define GL_COMPLETION_STATUS_KHR 0x91B1
+#endif
+
 namespace engine::render {
+
+bool EnableParallelCompile() {
+#if defined(__EMSCRIPTEN__)
+    return emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                             "KHR_parallel_shader_compile");
+#else
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        const std::string name = e ? e : "";
+        if (name == "GL_KHR_parallel_shader_compile" || name == "GL_ARB_parallel_shader_compile")
+            return true;
+    }
+    return false;
+#endif
+}
 
 const char* ShaderHeader(GlApi api) {
     return api == GlApi::Gles3 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -80,6 +106,13 @@ Result<ShaderProgram> PendingProgram::Finish() {
     return p;
 }
 
+bool PendingProgram::Done() const {
+    if (!program_) return true;
+    GLint done = 1;
+    glGetProgramiv(program_, GL_COMPLETION_STATUS_KHR, &done);
+    return done != 0;
+}
+
 void PendingProgram::Release() {
     // Attached shaders go with their program; alone they go now.
     if (vertex_) glDeleteShader(vertex_);
@@ -118,6 +151,9 @@ int ShaderProgram::Uniform(const char* name) const {
     return glGetUniformLocation(id_, name);
 }
 void ShaderProgram::Use() const {
+    assert(id_ &&
+           "a program used before it was linked: link it first (RenderDevice::Link), "
+           "as Renderer::Ready does before each draw");
     glUseProgram(id_);
 }
 

@@ -40,6 +40,10 @@ class PendingProgram {
                                 const char* fragmentBody);
     /// The linked program; the error names it and quotes the driver's log.
     Result<ShaderProgram> Finish();
+    /// Whether the driver is done with it, so Finish will not wait. Only where
+    /// EnableParallelCompile said the driver can answer.
+    bool Done() const;
+    bool started() const { return program_ != 0; }
 
     PendingProgram() = default;
     ~PendingProgram();
@@ -53,6 +57,10 @@ class PendingProgram {
     std::string name_;
     unsigned vertex_ = 0, fragment_ = 0, program_ = 0;
 };
+
+/// Whether the driver can say a program is compiled without waiting for it
+/// (GL_KHR_parallel_shader_compile; WebGL's extension is switched on here).
+bool EnableParallelCompile();
 
 /// The first lines of every shader for an API.
 const char* ShaderHeader(GlApi api);

@@ -1,6 +1,6 @@
 // Every shipped level, played in the real game headless: its recorded
 // solution wins, a simple player keeps the game's books straight to the end,
-// and its passengers fit its seats.
+// and its passengers fit its seats (under the sanitizers, a sample of levels).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,7 +207,16 @@ std::string LevelName(const ::testing::TestParamInfo<std::string>& info) {
     return info.param;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::ValuesIn(ShippedLevels()), LevelName);
+// Every level; a sampled build (CARPARK_LEVEL_SAMPLE) every Nth and the last.
+std::vector<std::string> SampledLevels() {
+    const std::vector<std::string> all = ShippedLevels();
+    std::vector<std::string> some;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i % CARPARK_LEVEL_SAMPLE == 0 || i + 1 == all.size()) some.push_back(all[i]);
+    return some;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::ValuesIn(SampledLevels()), LevelName);
 
 // A level's random stream is seeded from its shown number at every build, so
 // a recording made on a fresh start also wins after another level in the same

@@ -67,6 +67,26 @@ TEST(Startup, TheBarTakesFiveSecondsWithThePlaySceneHeldBehindIt) {
     EXPECT_EQ(st["events"], json::array({"START_LEVEL_001", "PLAY_LEVEL_001"}));
 }
 
+// The window and the page hold the play scene until their renderer has
+// linked every program: a full bar waits for it, and goes on the frame it is.
+TEST(Startup, AFullBarWaitsForTheDrawingSideToBeReady) {
+    HeadlessOptions o;
+    o.assetsDir = std::string(CARPARK_SOURCE_DIR) + "/assets";
+    o.startup = true;
+    bool ready = false;
+    o.playReady = [&ready] { return ready; };
+    auto g = HeadlessGame::Create(o);
+    ASSERT_TRUE(g.ok()) << g.error();
+    while (g.value()->engine().time().time < 7) Frame(*g.value());
+    EXPECT_EQ(Bar(*g.value())->fillAmount(), 1.0f);
+    EXPECT_EQ(g.value()->sceneName(), "startup");
+    EXPECT_EQ(GameManager::Instance, nullptr) << "nothing of the play scene woke";
+    ready = true;
+    Frame(*g.value());
+    EXPECT_EQ(g.value()->sceneName(), "GamePlay");
+    EXPECT_EQ(GameManager::Instance, g.value()->scene().game);
+}
+
 TEST(Startup, HeldActivationReplaysTheBuildsActivationsInOrder) {
     engine::Engine e;
     engine::Scene& s = e.scene();

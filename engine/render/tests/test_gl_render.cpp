@@ -201,6 +201,89 @@ TEST_P(GlRender, ABrokenShaderIsNamedWithTheDriversLog) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A start-up links only the programs its first frame draws with; what the
+// shader would discard whole links nothing; LinkShaders links the rest, one
+// a call, and a frame drawn meanwhile is the same picture.
+TEST_P(GlRender, ProgramsLinkAtTheirFirstDrawOrOneACall) {
+    RendererConfig config;
+    config.api = GetParam();
+    auto fresh = Renderer::Create(config);
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    Renderer& r = *fresh.value();
+    const int all = r.shadersWaiting();
+    EXPECT_EQ(all, 8);
+    UiDrawList ui;
+    UiRect rect;
+    rect.rect = Vec4(10, 10, 60, 60);
+    rect.color = Vec4(0, 1, 0, 1);
+    UiRect unseen = rect;  // neither draws a pixel
+    unseen.color.w = 0;
+    UiRect empty = rect;
+    empty.fill = UiFill::Horizontal;
+    empty.fillAmount = 0;
+    for (const UiRect& x : {rect, unseen, empty}) ui.AddRect(x);
+    ctx->BindTarget();
+    r.BeginFrame(kW, kH);
+    r.RenderUi(ui);
+    ASSERT_TRUE(ctx->ReadPixels(image).ok());
+    EXPECT_EQ(At(40, 40).g, 255);
+    EXPECT_EQ(r.shadersWaiting(), all - 1) << "the plain rect's program alone";
+
+    int calls = 0;
+    for (bool done = false; !done && calls < all; ++calls) {
+        auto linked = r.LinkShaders();
+        ASSERT_TRUE(linked.ok()) << linked.error();
+        done = linked.value();
+    }
+    EXPECT_EQ(calls, all - 1);
+    EXPECT_EQ(r.shadersWaiting(), 0);
+    EXPECT_TRUE(r.shaderError().empty());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Under an opaque UI rect over the whole frame (the start-up screen) the
+// scene is not drawn; anything it would show through, or a dim that draws
+// marked objects over itself, still draws it.
+TEST_P(GlRender, AnOpaqueScreenOverTheWholeFrameHidesTheScene) {
+    struct Case {
+        const char* what;
+        float alpha, radius, width;
+        bool dim, sceneDrawn;
+    };
+    const Case cases[] = {{"opaque, whole frame", 1, 0, 1080, false, false},
+                          {"see-through", 0.9f, 0, 1080, false, true},
+                          {"rounded corners", 1, 40, 1080, false, true},
+                          {"short of an edge", 1, 0, 1000, false, true},
+                          {"a dim", 1, 0, 1080, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;
+        SceneObject* box = fresh.scene().CreateObject("box");
+        box->AddComponent<MeshRenderer>("cube", Material{});
+        SceneObject* cam = fresh.scene().CreateObject("cam");
+        cam->transform().SetLocalPosition(Vec3(0, 0, -6));
+        cam->AddComponent<Camera>();
+        SceneObject* canvas = fresh.scene().CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        SceneObject* cover = fresh.scene().CreateObject("cover", &canvas->transform());
+        cover->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(0), Vec2(c.width, 1920));
+        engine::Image* img = cover->AddComponent<engine::Image>();
+        img->color = Vec3(0, 0, 1);
+        img->SetAlpha(c.alpha);
+        img->cornerRadius = c.radius;
+        img->dim = c.dim;
+        fresh.Frame(1.0f / 60.0f);
+        ctx->BindTarget();
+        renderer->CollectFrame(fresh, kW, kH);
+        const RenderStats s = renderer->DrawCollected();
+        EXPECT_EQ(s.meshInstances > 0, c.sceneDrawn);
+        ASSERT_TRUE(ctx->ReadPixels(image).ok());
+        if (!c.sceneDrawn) {
+            EXPECT_EQ(At(kW / 2, kH / 2).b, 255) << "the cover, not the cube";
+        }
+    }
+}
+
 TEST_P(GlRender, DrawsMeshesInTheirMaterialColourOverTheBackground) {
     Add("cube", Vec3(0), Vec3(1.5f), Vec3(0.9f, 0.2f, 0.1f));
     Frame(Front());
