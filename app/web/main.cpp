@@ -692,7 +692,10 @@ bool StartGame(Page& p) {
     options.screen = {p.width, p.height};
     options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
     options.startup = true;        // the loading bar, with "GamePlay" built behind it
-    options.playReady = [v = p.view.get()] { return v->shadersLinked(); };
+    // Play takes over once every program links and the atlas is whole.
+    options.playReady = [v = p.view.get()] {
+        return v->shadersLinked() && v->renderer().fontWhole();
+    };
     options.introCards = true;  // the player's own profile (localStorage)
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);

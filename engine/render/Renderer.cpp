@@ -143,7 +143,6 @@ Result<void> Renderer::Init() {
         StartFont(files);
     if (auto ok = gpu_->Init(config_.api); !ok) return Fail("renderer: " + ok.error());
     if (font_) gpu_->UploadAtlas(*font_);
-    gpu_->SyncMeshes(meshes_);
     samples_ = config_.samples >= 0 ? config_.samples : (softwareGl_ ? 0 : 4);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -495,8 +494,10 @@ bool Renderer::CollectFrame(Engine& engine, int width, int height, Vec3 clearCol
     uiList_.Clear();
     CollectUi(engine.ui(), engine.screen().width, engine.screen().height, width, height, config_.ui,
               uiList_);
-    // The first frame waits only for its own text.
+    // The first frame waits only for its own text; the frames after it build
+    // what play will need meanwhile: the rest of the atlas, then the meshes.
     StepFont(&uiList_, false, drawnOnce_ ? kFontStepMs : 0);
+    if (drawnOnce_ && !fontBake_) meshes_.BuildNext();
     collectedSignature_ = CollectedSignature();
     return !drawnOnce_ || collectedSignature_ != drawnSignature_;
 }
@@ -557,7 +558,6 @@ RenderStats Renderer::DrawCollected() {
 RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     RenderStats s;
     RenderDevice& g = *gpu_;
-    g.SyncMeshes(meshes_);
     DrawList& dl = drawList_;
 
     // All mesh instances of the pass go up in one buffer, in draw order.
@@ -571,6 +571,8 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     for (const auto& t : dl.transparent) meshStaging_.push_back(t.instance);
     aboveDimFirst_ = meshStaging_.size();
     for (const auto& b : dl.aboveDim) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
+    // The meshes go up with the first frame that draws one (a loading screen draws none).
+    if (!meshStaging_.empty()) g.SyncMeshes(meshes_);
     g.meshStream.Upload(meshStaging_.data(), meshStaging_.size() * sizeof(MeshInstance));
 
     const PixelRect& vp = cam.viewport;
