@@ -29,10 +29,11 @@ LEVELS = ["level_001", "level_012", "level_024", "level_033"]
 TOLERANCE = 2
 # Differences that are meant: picture -> (most differing pixels, why).
 FACETS = ("the cars' rounded edges in one facet, a square skirt and wheels with eight sides "
-          "(docs/performance.md, \"The frame on a software GL\"): outlines and highlights "
-          "shift by a pixel or two")
-INTENDED = {"level_001": (1450, FACETS), "level_012": (8600, FACETS),
-            "level_024": (16800, FACETS), "level_033": (14900, FACETS)}
+          "(docs/performance.md, \"The frame on a software GL\"), square bumpers and wheels "
+          "with their rim and hub on the outer side only (\"Today's busiest level\"): outlines "
+          "and highlights shift by a pixel or two")
+INTENDED = {"level_001": (1750, FACETS), "level_012": (10900, FACETS),
+            "level_024": (20900, FACETS), "level_033": (18800, FACETS)}
 
 
 def shoot(carpark, out_dir):

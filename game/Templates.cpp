@@ -125,8 +125,12 @@ void BuildCar(SceneObject& root, const CarTemplateConfig& t, const SoundBank& so
         float x = (i % 2 ? 1.f : -1.f) * (w * 0.5f - 0.02f);
         float z = (i < 2 ? 1.f : -1.f) * l * 0.3f;
         // A wheel's contact shadow lies inside its body's: drawing it changes no pixel.
-        Mesh(*shake, "wheel", "wheel", kTyre, Vec3(x, 0.02f, z), Vec3(0.14f, 0.34f, 0.34f))
-            ->castShadow = false;
+        MeshRenderer* wheel =
+            Mesh(*shake, "wheel", "wheel", kTyre, Vec3(x, 0.02f, z), Vec3(0.14f, 0.34f, 0.34f));
+        wheel->castShadow = false;
+        // The wheel mesh has its rim and hub on its -x side only.
+        if (x > 0)
+            wheel->gameObject()->transform().SetLocalRotation(engine::AngleAxis(180, engine::kUp));
     }
     SceneObject* chair = Child(*shake, "chair");
     car->chair = chair;

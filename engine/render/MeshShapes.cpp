@@ -77,9 +77,11 @@ void CarBody(MeshBuilder& b) {
     b.SetPaint(Paint::Slot0, 0.82f);  // darker skirt under the paint line
     // Square: the body above hides all but its lowest band.
     b.Box(Vec3(0, 0.15f, 0), Vec3(0.48f, 0.15f, 0.44f));
+    // Square bumpers: a few pixels tall on a phone, where their rounding
+    // cost a hundred triangles each.
     b.SetColor(kBumper);
-    b.RoundedBox(Vec3(0, 0.2f, 0.455f), Vec3(0.47f, 0.14f, 0.045f), 0.04f, 1);
-    b.RoundedBox(Vec3(0, 0.22f, -0.455f), Vec3(0.47f, 0.14f, 0.045f), 0.04f, 1);
+    b.Box(Vec3(0, 0.2f, 0.455f), Vec3(0.47f, 0.14f, 0.045f));
+    b.Box(Vec3(0, 0.22f, -0.455f), Vec3(0.47f, 0.14f, 0.045f));
     for (float s : {-1.0f, 1.0f}) {
         b.SetColor(kHeadlight);
         b.Box(Vec3(s * 0.3f, 0.58f, 0.44f), Vec3(0.1f, 0.07f, 0.02f));
@@ -108,13 +110,12 @@ void Wheel(MeshBuilder& b) {
     const int ws = 8;
     auto m = b.Here();
     b.SetColor(kTyre);
-    b.Lathe(
-        Vec3(0),
-        {{0.3f, -0.5f}, {0.43f, -0.5f}, {0.5f, -0.36f}, {0.5f, 0.36f}, {0.43f, 0.5f}, {0.3f, 0.5f}},
-        ws);
+    // Rim and hub on the -x side only: the other side lies inside the car's
+    // body, and a software GL pays for every triangle facing the camera
+    // (a car turns its right-hand wheels round). The tread runs square to
+    // the hidden side; profiles run bottom to top.
+    b.Lathe(Vec3(0), {{0.5f, -0.5f}, {0.5f, 0.36f}, {0.43f, 0.5f}, {0.3f, 0.5f}}, ws);
     b.SetColor(kHub, Paint::Slot1);
-    // Two caps (the hub's middle is hidden inside the tyre); profiles run bottom to top.
-    b.Lathe(Vec3(0, -0.46f, 0), {{0, 0}, {0.2f, 0, true}, {0.3f, 0.08f}}, ws);
     b.Lathe(Vec3(0, 0.46f, 0), {{0.3f, -0.08f}, {0.2f, 0, true}, {0, 0}}, ws);
     b.TransformSince(m, Rot(90, kForward));
 }
@@ -571,8 +572,8 @@ bool BuildBuiltInMesh(const std::string& name, MeshData& out) {
         build(b);
         out.flat = name == "plane" || name == "disc" || name == "road" || name == "road_marking" ||
                    name == "slot_pad" || name == "belt" || name == "arrow";
-        out.unlit = name == "emoji_happy" || name == "emoji_angry" || name.rfind("symbol_", 0) == 0 ||
-                    name.rfind("badge_", 0) == 0;
+        out.unlit = name == "emoji_happy" || name == "emoji_angry" ||
+                    name.rfind("symbol_", 0) == 0 || name.rfind("badge_", 0) == 0;
         out.ComputeBounds();
         b.DropHidden();
         return true;

@@ -261,7 +261,12 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil too: the first scene pass then needs no clear of its own, and
+    // depth and stencil share their words, so one is not cheaper than both.
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    depthFresh_ = true;
 }
 
 void Renderer::UseLit(const CameraView& cam, const Mat4& viewProj) {
@@ -518,12 +523,14 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glScissor(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
-    // Colour and alpha (1) are BeginFrame's; every pixel of the viewport is
-    // drawn over below. Stencil 1 will mark the pixels a standing object shows on.
+    // Colour and alpha (1) are BeginFrame's, and depth and stencil too in its
+    // first pass; every pixel of the viewport is drawn over below. Stencil 1
+    // will mark the pixels a standing object shows on.
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClearStencil(0);
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!depthFresh_) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    depthFresh_ = false;
     // Opaque passes write alpha too (1, as it is): a masked channel makes a
     // software rasteriser read every pixel back.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

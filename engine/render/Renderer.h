@@ -193,6 +193,7 @@ class Renderer {
     // The frame's scene pass, for drawing its above-dim meshes over a UI dim.
     CameraView sceneCamera_;
     bool sceneDrawn_ = false;
+    bool depthFresh_ = false;   // depth and stencil as BeginFrame cleared them
     size_t aboveDimFirst_ = 0;  // in the mesh stream
     RenderStats frame_;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;
