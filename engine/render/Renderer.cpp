@@ -798,6 +798,13 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     const Mat4 pixels =
         glm::ortho(0.0f, float(framebufferWidth_), float(framebufferHeight_), 0.0f, -1.0f, 1.0f);
+    // Until the plain rects' program is linked, a frame that fills a rect draws
+    // them with the fill program too (the same pixels: with nothing to fill it
+    // works out the same), so the start-up frame compiles one program less.
+    bool plainByFill = false;
+    if (!g.uiRect.id())
+        for (size_t i = 0; i + 2 < uiRuns_.size() && !plainByFill; i += 3)
+            plainByFill = uiRuns_[i] == 3 && uiRuns_[i + 2] > 0;
     for (size_t i = 0; i + 2 < uiRuns_.size(); i += 3) {
         const std::uint32_t kind = uiRuns_[i], first = uiRuns_[i + 1], count = uiRuns_[i + 2];
         if (count == 0) continue;
@@ -808,9 +815,10 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             continue;
         }
         if (kind == 0 || kind == 3) {
-            if (!Ready(kind == 0 ? &RenderDevice::uiRect : &RenderDevice::uiRectFill)) continue;
-            (kind == 0 ? g.uiRect : g.uiRectFill).Use();
-            glUniform2f(kind == 0 ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
+            const bool plain = kind == 0 && !plainByFill;
+            if (!Ready(plain ? &RenderDevice::uiRect : &RenderDevice::uiRectFill)) continue;
+            (plain ? g.uiRect : g.uiRectFill).Use();
+            glUniform2f(plain ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
                         float(framebufferHeight_));
             glBindVertexArray(g.uiVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "engine/core/Engine.h"
@@ -201,44 +202,64 @@ TEST_P(GlRender, ABrokenShaderIsNamedWithTheDriversLog) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// A start-up links only the programs its first frame draws with; what the
-// shader would discard whole links nothing; LinkShaders links the rest, one
-// a call, and a frame drawn meanwhile is the same picture.
+// A start-up links only the programs its first frame draws with (plain rects
+// go with the fill program when a rect fills: one program less); what the
+// shader would discard whole links nothing; LinkShaders links the rest, one a
+// call, and the same frame drawn then is the same picture.
 TEST_P(GlRender, ProgramsLinkAtTheirFirstDrawOrOneACall) {
-    RendererConfig config;
-    config.api = GetParam();
-    auto fresh = Renderer::Create(config);
-    ASSERT_TRUE(fresh.ok()) << fresh.error();
-    Renderer& r = *fresh.value();
-    const int all = r.shadersWaiting();
-    EXPECT_EQ(all, 8);
-    UiDrawList ui;
     UiRect rect;
     rect.rect = Vec4(10, 10, 60, 60);
     rect.color = Vec4(0, 1, 0, 1);
+    rect.radius = 12;
     UiRect unseen = rect;  // neither draws a pixel
     unseen.color.w = 0;
     UiRect empty = rect;
     empty.fill = UiFill::Horizontal;
     empty.fillAmount = 0;
-    for (const UiRect& x : {rect, unseen, empty}) ui.AddRect(x);
-    ctx->BindTarget();
-    r.BeginFrame(kW, kH);
-    r.RenderUi(ui);
-    ASSERT_TRUE(ctx->ReadPixels(image).ok());
-    EXPECT_EQ(At(40, 40).g, 255);
-    EXPECT_EQ(r.shadersWaiting(), all - 1) << "the plain rect's program alone";
+    UiRect half = empty;
+    half.rect = Vec4(10, 100, 100, 40);
+    half.fillAmount = 0.5f;
+    struct Case {
+        const char* what;
+        std::vector<UiRect> rects;
+    };
+    const Case cases[] = {{"a plain rect, and two that show nothing", {rect, unseen, empty}},
+                          {"a plain rect beside a filling one", {rect, half}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RendererConfig config;
+        config.api = GetParam();
+        auto fresh = Renderer::Create(config);
+        ASSERT_TRUE(fresh.ok()) << fresh.error();
+        Renderer& r = *fresh.value();
+        const int all = r.shadersWaiting();
+        EXPECT_EQ(all, 8);
+        UiDrawList ui;
+        for (const UiRect& x : c.rects) ui.AddRect(x);
+        auto frame = [&](Image& out) {
+            ctx->BindTarget();
+            r.BeginFrame(kW, kH);
+            r.RenderUi(ui);
+            ASSERT_TRUE(ctx->ReadPixels(out).ok());
+        };
+        Image first;
+        frame(first);
+        EXPECT_EQ(r.shadersWaiting(), all - 1) << "one program drew the frame";
 
-    int calls = 0;
-    for (bool done = false; !done && calls < all; ++calls) {
-        auto linked = r.LinkShaders();
-        ASSERT_TRUE(linked.ok()) << linked.error();
-        done = linked.value();
+        int calls = 0;
+        for (bool done = false; !done && calls < all; ++calls) {
+            auto linked = r.LinkShaders();
+            ASSERT_TRUE(linked.ok()) << linked.error();
+            done = linked.value();
+        }
+        EXPECT_EQ(calls, all - 1);
+        EXPECT_EQ(r.shadersWaiting(), 0);
+        EXPECT_TRUE(r.shaderError().empty());
+        frame(image);
+        EXPECT_EQ(At(40, 40).g, 255);
+        EXPECT_TRUE(first.rgba == image.rgba) << "drawn by other programs, the same picture";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    EXPECT_EQ(calls, all - 1);
-    EXPECT_EQ(r.shadersWaiting(), 0);
-    EXPECT_TRUE(r.shaderError().empty());
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // Under an opaque UI rect over the whole frame (the start-up screen) the
