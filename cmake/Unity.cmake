@@ -6,17 +6,14 @@
 # (CARPARK_UNITY_TESTS), half its compile time. A file that defines a name at file scope which
 # another file of its target also defines ("redefinition of 'kGold'", "reference
 # to 'Car' is ambiguous" in a Unity/unity_N_cxx.cxx) is named here by its file
-# name and compiled on its own.
+# name and compiled on its own. A test suite's file instead keeps its helpers in
+# a namespace named after the file, so every suite file joins a batch.
 set(CARPARK_UNITY_ALONE
   # the game
   IntroCardsUi.cpp LevelData.cpp SceneLayout.cpp StartupScene.cpp Templates.cpp WinPopupUi.cpp
   # the renderer and the level tools
   Generator.cpp UiCollector.cpp
-  # the suites: their helpers and fixtures share names from file to file
-  test_deferred_audio.cpp test_hint.cpp test_level_data.cpp test_levelkit.cpp test_levels.cpp
-  test_physics.cpp test_play_rules.cpp test_play_screen.cpp test_popups.cpp test_queue.cpp
-  test_replay_link.cpp test_routines.cpp test_services.cpp test_transform.cpp test_tweens.cpp
-  test_share_link.cpp test_ui.cpp)
+)
 
 # Flags for every static library only (CARPARK_LIBRARY_FLAGS): the asan
 # preset optimises the game, engine and tools a little (-O1), where the

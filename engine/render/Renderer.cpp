@@ -34,40 +34,8 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Where a baked font atlas is kept between runs: the user's cache folder.
-std::string AtlasCacheFile() {
-#if defined(__EMSCRIPTEN__)
-    return "";  // the page has no lasting files; it bakes its small subset each time
-#else
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string dir = xdg && xdg[0] == '/'   ? std::string(xdg)
-                      : home && home[0] != 0 ? std::string(home) + "/.cache"
-                                             : std::string();
-    if (dir.empty()) return "";
-    ::mkdir(dir.c_str(), 0700);
-    dir += "/carpark";
-    ::mkdir(dir.c_str(), 0700);
-    return dir + "/font-atlas.bin";
-#endif
-}
-
-// The atlas from the cache when it was baked from these very files, else the
-// one the build baked from them, else baked now and kept for the next start.
-Result<FontAtlas> CachedAtlas(const std::vector<std::string>& files) {
-    const std::string file = AtlasCacheFile(), key = FontAtlas::CacheKey(files);
-    if (!file.empty() && !key.empty())
-        if (auto kept = FontAtlas::Load(file, key); kept.ok()) return kept;
-#if defined(CARPARK_BUILT_ATLAS)
-    if (!key.empty())
-        if (auto built = FontAtlas::Load(CARPARK_BUILT_ATLAS, key); built.ok()) return built;
-#endif
-    auto baked = FontAtlas::Bake(files);
-    if (baked.ok() && !file.empty() && !key.empty())
-        if (auto saved = baked.value().Save(file, key); !saved.ok())
-            log::Debug("render: " + saved.error());
-    return baked;
-}
+// Milliseconds of a stepped font bake a frame takes, on top of its own text.
+constexpr double kFontStepMs = 5;
 
 // Whether opaque ground pieces seen from above (instances of the unit
 // quad `plane` and of the unit slab `road`, which holds its footprint) hold
@@ -120,6 +88,24 @@ bool IsSoftwareRenderer(const char* name) {
 
 }  // namespace
 
+std::string FontAtlasCacheFile() {
+#if defined(__EMSCRIPTEN__)
+    ::mkdir("/cache", 0700);
+    return "/cache/font-atlas.bin";
+#else
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string dir = xdg && xdg[0] == '/'   ? std::string(xdg)
+                      : home && home[0] != 0 ? std::string(home) + "/.cache"
+                                             : std::string();
+    if (dir.empty()) return "";
+    ::mkdir(dir.c_str(), 0700);
+    dir += "/carpark";
+    ::mkdir(dir.c_str(), 0700);
+    return dir + "/font-atlas.bin";
+#endif
+}
+
 Renderer::Renderer() = default;
 Renderer::~Renderer() {
     if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
@@ -155,16 +141,12 @@ Result<void> Renderer::Init() {
         std::string path = FindFontFile(config_.fontDirectory, name);
         if (!path.empty()) files.push_back(path);
     }
-    if (files.empty()) {
+    if (files.empty())
         log::Warn("render: DejaVu fonts not found (set CARPARK_FONT_DIR); text is not drawn");
-    } else if (auto atlas = CachedAtlas(files); !atlas) {
-        log::Warn("render: " + atlas.error() + "; text is not drawn");
-    } else {
-        font_ = std::make_unique<FontAtlas>(std::move(atlas.value()));
-    }
+    else
+        StartFont(files);
     if (auto ok = gpu_->Init(config_.api); !ok) return Fail("renderer: " + ok.error());
     if (font_) gpu_->UploadAtlas(*font_);
-    gpu_->SyncMeshes(meshes_);
     samples_ = config_.samples >= 0 ? config_.samples : (softwareGl_ ? 0 : 4);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -172,6 +154,81 @@ Result<void> Renderer::Init() {
     if (GLenum e = glGetError(); e != GL_NO_ERROR)
         return Fail("renderer: GL error " + std::to_string(e) + " during set-up");
     return {};
+}
+
+// The atlas from the cache when it was baked from these very files, else the
+// one the build baked from them, else baked now (or over the first frames) and
+// kept for the next start.
+void Renderer::StartFont(const std::vector<std::string>& files) {
+    fontCacheKey_ = FontAtlas::CacheKey(files);
+    fontCacheFile_ = fontCacheKey_.empty() ? "" : FontAtlasCacheFile();
+    if (!fontCacheFile_.empty()) {
+        auto kept = FontAtlas::Load(fontCacheFile_, fontCacheKey_);
+        if (kept.ok()) {
+            font_ = std::make_unique<FontAtlas>(std::move(kept.value()));
+            fontSource_ = FontSource::Kept;
+            return;
+        }
+        // A missing file is a first start; a refused one is worth a line.
+        struct stat st {};
+        if (::stat(fontCacheFile_.c_str(), &st) == 0)
+            log::Info("render: " + kept.error() + "; baking it again");
+    }
+#if defined(CARPARK_BUILT_ATLAS)
+    if (!fontCacheKey_.empty())
+        if (auto built = FontAtlas::Load(CARPARK_BUILT_ATLAS, fontCacheKey_); built.ok()) {
+            font_ = std::make_unique<FontAtlas>(std::move(built.value()));
+            fontSource_ = FontSource::Built;
+            return;
+        }
+#endif
+    if (config_.fontInSteps) {
+        auto atlas = std::make_unique<FontAtlas>();
+        auto bake = FontBake::Start(files, *atlas);
+        if (!bake.ok()) {
+            log::Warn("render: " + bake.error() + "; text is not drawn");
+            return;
+        }
+        font_ = std::move(atlas);
+        fontBake_ = std::move(bake.value());
+        fontSource_ = FontSource::Baked;
+        return;
+    }
+    auto baked = FontAtlas::Bake(files);
+    if (!baked.ok()) {
+        log::Warn("render: " + baked.error() + "; text is not drawn");
+        return;
+    }
+    font_ = std::make_unique<FontAtlas>(std::move(baked.value()));
+    fontSource_ = FontSource::Baked;
+    if (!fontCacheFile_.empty())
+        if (auto saved = font_->Save(fontCacheFile_, fontCacheKey_); !saved.ok())
+            log::Debug("render: " + saved.error());
+}
+
+void Renderer::StepFont(const UiDrawList* ui, bool sceneText, double budgetMs) {
+    if (!fontBake_) return;
+    if (sceneText) {
+        // Labels on the board are laid out as the scene is gathered: all of it now.
+        fontBake_->Finish();
+    } else {
+        if (ui)
+            for (const auto& c : ui->commands())
+                if (c.kind == UiDrawList::Kind::Text)
+                    fontBake_->BakeText(ui->textItem(c.index).style.font, ui->text(c.index));
+        if (budgetMs > 0) fontBake_->Step(budgetMs);
+    }
+    const auto [first, end] = fontBake_->TakeChangedRows();
+    if (first < end && gpu_) gpu_->UpdateAtlasRows(*font_, first, end);
+    if (!fontBake_->done()) return;
+    fontBake_.reset();
+    if (!fontCacheFile_.empty())
+        if (auto saved = font_->Save(fontCacheFile_, fontCacheKey_); !saved.ok())
+            log::Debug("render: " + saved.error());
+}
+
+void Renderer::FinishFont() {
+    StepFont(nullptr, true, 0);
 }
 
 bool Renderer::Ready(ShaderProgram RenderDevice::*program) {
@@ -426,6 +483,7 @@ void Renderer::CollectScene(const Scene& scene, const CameraView& cam, double ga
     collect.layerMask &= cam.cullingMask;
     collect.toLight = glm::normalize(config_.lighting.toLight);
     collector_.Collect(scene, cam, gameTime, meshes_, font_.get(), collect, drawList_);
+    if (fontBake_ && !drawList_.glyphs.empty()) FinishFont();
 }
 
 bool Renderer::CollectFrame(Engine& engine, int width, int height, Vec3 clearColor) {
@@ -446,6 +504,10 @@ bool Renderer::CollectFrame(Engine& engine, int width, int height, Vec3 clearCol
     uiList_.Clear();
     CollectUi(engine.ui(), engine.screen().width, engine.screen().height, width, height, config_.ui,
               uiList_);
+    // The first frame waits only for its own text; the frames after it build
+    // what play will need meanwhile: the rest of the atlas, then the meshes.
+    StepFont(&uiList_, false, drawnOnce_ ? kFontStepMs : 0);
+    if (drawnOnce_ && !fontBake_) meshes_.BuildNext();
     collectedSignature_ = CollectedSignature();
     return !drawnOnce_ || collectedSignature_ != drawnSignature_;
 }
@@ -611,7 +673,6 @@ bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size
 RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     RenderStats s;
     RenderDevice& g = *gpu_;
-    g.SyncMeshes(meshes_);
     DrawList& dl = drawList_;
 
     // All mesh instances of the pass go up in one buffer, in draw order.
@@ -625,6 +686,8 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     for (const auto& t : dl.transparent) meshStaging_.push_back(t.instance);
     aboveDimFirst_ = meshStaging_.size();
     for (const auto& b : dl.aboveDim) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
+    // The meshes go up with the first frame that draws one (a loading screen draws none).
+    if (!meshStaging_.empty()) g.SyncMeshes(meshes_);
     g.meshStream.Upload(meshStaging_.data(), meshStaging_.size() * sizeof(MeshInstance));
 
     const PixelRect& vp = cam.viewport;
@@ -783,6 +846,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     if (list.empty() || framebufferWidth_ <= 0) return s;
     const double t0 = NowMs();
     RenderDevice& g = *gpu_;
+    StepFont(&list, false, 0);  // the texts drawn below are in the atlas
 
     // Runs of consecutive rects, rects that fill part-way, or texts: (kind,
     // first, count) triples; kind 2 is the dim's above-dim pass.
@@ -853,6 +917,13 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     const Mat4 pixels =
         glm::ortho(0.0f, float(framebufferWidth_), float(framebufferHeight_), 0.0f, -1.0f, 1.0f);
+    // Until the plain rects' program is linked, a frame that fills a rect draws
+    // them with the fill program too (the same pixels: with nothing to fill it
+    // works out the same), so the start-up frame compiles one program less.
+    bool plainByFill = false;
+    if (!g.uiRect.id())
+        for (size_t i = 0; i + 2 < uiRuns_.size() && !plainByFill; i += 3)
+            plainByFill = uiRuns_[i] == 3 && uiRuns_[i + 2] > 0;
     for (size_t i = 0; i + 2 < uiRuns_.size(); i += 3) {
         const std::uint32_t kind = uiRuns_[i], first = uiRuns_[i + 1], count = uiRuns_[i + 2];
         if (count == 0) continue;
@@ -863,9 +934,10 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             continue;
         }
         if (kind == 0 || kind == 3) {
-            if (!Ready(kind == 0 ? &RenderDevice::uiRect : &RenderDevice::uiRectFill)) continue;
-            (kind == 0 ? g.uiRect : g.uiRectFill).Use();
-            glUniform2f(kind == 0 ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
+            const bool plain = kind == 0 && !plainByFill;
+            if (!Ready(plain ? &RenderDevice::uiRect : &RenderDevice::uiRectFill)) continue;
+            (plain ? g.uiRect : g.uiRectFill).Use();
+            glUniform2f(plain ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
                         float(framebufferHeight_));
             glBindVertexArray(g.uiVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);

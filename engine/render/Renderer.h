@@ -63,6 +63,11 @@ struct RendererConfig {
     int samples = -1;
     /// Where DejaVuSans(-Bold).ttf live; empty searches $CARPARK_FONT_DIR and the system folders.
     std::string fontDirectory;
+    /// With no kept atlas, bake its distance fields over the first frames
+    /// instead of in Create: each frame first bakes the glyphs its UI texts
+    /// show, then a few milliseconds of the rest (the page: its first frame
+    /// waits only for its own text). Scene labels, or FinishFont, bake the rest at once.
+    bool fontInSteps = false;
     Lighting lighting;
     CollectSettings collect;
     UiCollectSettings ui;
@@ -80,6 +85,12 @@ struct RenderStats {
     double cpuMilliseconds = 0;
     void Add(const RenderStats& o);
 };
+
+/// Where a baked font atlas is kept between runs ("" for nowhere): the user's
+/// cache folder; on the page a file of its in-memory file system, which the
+/// page fills from the browser's storage before the renderer starts and keeps
+/// there after a bake.
+std::string FontAtlasCacheFile();
 
 class Renderer {
   public:
@@ -137,10 +148,25 @@ class Renderer {
     Lighting& lighting() { return config_.lighting; }
     /// The baked font, or null when no font file was found.
     const FontAtlas* font() const { return font_.get(); }
+    /// Where the font atlas came from: the cache file (FontAtlasCacheFile), the
+    /// build's own, or baked in this run (and written to the cache file once whole).
+    enum class FontSource { None, Kept, Built, Baked };
+    FontSource fontSource() const { return fontSource_; }
+    /// Whether every glyph's field is in the atlas: always, but while a
+    /// `fontInSteps` bake runs.
+    bool fontWhole() const { return !fontBake_; }
+    /// Bakes what a stepped bake has left, at once (before play starts).
+    void FinishFont();
 
   private:
     Renderer();
     Result<void> Init();
+    /// The atlas for these files: kept, built or baked (or its bake started).
+    void StartFont(const std::vector<std::string>& files);
+    /// A stepped bake's share of a frame: the glyphs `ui` shows (all of them
+    /// when the scene has text), then up to `budgetMs` of the rest; the rows it
+    /// wrote go to the texture, and a finished atlas to the cache file.
+    void StepFont(const UiDrawList* ui, bool sceneText, double budgetMs);
     void CollectScene(const Scene& scene, const CameraView& camera, double gameTime);
     /// Draws the collected scene through `camera`.
     RenderStats DrawScene(const CameraView& camera, double startMs);
@@ -176,6 +202,9 @@ class Renderer {
     RendererConfig config_;
     MeshLibrary meshes_;
     std::unique_ptr<FontAtlas> font_;
+    std::unique_ptr<FontBake> fontBake_;  // while a stepped bake runs
+    FontSource fontSource_ = FontSource::None;
+    std::string fontCacheFile_, fontCacheKey_;
     std::unique_ptr<RenderDevice> gpu_;
     SceneCollector collector_;
     DrawList drawList_;

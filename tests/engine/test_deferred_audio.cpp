@@ -4,6 +4,9 @@
 
 #include "engine/audio/DeferredAudioBackend.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_deferred_audio {
+
 using namespace engine;
 
 namespace {
@@ -69,3 +72,5 @@ TEST(DeferredAudio, NoDeviceMeansSilence) {
     EXPECT_EQ(audio.Play(music, 1, true), 0u);
     audio.PlayOneShot(music, 1);  // and nothing breaks
 }
+
+}  // namespace test_deferred_audio

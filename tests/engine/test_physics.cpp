@@ -9,6 +9,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_physics {
+
 using namespace engine;
 
 namespace {
@@ -197,3 +200,5 @@ TEST_F(PhysicsTest, MaxDistanceLimitsHits) {
             << "max " << c.maxDistance;
     }
 }
+
+}  // namespace test_physics

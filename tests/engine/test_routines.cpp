@@ -5,6 +5,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Log.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_routines {
+
 using namespace engine;
 
 namespace {
@@ -173,3 +176,5 @@ TEST(Routines, InvokeCallsOnceAfterDelay) {
     f.engine.Advance(0.2f);
     EXPECT_EQ(calls, 1) << "StopAllRoutines cancels delayed calls";
 }
+
+}  // namespace test_routines

@@ -22,6 +22,9 @@
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Prefs.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_services {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -329,3 +332,5 @@ TEST(FileRecordStore, ARotationThatCannotReplaceTheOldFileStartsTheLiveOneAgain)
 }
 
 }  // namespace
+
+}  // namespace test_services

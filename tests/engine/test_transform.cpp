@@ -4,6 +4,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_transform {
+
 using namespace engine;
 
 namespace {
@@ -101,3 +104,5 @@ TEST(SceneObject, LifecycleOrderAndActiveHierarchy) {
     }
     EXPECT_EQ(log, (std::vector<std::string>{"OnDestroy"}));
 }
+
+}  // namespace test_transform

@@ -8,6 +8,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TweenSystem.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_tweens {
+
 using namespace engine;
 
 TEST(Ease, EndPointsMidpointsAndOvershoot) {
@@ -173,3 +176,5 @@ TEST(Curve, HermiteThroughKeys) {
     f.engine.Advance(0.5f);
     EXPECT_NEAR(f.t->position().x, 5, 0.3f);
 }
+
+}  // namespace test_tweens

@@ -16,6 +16,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_ui {
+
 using namespace engine;
 
 namespace {
@@ -330,3 +333,5 @@ TEST_F(UIPointerTest, ListenersRunInOrderAndMayChangeTheButton) {
     EXPECT_EQ(log, "abcn");
     EXPECT_EQ(world->down, 0);
 }
+
+}  // namespace test_ui

@@ -10,6 +10,9 @@
 #include "game/LevelData.h"
 #include "game/LevelTextReader.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_level_data {
+
 namespace {
 
 // Every kind of record, with values that differ from the empty ones.
@@ -358,3 +361,5 @@ TEST(Enums, ColourValuesAndNamesFollowTheLevelFormat) {
     EXPECT_EQ(RoadTypeName(RoadType(2)), "Down");
     EXPECT_EQ(RoadTypeName(RoadType(4)), "Right");
 }
+
+}  // namespace test_level_data

@@ -13,6 +13,9 @@
 #include "game/GameManager.h"
 #include "ui/PlayScreen.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_play_screen {
+
 namespace {
 
 constexpr float kFrame = 1 / 60.f;
@@ -106,3 +109,5 @@ TEST_F(PlayScreenTest, TheRatingIsOfferedEveryFifthLevelUntilRatedOrClosed) {
         EXPECT_EQ(screen->popupRate->activeSelf(), c.offered);
     }
 }
+
+}  // namespace test_play_screen

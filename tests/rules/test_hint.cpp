@@ -6,6 +6,9 @@
 
 #include "rules/Hint.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_hint {
+
 using namespace rules;
 
 namespace {
@@ -93,3 +96,5 @@ TEST(HintSearch, AWonOrLostBoardNeedsNoSearch) {
 }
 
 }  // namespace
+
+}  // namespace test_hint

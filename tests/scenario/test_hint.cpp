@@ -18,6 +18,9 @@
 #include "parking/PassengerManager.h"
 #include "support/testing/SanitizerSample.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_hint {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -134,3 +137,5 @@ TEST(Hint, WhileCarsMoveTheButtonSaysToWait) {
 }
 
 }  // namespace
+
+}  // namespace test_hint

@@ -29,6 +29,9 @@
 #include "ui/PlayScreen.h"
 #include "ui/WinPopup.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_levels {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -363,3 +366,5 @@ TEST(ShippedLevels, AreNumberedWithoutGaps) {
 }
 
 }  // namespace
+
+}  // namespace test_levels

@@ -19,6 +19,9 @@
 #include "game/PlayRules.h"
 #include "support/testing/SanitizerSample.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_play_rules {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -171,3 +174,5 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RecordingModel, ::testing::ValuesIn(Recordings
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+
+}  // namespace test_play_rules

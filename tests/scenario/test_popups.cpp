@@ -21,6 +21,9 @@
 #include "ui/PopupBase.h"
 #include "ui/WinPopup.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_popups {
+
 TEST(BoosterPopups, PayWithCoinsOrCloseWhileTheClockStands) {
     struct Case {
         const char* button;
@@ -896,3 +899,5 @@ TEST(PayButtons, TapsRepeatedAsThePopupGoesAwayActOnce) {
         }
     }
 }
+
+}  // namespace test_popups

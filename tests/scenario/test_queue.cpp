@@ -12,6 +12,9 @@
 #include "ui/PlayScreen.h"
 #include "ui/WinPopup.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_queue {
+
 using namespace play;
 using nlohmann::json;
 
@@ -461,3 +464,5 @@ TEST(Queue, PopupButtonsReachTheController) {
 }
 
 }  // namespace
+
+}  // namespace test_queue

@@ -17,6 +17,9 @@
 #include "app/driver/Script.h"
 #include "support/testing/SanitizerSample.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_replay_link {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -109,3 +112,5 @@ TEST(ReplayLink, OnlyWaitsAndCarTapsGoIntoALink) {
 }
 
 }  // namespace
+
+}  // namespace test_replay_link

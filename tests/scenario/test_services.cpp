@@ -20,6 +20,9 @@
 #include "engine/platform/Prefs.h"
 #include "services/ManagerAds.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_services {
+
 using nlohmann::json;
 
 namespace {
@@ -599,3 +602,5 @@ TEST(Consent, AHugeStoredStringIsLoggedShort) {
 }
 
 }  // namespace
+
+}  // namespace test_services

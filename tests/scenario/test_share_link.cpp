@@ -15,6 +15,9 @@
 #include "app/driver/Script.h"
 #include "engine/platform/Clipboard.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_share_link {
+
 using nlohmann::json;
 
 namespace {
@@ -186,3 +189,5 @@ TEST(ShareLink, ABoosterMeansNoLinkUntilARestartPlaysItClean) {
 }
 
 }  // namespace
+
+}  // namespace test_share_link

@@ -14,6 +14,9 @@
 #include "tools/levelkit/LevelCars.h"
 #include "tools/levelkit/Session.h"
 
+// Its own namespace: compiled in a batch with other suites (cmake/Unity.cmake).
+namespace test_levelkit {
+
 using namespace levelkit;
 
 namespace {
@@ -331,3 +334,5 @@ TEST_F(RecordingLevel2, StopsAtTheFirstTapWhereTheGameAndThePuzzleDisagree) {
 }
 
 }  // namespace
+
+}  // namespace test_levelkit
