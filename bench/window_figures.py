@@ -3,7 +3,9 @@
 (the window's state file and /proc), so any two builds compare alike.
 
   window_figures.py first-frame CARPARK [RUNS]   ms from start to the first frame shown
-                                                 (--no-cache: each run with an empty cache folder)
+                                                 (--no-cache: each run with an empty cache folder;
+                                                 --ratio: with and without, run by run, and their
+                                                 ratio; --against CARPARK_B: that build in turn)
   window_figures.py idle CARPARK [SECONDS]       CPU seconds (all threads) of an idle board
   window_figures.py rate CARPARK [INTERVAL]      frames drawn a second, sampled every INTERVAL s
 
@@ -50,19 +52,42 @@ def launch(carpark, data, extra, quit_after):
     return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), state
 
 
-def first_frame(carpark, runs, extra):
-    times = []
+def first_frame_once(carpark, extra):
+    with tempfile.TemporaryDirectory() as data:
+        t0 = time.perf_counter()
+        p, state = launch(carpark, data, extra, 30)
+        while not os.path.exists(state) and p.poll() is None:
+            time.sleep(0.001)
+        ms = (time.perf_counter() - t0) * 1000
+        p.kill()
+        p.wait()
+    return ms
+
+
+def first_frame(carpark, runs, extra, ratio=False, against=None):
+    global NO_CACHE
+    builds = [carpark] + ([against] if against else [])
+    caches = [False, True] if ratio else [NO_CACHE]
+    # Run by run, every build and cache in turn, so the machine's load falls on all alike.
+    times = {(b, c): [] for b in builds for c in caches}
+    loads = []
     for _ in range(runs):
-        with tempfile.TemporaryDirectory() as data:
-            t0 = time.perf_counter()
-            p, state = launch(carpark, data, extra, 30)
-            while not os.path.exists(state) and p.poll() is None:
-                time.sleep(0.001)
-            times.append((time.perf_counter() - t0) * 1000)
-            p.kill()
-            p.wait()
-    print("first frame: median %.1f ms, min %.1f, max %.1f (%d runs)" %
-          (statistics.median(times), min(times), max(times), runs))
+        for b in builds:
+            for c in caches:
+                NO_CACHE = c
+                times[(b, c)].append(first_frame_once(b, extra))
+        loads.append(os.getloadavg()[0])
+    for b in builds:
+        for c in caches:
+            t = times[(b, c)]
+            print("%sfirst frame%s: median %.1f ms, min %.1f, max %.1f (%d runs)" %
+                  (b + ": " if against else "", " without a cache" if c else "",
+                   statistics.median(t), min(t), max(t), runs))
+        if ratio:
+            print("%swithout / with the cache: %.2f" %
+                  (b + ": " if against else "",
+                   statistics.median(times[(b, True)]) / statistics.median(times[(b, False)])))
+    print("load average %.1f to %.1f" % (min(loads), max(loads)))
 
 
 def idle(carpark, seconds, extra):
@@ -122,8 +147,16 @@ if __name__ == "__main__":
     if "--no-cache" in extra:
         NO_CACHE = True
         extra.remove("--no-cache")
+    ratio = "--ratio" in extra
+    if ratio:
+        extra.remove("--ratio")
+    against = None
+    if "--against" in extra:
+        i = extra.index("--against")
+        against = extra[i + 1]
+        del extra[i:i + 2]
     if mode == "first-frame":
-        first_frame(carpark, int(number or 9), extra)
+        first_frame(carpark, int(number or 9), extra, ratio, against)
     elif mode == "idle":
         idle(carpark, float(number or 60), extra)
     else:

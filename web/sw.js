@@ -6,7 +6,8 @@
 // downloads nothing and a flaky line cannot stall it. A new build's worker
 // (stage-site.py writes the build's file list below, so its bytes differ)
 // installs in the background while the old build plays, steps in at once and
-// drops the old files; the next start is the new version.
+// drops the old files; the next start is the new version. The page's own
+// cache of its font atlas ('font-atlas') is not the worker's to drop.
 'use strict';
 const VERSION = '__SW_VERSION__';
 const FILES = __SW_FILES__;

@@ -20,10 +20,12 @@ engine::Vec3 BarColour(HeadlessGame& game) {
 }
 }  // namespace
 
-engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi api, int samples) {
+engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi api, int samples,
+                                                           bool fontInSteps) {
     engine::render::RendererConfig config;
     config.api = api;
     config.samples = samples;
+    config.fontInSteps = fontInSteps;
     auto r = engine::render::Renderer::Create(config);
     if (!r.ok()) return engine::Fail(r.error());
     std::unique_ptr<GameView> v(new GameView());
@@ -32,6 +34,7 @@ engine::Result<std::unique_ptr<GameView>> GameView::Create(engine::render::GlApi
 }
 
 engine::render::RenderStats GameView::Draw(HeadlessGame& game, int w, int h) {
+    if (game.sceneName() != "startup") renderer_->FinishFont();
     renderer_->BeginFrame(w, h, BarColour(game));
     engine::render::RenderStats stats = renderer_->Render(game.engine());
     stats.Add(renderer_->RenderUi(game.engine()));
@@ -41,6 +44,8 @@ engine::render::RenderStats GameView::Draw(HeadlessGame& game, int w, int h) {
 }
 
 bool GameView::DrawIfChanged(HeadlessGame& game, int w, int h, bool force) {
+    // A stepped font bake has only the loading bar's frames: play never waits on a glyph.
+    if (game.sceneName() != "startup") renderer_->FinishFont();
     // The first frame links only what it draws with; each later one links one
     // more program (a few ms on a software GL), long before play needs them.
     if (framesDrawn_ > 0 && !shadersLinked_) {

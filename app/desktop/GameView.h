@@ -17,8 +17,11 @@ class HeadlessGame;
 class GameView {
   public:
     /// `samples`: MSAA samples, -1 = by the GL (none on a software rasteriser).
+    /// `fontInSteps`: the font atlas, when none is kept, baked over the
+    /// start-up scene's frames (RendererConfig); whole before play is drawn.
     static engine::Result<std::unique_ptr<GameView>> Create(engine::render::GlApi api,
-                                                            int samples = -1);
+                                                            int samples = -1,
+                                                            bool fontInSteps = false);
     /// One frame of the picture: clear (the bars), the board, the UI.
     engine::render::RenderStats Draw(HeadlessGame& game, int framebufferWidth,
                                      int framebufferHeight);

@@ -208,6 +208,36 @@ EM_JS(double, carpark_replay_speed, (), {
 });
 // clang-format on
 
+// The font atlas an earlier visit kept (the page read it from the browser's
+// storage before the game's script ran) into the file the renderer loads; 1
+// when there was one.
+// clang-format off
+EM_JS(int, carpark_restore_atlas, (const char* path), {
+    var bytes = Module.carparkStoredAtlas;
+    Module.carparkStoredAtlas = null;
+    if (!bytes) return 0;
+    try {
+        FS.writeFile(UTF8ToString(path), new Uint8Array(bytes));
+        return 1;
+    } catch (e) {
+        console.warn('carpark: the stored font atlas is not used: ' + e.message);
+        return 0;
+    }
+});
+// clang-format on
+
+// The atlas this visit baked, from the renderer's file to the browser's storage.
+// clang-format off
+EM_JS(void, carpark_keep_atlas, (const char* path), {
+    if (typeof Module.carparkKeepAtlas !== 'function') return;
+    try {
+        Module.carparkKeepAtlas(FS.readFile(UTF8ToString(path)));
+    } catch (e) {
+        console.warn('carpark: the font atlas is not kept: ' + e.message);
+    }
+});
+// clang-format on
+
 namespace {
 
 // The hint's search share of one of the page's frames, in positions.
@@ -241,7 +271,8 @@ struct Page {
     RenderScale scale;
     double lastDrawnMs = -1;  // when the previous callback that drew began
     bool shownFrame = false;
-    std::string reply;  // keeps the last string handed to JS alive
+    bool atlasToKeep = false;  // baked here: kept in the browser's storage once whole
+    std::string reply;         // keeps the last string handed to JS alive
 };
 
 Page* g_page = nullptr;  // lives as long as the tab
@@ -463,6 +494,10 @@ void Frame() {
         p.scale.FrameDrawn(now - p.lastDrawnMs, p.game->engine().app().targetFrameRate))
         p.refit = true;
     p.lastDrawnMs = drew ? now : -1;
+    if (p.atlasToKeep && p.view->renderer().fontWhole()) {
+        p.atlasToKeep = false;
+        carpark_keep_atlas(engine::render::FontAtlasCacheFile().c_str());
+    }
     if (p.game->engine().app().quitRequested) {
         // A page cannot close its tab: the game stops and says so.
         emscripten_cancel_main_loop();
@@ -657,7 +692,10 @@ bool StartGame(Page& p) {
     options.screen = {p.width, p.height};
     options.recordEvents = false;  // only a test's carparkState() reads them, once it asks
     options.startup = true;        // the loading bar, with "GamePlay" built behind it
-    options.playReady = [v = p.view.get()] { return v->shadersLinked(); };
+    // Play takes over once every program links and the atlas is whole.
+    options.playReady = [v = p.view.get()] {
+        return v->shadersLinked() && v->renderer().fontWhole();
+    };
     options.introCards = true;  // the player's own profile (localStorage)
     options.configureEngine = [](engine::Engine& e) {
         engine::UseWebPlatform(e);
@@ -727,9 +765,22 @@ int main() {
     p.window = std::move(window.value());
     Fit(p);
 
-    auto view = GameView::Create(p.window->api(), carpark_software_gl() ? 0 : 4);
+    // The atlas comes from the browser's storage after the first visit; else it
+    // is baked behind the loading bar, its own text first, so the first frame
+    // waits for a few glyphs, not the whole bake.
+    const bool restored = carpark_restore_atlas(engine::render::FontAtlasCacheFile().c_str()) != 0;
+    auto view = GameView::Create(p.window->api(), carpark_software_gl() ? 0 : 4, true);
     if (!view.ok()) return Fail(view.error());
     p.view = std::move(view.value());
+    using FontSource = engine::render::Renderer::FontSource;
+    const FontSource font = p.view->renderer().fontSource();
+    p.atlasToKeep = font == FontSource::Baked;
+    if (font == FontSource::Kept)
+        engine::log::Info("page: the font atlas kept from an earlier visit");
+    carpark_page_event("carparkAtlas", font == FontSource::Kept ? "stored"
+                                       : font == FontSource::Baked
+                                           ? (restored ? "rebaked" : "baked")
+                                           : "none");
 
     // A replay link plays first; a refused one says why and the game goes on.
     if (char* link = carpark_take_replay_link()) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,24 +49,6 @@ std::vector<std::uint32_t> BakedCodepoints() {
     return cps;
 }
 
-struct Pending {
-    int face;
-    std::uint32_t cp;
-    Glyph glyph;
-    unsigned char* sdf = nullptr;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    int x = 0, y = 0;
-};
-
-// Frees the distance fields still held when baking stops early.
-struct PendingList {
-    std::vector<Pending> items;
-    ~PendingList() {
-        for (auto& p : items)
-            if (p.sdf) stbtt_FreeSDF(p.sdf, nullptr);
-    }
-};
-
 }  // namespace
 
 std::string FindFontFile(const std::string& directory, const std::string& fileName) {
@@ -98,25 +81,41 @@ std::uint32_t NextCodepoint(const char* s, size_t n, size_t& i) {
     return cp;
 }
 
-Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
-                                  const FontAtlasConfig& cfg) {
-    if (files.empty()) return Fail("font: no font files given");
-    FontAtlas atlas;
-    PendingList pendingList;
-    std::vector<Pending>& pending = pendingList.items;
-    const std::vector<std::uint32_t> cps = BakedCodepoints();
-    const float onedge = 128.0f, distScale = onedge / float(cfg.spread);
+struct FontBake::Source {
+    std::vector<unsigned char> data;  // stb reads the font from these bytes
+    stbtt_fontinfo info{};
+    float scale = 0;
+};
 
+struct FontBake::Item {
+    int face = 0;
+    std::uint32_t cp = 0;
+    int glyph = 0;                   // stb's glyph index
+    int x = 0, y = 0, w = 0, h = 0;  // the field's place in the atlas
+    bool baked = false;              // an empty glyph has nothing to bake
+};
+
+FontBake::~FontBake() = default;
+
+Result<std::unique_ptr<FontBake>> FontBake::Start(const std::vector<std::string>& files,
+                                                  FontAtlas& into, const FontAtlasConfig& cfg) {
+    if (files.empty()) return Fail("font: no font files given");
+    std::unique_ptr<FontBake> bake(new FontBake());
+    bake->config_ = cfg;
+    FontAtlas atlas;
+    std::vector<Glyph> glyphs;  // one an item
+    const std::vector<std::uint32_t> cps = BakedCodepoints();
     for (size_t fi = 0; fi < files.size(); ++fi) {
-        std::vector<unsigned char> data;
-        if (!ReadFile(files[fi], data)) return Fail("font: cannot read " + files[fi]);
-        stbtt_fontinfo info;
-        if (!stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
+        auto src = std::make_unique<Source>();
+        if (!ReadFile(files[fi], src->data)) return Fail("font: cannot read " + files[fi]);
+        const unsigned char* data = src->data.data();
+        if (!stbtt_InitFont(&src->info, data, stbtt_GetFontOffsetForIndex(data, 0)))
             return Fail("font: not a TrueType font: " + files[fi]);
-        const float scale = stbtt_ScaleForMappingEmToPixels(&info, cfg.bakePixels);
+        const stbtt_fontinfo& info = src->info;
+        const float scale = src->scale = stbtt_ScaleForMappingEmToPixels(&info, cfg.bakePixels);
         const float em = 1.0f / cfg.bakePixels;  // atlas pixels -> em units
 
-        Face face;
+        FontAtlas::Face face;
         int asc = 0, desc = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
         face.metrics.ascent = float(asc) * scale * em;
@@ -128,37 +127,49 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
         face.ascii.resize(95);
 
         for (std::uint32_t cp : cps) {
-            if (cp != ' ' && stbtt_FindGlyphIndex(&info, int(cp)) == 0) continue;
-            Pending p{int(fi), cp, {}};
+            const int index = stbtt_FindGlyphIndex(&info, int(cp));
+            if (cp != ' ' && index == 0) continue;
+            Item item;
+            item.face = int(fi);
+            item.cp = cp;
+            item.glyph = index;
+            Glyph g;
             int adv = 0, lsb = 0;
             stbtt_GetCodepointHMetrics(&info, int(cp), &adv, &lsb);
-            p.glyph.advance = float(adv) * scale * em;
-            p.sdf = GlyphSdf(info, scale, stbtt_FindGlyphIndex(&info, int(cp)), cfg.spread,
-                             static_cast<unsigned char>(onedge), distScale, &p.w, &p.h, &p.xoff,
-                             &p.yoff);
-            if (p.sdf) {
-                p.glyph.visible = true;
-                p.glyph.quad = Vec4(float(p.xoff) * em, -float(p.yoff + p.h) * em,
-                                    float(p.xoff + p.w) * em, -float(p.yoff) * em);
+            g.advance = float(adv) * scale * em;
+            int xoff = 0, yoff = 0;
+            if (GlyphSdfBox(info, scale, index, cfg.spread, &item.w, &item.h, &xoff, &yoff)) {
+                g.visible = true;
+                g.quad = Vec4(float(xoff) * em, -float(yoff + item.h) * em,
+                              float(xoff + item.w) * em, -float(yoff) * em);
+            } else {
+                item.baked = true;
             }
-            pending.push_back(p);
+            bake->items_.push_back(item);
+            glyphs.push_back(g);
         }
+        // stb's GetCodepointKernAdvance, with each code point's glyph looked up once.
+        int asciiGlyph[95];
         for (std::uint32_t a = 32; a <= 126; ++a)
-            for (std::uint32_t b = 32; b <= 126; ++b)
-                if (int k = stbtt_GetCodepointKernAdvance(&info, int(a), int(b)))
-                    face.kerning[(a << 16) | b] = float(k) * scale * em;
+            asciiGlyph[a - 32] = stbtt_FindGlyphIndex(&info, int(a));
+        if (info.kern || info.gpos)
+            for (std::uint32_t a = 32; a <= 126; ++a)
+                for (std::uint32_t b = 32; b <= 126; ++b)
+                    if (int k = stbtt_GetGlyphKernAdvance(&info, asciiGlyph[a - 32],
+                                                          asciiGlyph[b - 32]))
+                        face.kerning[(a << 16) | b] = float(k) * scale * em;
         atlas.fonts_.push_back(std::move(face));
+        bake->sources_.push_back(std::move(src));
     }
 
     // Shelf packing, tallest first.
-    std::vector<Pending*> order;
-    for (auto& p : pending)
-        if (p.sdf) order.push_back(&p);
-    std::sort(order.begin(), order.end(),
-              [](const Pending* a, const Pending* b) { return a->h > b->h; });
+    std::vector<Item*> order;
+    for (Item& item : bake->items_)
+        if (!item.baked) order.push_back(&item);
+    std::sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->h > b->h; });
     const int W = cfg.atlasWidth;
     int x = 1, y = 1, shelf = 0;
-    for (Pending* p : order) {
+    for (Item* p : order) {
         if (x + p->w + 1 > W) {
             x = 1;
             y += shelf + 1;
@@ -176,24 +187,94 @@ Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
     atlas.pixels_.assign(size_t(W) * size_t(H), 0);
     atlas.spreadEm_ = float(cfg.spread) / cfg.bakePixels;
 
-    for (auto& p : pending) {
-        if (p.sdf) {
-            for (int r = 0; r < p.h; ++r)
-                std::copy_n(p.sdf + size_t(r) * size_t(p.w), size_t(p.w),
-                            atlas.pixels_.begin() +
-                                std::ptrdiff_t(size_t(p.y + r) * size_t(W) + size_t(p.x)));
-            stbtt_FreeSDF(p.sdf, nullptr);
-            p.sdf = nullptr;
-            // Atlas rows run top to bottom: the glyph's top edge is at row p.y.
-            p.glyph.uv = Vec4(float(p.x) / float(W), float(p.y + p.h) / float(H),
-                              float(p.x + p.w) / float(W), float(p.y) / float(H));
-        }
-        Face& face = atlas.fonts_[size_t(p.face)];
+    bake->index_.resize(files.size());
+    for (size_t i = 0; i < bake->items_.size(); ++i) {
+        const Item& p = bake->items_[i];
+        Glyph& g = glyphs[i];
+        // Atlas rows run top to bottom: the glyph's top edge is at row p.y.
+        if (g.visible)
+            g.uv = Vec4(float(p.x) / float(W), float(p.y + p.h) / float(H),
+                        float(p.x + p.w) / float(W), float(p.y) / float(H));
+        FontAtlas::Face& face = atlas.fonts_[size_t(p.face)];
         if (p.cp >= 32 && p.cp <= 126)
-            face.ascii[p.cp - 32] = p.glyph;
+            face.ascii[p.cp - 32] = g;
         else
-            face.other[p.cp] = p.glyph;
+            face.other[p.cp] = g;
+        bake->index_[size_t(p.face)][p.cp] = int(i);
+        if (!p.baked) ++bake->left_;
     }
+    into = std::move(atlas);
+    bake->atlas_ = &into;
+    return bake;
+}
+
+void FontBake::BakeItem(size_t i) {
+    Item& p = items_[i];
+    if (p.baked) return;
+    p.baked = true;
+    --left_;
+    const Source& src = *sources_[size_t(p.face)];
+    const float onedge = 128.0f, distScale = onedge / float(config_.spread);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf =
+        GlyphSdf(src.info, src.scale, p.glyph, config_.spread, static_cast<unsigned char>(onedge),
+                 distScale, &w, &h, &xoff, &yoff);
+    if (!sdf) return;
+    // The same settings give the box Start placed; never write past it.
+    const int rows = std::min(h, p.h), cols = std::min(w, p.w);
+    const size_t W = size_t(atlas_->width_);
+    for (int r = 0; r < rows; ++r)
+        std::copy_n(sdf + size_t(r) * size_t(w), size_t(cols),
+                    atlas_->pixels_.begin() + std::ptrdiff_t(size_t(p.y + r) * W + size_t(p.x)));
+    stbtt_FreeSDF(sdf, nullptr);
+    if (changedFirst_ == changedEnd_) {
+        changedFirst_ = p.y;
+        changedEnd_ = p.y + rows;
+    } else {
+        changedFirst_ = std::min(changedFirst_, p.y);
+        changedEnd_ = std::max(changedEnd_, p.y + rows);
+    }
+}
+
+void FontBake::BakeText(int font, std::string_view text) {
+    if (left_ == 0 || index_.empty()) return;
+    const auto& index = index_[size_t(std::clamp(font, 0, int(index_.size()) - 1))];
+    for (size_t i = 0; i < text.size();) {
+        const std::uint32_t cp = NextCodepoint(text.data(), text.size(), i);
+        auto it = index.find(cp);
+        // What Get gives: '?' for a code point outside the atlas.
+        if (it == index.end() && !(cp >= 32 && cp <= 126)) it = index.find('?');
+        if (it != index.end()) BakeItem(size_t(it->second));
+    }
+}
+
+bool FontBake::Step(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now();
+    bool baked = false;
+    for (; next_ < items_.size() && left_ > 0; ++next_) {
+        if (items_[next_].baked) continue;
+        if (baked &&
+            std::chrono::duration<double, std::milli>(Clock::now() - t0).count() >= budgetMs)
+            break;
+        BakeItem(next_);
+        baked = true;
+    }
+    return left_ == 0;
+}
+
+std::pair<int, int> FontBake::TakeChangedRows() {
+    const std::pair<int, int> rows{changedFirst_, changedEnd_};
+    changedFirst_ = changedEnd_ = 0;
+    return rows;
+}
+
+Result<FontAtlas> FontAtlas::Bake(const std::vector<std::string>& files,
+                                  const FontAtlasConfig& cfg) {
+    FontAtlas atlas;
+    auto bake = FontBake::Start(files, atlas, cfg);
+    if (!bake.ok()) return Fail(bake.error());
+    bake.value()->Finish();
     return atlas;
 }
 
@@ -260,19 +341,26 @@ struct SdfEdge {
 
 }  // namespace
 
+bool GlyphSdfBox(const stbtt_fontinfo& info, float scale, int glyph, int padding, int* width,
+                 int* height, int* xoff, int* yoff) {
+    int ix0, iy0, ix1, iy1;
+    if (scale == 0) return false;
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
+    if (ix0 == ix1 || iy0 == iy1) return false;
+    *width = ix1 - ix0 + 2 * padding;
+    *height = iy1 - iy0 + 2 * padding;
+    *xoff = ix0 - padding;
+    *yoff = iy0 - padding;
+    return true;
+}
+
 unsigned char* GlyphSdf(const stbtt_fontinfo& info, float scale, int glyph, int padding,
                         unsigned char onEdge, float pixelDistScale, int* width, int* height,
                         int* xoff, int* yoff) {
     const float scaleX = scale, scaleY = -scale;  // y down in the bitmap
-    int ix0, iy0, ix1, iy1;
-    if (scale == 0) return nullptr;
-    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
-    if (ix0 == ix1 || iy0 == iy1) return nullptr;
-    ix0 -= padding;
-    iy0 -= padding;
-    ix1 += padding;
-    iy1 += padding;
-    const int w = ix1 - ix0, h = iy1 - iy0;
+    int w = 0, h = 0, ix0 = 0, iy0 = 0;
+    if (!GlyphSdfBox(info, scale, glyph, padding, &w, &h, &ix0, &iy0)) return nullptr;
+    const int ix1 = ix0 + w, iy1 = iy0 + h;
     if (width) *width = w;
     if (height) *height = h;
     if (xoff) *xoff = ix0;
@@ -452,7 +540,19 @@ std::string FontAtlas::CacheKey(const std::vector<std::string>& files, const Fon
     for (const std::string& f : files) {
         struct stat st {};
         if (stat(f.c_str(), &st) != 0) return "";
+#if defined(__EMSCRIPTEN__)
+        // The page's files are made anew at every load, so their times say
+        // nothing: its small cut-down fonts are named by their bytes instead.
+        std::vector<unsigned char> bytes;
+        if (!ReadFile(f, bytes)) return "";
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        key += "|" + f + ":" + std::to_string(st.st_size) + ":" + hex;
+#else
         key += "|" + f + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtime);
+#endif
     }
     key += "|" + std::to_string(cfg.bakePixels) + ":" + std::to_string(cfg.spread) + ":" +
            std::to_string(cfg.atlasWidth);

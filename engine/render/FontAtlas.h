@@ -2,8 +2,11 @@
 // Fonts baked once into one signed-distance-field atlas (stb_truetype), so one
 // texture draws crisp text at any size, in the world and in the UI. No GL here.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -47,7 +50,8 @@ class FontAtlas {
     Result<void> Save(const std::string& path, const std::string& key) const;
     static Result<FontAtlas> Load(const std::string& path, const std::string& key);
     /// What an atlas of these files and settings is keyed by: the files' paths,
-    /// sizes and modification times, the settings and the format's version.
+    /// sizes and modification times (on the page a hash of their bytes), the
+    /// settings and the format's version.
     static std::string CacheKey(const std::vector<std::string>& fontFiles,
                                 const FontAtlasConfig& config = {});
 
@@ -64,6 +68,7 @@ class FontAtlas {
     float spreadEm() const { return spreadEm_; }
 
   private:
+    friend class FontBake;
     struct Face {
         FontMetrics metrics;
         std::vector<Glyph> ascii;  // 32..126
@@ -74,6 +79,46 @@ class FontAtlas {
     int width_ = 0, height_ = 0;
     float spreadEm_ = 0;
     std::vector<std::uint8_t> pixels_;
+};
+
+/// A bake in steps, for a start that must not wait for all of it: every
+/// glyph's place, advance and kerning are settled by Start (the atlas answers
+/// Get, Kerning and metrics at once, its pixels still 0: nothing drawn, no
+/// garbage), and the distance fields are filled in afterwards, any glyph first.
+/// Once done the atlas is Bake's, byte for byte. The bake writes into the
+/// atlas it was started on, which must outlive it.
+class FontBake {
+  public:
+    static Result<std::unique_ptr<FontBake>> Start(const std::vector<std::string>& fontFiles,
+                                                   FontAtlas& into,
+                                                   const FontAtlasConfig& config = {});
+    ~FontBake();
+    FontBake(const FontBake&) = delete;
+    FontBake& operator=(const FontBake&) = delete;
+
+    /// Bakes what `text` shows in `font` (for each code point the glyph Get
+    /// gives) that is not baked yet.
+    void BakeText(int font, std::string_view text);
+    /// Bakes the rest in order until `budgetMs` has passed (at least one glyph).
+    /// True once every glyph is baked.
+    bool Step(double budgetMs);
+    void Finish() { Step(1e300); }
+    bool done() const { return left_ == 0; }
+    /// The atlas rows written since the last call, [first, end); first == end when none.
+    std::pair<int, int> TakeChangedRows();
+
+  private:
+    struct Source;
+    struct Item;
+    FontBake() = default;
+    void BakeItem(size_t index);
+    FontAtlas* atlas_ = nullptr;
+    FontAtlasConfig config_;
+    std::vector<std::unique_ptr<Source>> sources_;  // one a face: its file's bytes and stb's view
+    std::vector<Item> items_;                       // in Bake's order
+    std::vector<std::unordered_map<std::uint32_t, int>> index_;  // per face: code point -> item
+    size_t next_ = 0, left_ = 0;
+    int changedFirst_ = 0, changedEnd_ = 0;
 };
 
 /// Finds a font file by name in `directory` (if given), $CARPARK_FONT_DIR and

@@ -8,6 +8,11 @@ struct stbtt_fontinfo;
 
 namespace engine::render {
 
+/// The field's size and offset GlyphSdf gives for these settings, without
+/// baking it; false for an empty glyph (GlyphSdf gives null).
+bool GlyphSdfBox(const stbtt_fontinfo& info, float scale, int glyph, int padding, int* width,
+                 int* height, int* xoff, int* yoff);
+
 /// As stbtt_GetGlyphSDF: `padding` pixels around the glyph's box, `onEdge` the
 /// value on the outline, `pixelDistScale` the value's change a pixel. Returns
 /// null for an empty glyph; free the field with stbtt_FreeSDF.

@@ -6,13 +6,40 @@
 
 namespace engine::render {
 
+namespace {
+std::atomic<int> g_revisions{0};
+}  // namespace
+
 MeshLibrary::MeshLibrary() {
+    revision_ = ++g_revisions;
     for (const std::string& name : BuiltInNames()) {
-        MeshData m;
-        m.name = name;
-        if (BuildBuiltInMesh(name, m)) Add(std::move(m));
+        byName_[name] = int(meshes_.size());
+        meshes_.emplace_back().name = name;
+        built_.push_back(0);
     }
     cube_ = Find("cube");
+}
+
+const MeshData& MeshLibrary::mesh(int id) const {
+    const size_t i = size_t(id);
+    if (!built_[i]) {
+        // Its id and name were settled at the start: building it is no change
+        // a user of the library could see, so the revision stays.
+        built_[i] = 1;
+        MeshData m;
+        m.name = meshes_[i].name;
+        BuildBuiltInMesh(m.name, m);
+        m.ComputeBounds();
+        meshes_[i] = std::move(m);
+    }
+    return meshes_[i];
+}
+
+bool MeshLibrary::BuildNext() {
+    while (nextUnbuilt_ < built_.size() && built_[nextUnbuilt_]) ++nextUnbuilt_;
+    if (nextUnbuilt_ == built_.size()) return false;
+    mesh(int(nextUnbuilt_));
+    return true;
 }
 
 int MeshLibrary::Find(const std::string& name) const {
@@ -28,20 +55,18 @@ int MeshLibrary::Resolve(const std::string& name) {
     return cube_;
 }
 
-namespace {
-std::atomic<int> g_revisions{0};
-}  // namespace
-
 int MeshLibrary::Add(MeshData mesh) {
     mesh.ComputeBounds();
     revision_ = ++g_revisions;
     int existing = Find(mesh.name);
     if (existing >= 0) {
         meshes_[size_t(existing)] = std::move(mesh);
+        built_[size_t(existing)] = 1;
         return existing;
     }
     byName_[mesh.name] = int(meshes_.size());
     meshes_.push_back(std::move(mesh));
+    built_.push_back(1);
     return int(meshes_.size()) - 1;
 }
 

@@ -36,7 +36,9 @@ namespace engine::render {
 
 class MeshLibrary {
   public:
-    /// Builds every built-in mesh.
+    /// Knows every built-in mesh by name; each is built the first time it is
+    /// asked for (mesh, or BuildNext), so a start that draws none (the loading
+    /// bar) waits for none.
     MeshLibrary();
 
     /// The id of a mesh, or -1.
@@ -45,8 +47,11 @@ class MeshLibrary {
     int Resolve(const std::string& name);
     int cubeId() const { return cube_; }
 
-    const MeshData& mesh(int id) const { return meshes_[size_t(id)]; }
+    const MeshData& mesh(int id) const;
     int count() const { return int(meshes_.size()); }
+    /// Builds one built-in mesh not built yet, for a frame with time to spare;
+    /// false once every one is.
+    bool BuildNext();
 
     /// Adds (or replaces) a mesh; returns its id. Bumps revision().
     int Add(MeshData mesh);
@@ -58,7 +63,9 @@ class MeshLibrary {
     static std::vector<std::string> BuiltInNames();
 
   private:
-    std::vector<MeshData> meshes_;
+    mutable std::vector<MeshData> meshes_;
+    mutable std::vector<char> built_;  // per id: a built-in still to build is 0
+    size_t nextUnbuilt_ = 0;
     std::unordered_map<std::string, int> byName_;
     std::unordered_set<std::string> warned_;
     int cube_ = 0;

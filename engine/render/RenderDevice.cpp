@@ -269,4 +269,14 @@ void RenderDevice::UploadAtlas(const FontAtlas& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+void RenderDevice::UpdateAtlasRows(const FontAtlas& font, int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, font.height());
+    if (!atlas || first >= end) return;
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, font.width(), end - first, GL_RED, GL_UNSIGNED_BYTE,
+                    font.pixels().data() + size_t(first) * size_t(font.width()));
+}
+
 }  // namespace engine::render

@@ -68,6 +68,8 @@ class RenderDevice {
     /// Uploads the library again when it changed since the last call.
     void SyncMeshes(const MeshLibrary& meshes);
     void UploadAtlas(const FontAtlas& atlas);
+    /// Sends rows [first, end) of the atlas again (a stepped bake's new glyphs).
+    void UpdateAtlasRows(const FontAtlas& atlas, int first, int end);
 
     /// lit: the colour finished per vertex; litBelt: the same with the belt's
     /// stripes per pixel, only for meshes that have them. uiRectFill: a UI rect

@@ -34,40 +34,8 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Where a baked font atlas is kept between runs: the user's cache folder.
-std::string AtlasCacheFile() {
-#if defined(__EMSCRIPTEN__)
-    return "";  // the page has no lasting files; it bakes its small subset each time
-#else
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string dir = xdg && xdg[0] == '/'   ? std::string(xdg)
-                      : home && home[0] != 0 ? std::string(home) + "/.cache"
-                                             : std::string();
-    if (dir.empty()) return "";
-    ::mkdir(dir.c_str(), 0700);
-    dir += "/carpark";
-    ::mkdir(dir.c_str(), 0700);
-    return dir + "/font-atlas.bin";
-#endif
-}
-
-// The atlas from the cache when it was baked from these very files, else the
-// one the build baked from them, else baked now and kept for the next start.
-Result<FontAtlas> CachedAtlas(const std::vector<std::string>& files) {
-    const std::string file = AtlasCacheFile(), key = FontAtlas::CacheKey(files);
-    if (!file.empty() && !key.empty())
-        if (auto kept = FontAtlas::Load(file, key); kept.ok()) return kept;
-#if defined(CARPARK_BUILT_ATLAS)
-    if (!key.empty())
-        if (auto built = FontAtlas::Load(CARPARK_BUILT_ATLAS, key); built.ok()) return built;
-#endif
-    auto baked = FontAtlas::Bake(files);
-    if (baked.ok() && !file.empty() && !key.empty())
-        if (auto saved = baked.value().Save(file, key); !saved.ok())
-            log::Debug("render: " + saved.error());
-    return baked;
-}
+// Milliseconds of a stepped font bake a frame takes, on top of its own text.
+constexpr double kFontStepMs = 5;
 
 // Whether opaque ground pieces seen from above (instances of the unit
 // quad `plane` and of the unit slab `road`, which holds its footprint) hold
@@ -120,11 +88,33 @@ bool IsSoftwareRenderer(const char* name) {
 
 }  // namespace
 
+std::string FontAtlasCacheFile() {
+#if defined(__EMSCRIPTEN__)
+    ::mkdir("/cache", 0700);
+    return "/cache/font-atlas.bin";
+#else
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string dir = xdg && xdg[0] == '/'   ? std::string(xdg)
+                      : home && home[0] != 0 ? std::string(home) + "/.cache"
+                                             : std::string();
+    if (dir.empty()) return "";
+    ::mkdir(dir.c_str(), 0700);
+    dir += "/carpark";
+    ::mkdir(dir.c_str(), 0700);
+    return dir + "/font-atlas.bin";
+#endif
+}
+
 Renderer::Renderer() = default;
 Renderer::~Renderer() {
     if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
     GLuint rbs[] = {msaaColor_, msaaDepth_};
     if (msaaColor_ || msaaDepth_) glDeleteRenderbuffers(2, rbs);
+    if (stillFbo_) {
+        glDeleteFramebuffers(1, &stillFbo_);
+        glDeleteRenderbuffers(2, stillRb_);
+    }
 }
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config) {
@@ -151,16 +141,12 @@ Result<void> Renderer::Init() {
         std::string path = FindFontFile(config_.fontDirectory, name);
         if (!path.empty()) files.push_back(path);
     }
-    if (files.empty()) {
+    if (files.empty())
         log::Warn("render: DejaVu fonts not found (set CARPARK_FONT_DIR); text is not drawn");
-    } else if (auto atlas = CachedAtlas(files); !atlas) {
-        log::Warn("render: " + atlas.error() + "; text is not drawn");
-    } else {
-        font_ = std::make_unique<FontAtlas>(std::move(atlas.value()));
-    }
+    else
+        StartFont(files);
     if (auto ok = gpu_->Init(config_.api); !ok) return Fail("renderer: " + ok.error());
     if (font_) gpu_->UploadAtlas(*font_);
-    gpu_->SyncMeshes(meshes_);
     samples_ = config_.samples >= 0 ? config_.samples : (softwareGl_ ? 0 : 4);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -168,6 +154,81 @@ Result<void> Renderer::Init() {
     if (GLenum e = glGetError(); e != GL_NO_ERROR)
         return Fail("renderer: GL error " + std::to_string(e) + " during set-up");
     return {};
+}
+
+// The atlas from the cache when it was baked from these very files, else the
+// one the build baked from them, else baked now (or over the first frames) and
+// kept for the next start.
+void Renderer::StartFont(const std::vector<std::string>& files) {
+    fontCacheKey_ = FontAtlas::CacheKey(files);
+    fontCacheFile_ = fontCacheKey_.empty() ? "" : FontAtlasCacheFile();
+    if (!fontCacheFile_.empty()) {
+        auto kept = FontAtlas::Load(fontCacheFile_, fontCacheKey_);
+        if (kept.ok()) {
+            font_ = std::make_unique<FontAtlas>(std::move(kept.value()));
+            fontSource_ = FontSource::Kept;
+            return;
+        }
+        // A missing file is a first start; a refused one is worth a line.
+        struct stat st {};
+        if (::stat(fontCacheFile_.c_str(), &st) == 0)
+            log::Info("render: " + kept.error() + "; baking it again");
+    }
+#if defined(CARPARK_BUILT_ATLAS)
+    if (!fontCacheKey_.empty())
+        if (auto built = FontAtlas::Load(CARPARK_BUILT_ATLAS, fontCacheKey_); built.ok()) {
+            font_ = std::make_unique<FontAtlas>(std::move(built.value()));
+            fontSource_ = FontSource::Built;
+            return;
+        }
+#endif
+    if (config_.fontInSteps) {
+        auto atlas = std::make_unique<FontAtlas>();
+        auto bake = FontBake::Start(files, *atlas);
+        if (!bake.ok()) {
+            log::Warn("render: " + bake.error() + "; text is not drawn");
+            return;
+        }
+        font_ = std::move(atlas);
+        fontBake_ = std::move(bake.value());
+        fontSource_ = FontSource::Baked;
+        return;
+    }
+    auto baked = FontAtlas::Bake(files);
+    if (!baked.ok()) {
+        log::Warn("render: " + baked.error() + "; text is not drawn");
+        return;
+    }
+    font_ = std::make_unique<FontAtlas>(std::move(baked.value()));
+    fontSource_ = FontSource::Baked;
+    if (!fontCacheFile_.empty())
+        if (auto saved = font_->Save(fontCacheFile_, fontCacheKey_); !saved.ok())
+            log::Debug("render: " + saved.error());
+}
+
+void Renderer::StepFont(const UiDrawList* ui, bool sceneText, double budgetMs) {
+    if (!fontBake_) return;
+    if (sceneText) {
+        // Labels on the board are laid out as the scene is gathered: all of it now.
+        fontBake_->Finish();
+    } else {
+        if (ui)
+            for (const auto& c : ui->commands())
+                if (c.kind == UiDrawList::Kind::Text)
+                    fontBake_->BakeText(ui->textItem(c.index).style.font, ui->text(c.index));
+        if (budgetMs > 0) fontBake_->Step(budgetMs);
+    }
+    const auto [first, end] = fontBake_->TakeChangedRows();
+    if (first < end && gpu_) gpu_->UpdateAtlasRows(*font_, first, end);
+    if (!fontBake_->done()) return;
+    fontBake_.reset();
+    if (!fontCacheFile_.empty())
+        if (auto saved = font_->Save(fontCacheFile_, fontCacheKey_); !saved.ok())
+            log::Debug("render: " + saved.error());
+}
+
+void Renderer::FinishFont() {
+    StepFont(nullptr, true, 0);
 }
 
 bool Renderer::Ready(ShaderProgram RenderDevice::*program) {
@@ -251,15 +312,16 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     msaaActive_ = false;
     sceneDrawn_ = false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &targetFbo_);
-    if (samples_ > 1 && width > 0 && height > 0) {
-        GLint targetSamples = 0;
-        glGetIntegerv(GL_SAMPLES, &targetSamples);
-        if (targetSamples <= 1) UseMsaaTarget(width, height);
-    }
+    GLint targetSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &targetSamples);
+    targetMultisampled_ = targetSamples > 1;
+    if (samples_ > 1 && width > 0 && height > 0 && !targetMultisampled_)
+        UseMsaaTarget(width, height);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    clearColor_ = clearColor;
     glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
     // Stencil too: the first scene pass then needs no clear of its own, and
     // depth and stencil share their words, so one is not cheaper than both.
@@ -421,6 +483,7 @@ void Renderer::CollectScene(const Scene& scene, const CameraView& cam, double ga
     collect.layerMask &= cam.cullingMask;
     collect.toLight = glm::normalize(config_.lighting.toLight);
     collector_.Collect(scene, cam, gameTime, meshes_, font_.get(), collect, drawList_);
+    if (fontBake_ && !drawList_.glyphs.empty()) FinishFont();
 }
 
 bool Renderer::CollectFrame(Engine& engine, int width, int height, Vec3 clearColor) {
@@ -441,6 +504,10 @@ bool Renderer::CollectFrame(Engine& engine, int width, int height, Vec3 clearCol
     uiList_.Clear();
     CollectUi(engine.ui(), engine.screen().width, engine.screen().height, width, height, config_.ui,
               uiList_);
+    // The first frame waits only for its own text; the frames after it build
+    // what play will need meanwhile: the rest of the atlas, then the meshes.
+    StepFont(&uiList_, false, drawnOnce_ ? kFontStepMs : 0);
+    if (drawnOnce_ && !fontBake_) meshes_.BuildNext();
     collectedSignature_ = CollectedSignature();
     return !drawnOnce_ || collectedSignature_ != drawnSignature_;
 }
@@ -498,10 +565,114 @@ RenderStats Renderer::DrawCollected() {
     return s;
 }
 
+bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size_t first,
+                               RenderStats& s) {
+    const DrawList& dl = drawList_;
+    const PixelRect& vp = cam.viewport;
+    // A software GL pays for every pixel of the ground, most of a frame; a
+    // copy of the same pixels costs a hundredth of that. Only where the
+    // target takes the copy: single-sampled, and not the page's canvas, whose
+    // depth format is the browser's.
+#if defined(__EMSCRIPTEN__)
+    const bool usable = false;
+#else
+    const bool usable = softwareGl_ && !msaaActive_ && !targetMultisampled_ && stillWorks_;
+#endif
+    groundStill_.assign(dl.ground.size(), 0);
+    groundHashes_.resize(dl.ground.size(), 0);
+    if (!usable) return false;
+    // A mesh's ground instances are still when they are as they were the
+    // frame before (the belt's stripes move: it is never still).
+    FrameHash view;
+    view.Bytes(&viewProj, sizeof viewProj);
+    view.Bytes(&cam.position, sizeof cam.position);
+    view.Bytes(&vp, sizeof vp);
+    view.Bytes(&clearColor_, sizeof clearColor_);
+    view.Bytes(&config_.lighting, sizeof config_.lighting);
+    view.Mix(std::uint64_t(meshes_.revision()));
+    FrameHash picture = view;
+    bool any = false;
+    for (int id : dl.groundOrder) {
+        FrameHash h;
+        h.List(dl.ground[size_t(id)]);
+        const bool wasStill = h.value() == groundHashes_[size_t(id)];
+        groundHashes_[size_t(id)] = h.value();
+        if (!wasStill || gpu_->meshes[size_t(id)].belt) continue;
+        groundStill_[size_t(id)] = 1;
+        picture.Mix(std::uint64_t(id));
+        picture.Mix(h.value());
+        any = true;
+    }
+    if (!any) return false;
+    if (picture.value() != stillPicture_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
+        if (!stillFbo_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
+            if (!stillFbo_) {
+                glGenFramebuffers(1, &stillFbo_);
+                glGenRenderbuffers(2, stillRb_);
+            }
+            glBindRenderbuffer(GL_RENDERBUFFER, stillRb_[0]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, vp.width, vp.height);
+            glBindRenderbuffer(GL_RENDERBUFFER, stillRb_[1]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, vp.width, vp.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      stillRb_[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      stillRb_[1]);
+            stillWidth_ = vp.width;
+            stillHeight_ = vp.height;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log::Warn("render: no target for the still ground; drawing it every frame");
+                stillWorks(false);
+                return false;
+            }
+        }
+        // The still ground on what the frame starts from: the clear colour,
+        // far depth, stencil 0, as the ground pass would find them.
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glViewport(0, 0, vp.width, vp.height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(clearColor_.x, clearColor_.y, clearColor_.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        size_t offset = first;
+        for (int id : dl.groundOrder) {
+            const size_t n = dl.ground[size_t(id)].size();
+            if (groundStill_[size_t(id)]) DrawInstances(id, offset, n, s);
+            offset += n;
+        }
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        stillPicture_ = picture.value();
+    }
+    // The copy: colour, depth and stencil of the whole viewport (no scissor,
+    // so the GL can copy instead of drawing).
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(targetFbo_));
+    glBlitFramebuffer(0, 0, vp.width, vp.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo_));
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    if (!stillChecked_) {
+        // A target whose depth and stencil differ from the copy's refuses it:
+        // then the ground is drawn every frame, this one included.
+        stillChecked_ = true;
+        if (glGetError() != GL_NO_ERROR) {
+            log::Info(
+                "render: the target takes no copy of the still ground; drawing it every frame");
+            stillWorks(false);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            return false;
+        }
+    }
+    return true;
+}
+
 RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     RenderStats s;
     RenderDevice& g = *gpu_;
-    g.SyncMeshes(meshes_);
     DrawList& dl = drawList_;
 
     // All mesh instances of the pass go up in one buffer, in draw order.
@@ -515,6 +686,8 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     for (const auto& t : dl.transparent) meshStaging_.push_back(t.instance);
     aboveDimFirst_ = meshStaging_.size();
     for (const auto& b : dl.aboveDim) meshStaging_.insert(meshStaging_.end(), b.begin(), b.end());
+    // The meshes go up with the first frame that draws one (a loading screen draws none).
+    if (!meshStaging_.empty()) g.SyncMeshes(meshes_);
     g.meshStream.Upload(meshStaging_.data(), meshStaging_.size() * sizeof(MeshInstance));
 
     const PixelRect& vp = cam.viewport;
@@ -549,11 +722,20 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     UseLit(cam, viewProj);
+    size_t groundFirst = 0;
+    for (int id : dl.solidOrder) groundFirst += dl.solid[size_t(id)].size();
+    // Ground that stood still since the last frame comes from the still
+    // ground's picture (drawn again when it changed) before anything else.
+    const bool still = DrawStillGround(cam, viewProj, groundFirst, s);
     size_t offset = 0;
     DrawMeshBatches(dl.solid, dl.solidOrder, offset, s);
     // Ground in front of a standing object takes its pixel back (stencil 0).
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    DrawMeshBatches(dl.ground, dl.groundOrder, offset, s);
+    for (int id : dl.groundOrder) {
+        const size_t n = dl.ground[size_t(id)].size();
+        if (n && !(still && groundStill_[size_t(id)])) DrawInstances(id, offset, n, s);
+        offset += n;
+    }
 
     // The backdrop at the far plane: only where nothing was drawn, and not at
     // all where the ground hides it whole (in play).
@@ -664,6 +846,7 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     if (list.empty() || framebufferWidth_ <= 0) return s;
     const double t0 = NowMs();
     RenderDevice& g = *gpu_;
+    StepFont(&list, false, 0);  // the texts drawn below are in the atlas
 
     // Runs of consecutive rects, rects that fill part-way, or texts: (kind,
     // first, count) triples; kind 2 is the dim's above-dim pass.
@@ -734,6 +917,13 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     const Mat4 pixels =
         glm::ortho(0.0f, float(framebufferWidth_), float(framebufferHeight_), 0.0f, -1.0f, 1.0f);
+    // Until the plain rects' program is linked, a frame that fills a rect draws
+    // them with the fill program too (the same pixels: with nothing to fill it
+    // works out the same), so the start-up frame compiles one program less.
+    bool plainByFill = false;
+    if (!g.uiRect.id())
+        for (size_t i = 0; i + 2 < uiRuns_.size() && !plainByFill; i += 3)
+            plainByFill = uiRuns_[i] == 3 && uiRuns_[i + 2] > 0;
     for (size_t i = 0; i + 2 < uiRuns_.size(); i += 3) {
         const std::uint32_t kind = uiRuns_[i], first = uiRuns_[i + 1], count = uiRuns_[i + 2];
         if (count == 0) continue;
@@ -744,9 +934,10 @@ RenderStats Renderer::RenderUi(const UiDrawList& list) {
             continue;
         }
         if (kind == 0 || kind == 3) {
-            if (!Ready(kind == 0 ? &RenderDevice::uiRect : &RenderDevice::uiRectFill)) continue;
-            (kind == 0 ? g.uiRect : g.uiRectFill).Use();
-            glUniform2f(kind == 0 ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
+            const bool plain = kind == 0 && !plainByFill;
+            if (!Ready(plain ? &RenderDevice::uiRect : &RenderDevice::uiRectFill)) continue;
+            (plain ? g.uiRect : g.uiRectFill).Use();
+            glUniform2f(plain ? g.uiScreen : g.uiFillScreen, float(framebufferWidth_),
                         float(framebufferHeight_));
             glBindVertexArray(g.uiVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.uiStream.buffer);

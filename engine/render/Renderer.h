@@ -63,6 +63,11 @@ struct RendererConfig {
     int samples = -1;
     /// Where DejaVuSans(-Bold).ttf live; empty searches $CARPARK_FONT_DIR and the system folders.
     std::string fontDirectory;
+    /// With no kept atlas, bake its distance fields over the first frames
+    /// instead of in Create: each frame first bakes the glyphs its UI texts
+    /// show, then a few milliseconds of the rest (the page: its first frame
+    /// waits only for its own text). Scene labels, or FinishFont, bake the rest at once.
+    bool fontInSteps = false;
     Lighting lighting;
     CollectSettings collect;
     UiCollectSettings ui;
@@ -80,6 +85,12 @@ struct RenderStats {
     double cpuMilliseconds = 0;
     void Add(const RenderStats& o);
 };
+
+/// Where a baked font atlas is kept between runs ("" for nowhere): the user's
+/// cache folder; on the page a file of its in-memory file system, which the
+/// page fills from the browser's storage before the renderer starts and keeps
+/// there after a bake.
+std::string FontAtlasCacheFile();
 
 class Renderer {
   public:
@@ -137,13 +148,34 @@ class Renderer {
     Lighting& lighting() { return config_.lighting; }
     /// The baked font, or null when no font file was found.
     const FontAtlas* font() const { return font_.get(); }
+    /// Where the font atlas came from: the cache file (FontAtlasCacheFile), the
+    /// build's own, or baked in this run (and written to the cache file once whole).
+    enum class FontSource { None, Kept, Built, Baked };
+    FontSource fontSource() const { return fontSource_; }
+    /// Whether every glyph's field is in the atlas: always, but while a
+    /// `fontInSteps` bake runs.
+    bool fontWhole() const { return !fontBake_; }
+    /// Bakes what a stepped bake has left, at once (before play starts).
+    void FinishFont();
 
   private:
     Renderer();
     Result<void> Init();
+    /// The atlas for these files: kept, built or baked (or its bake started).
+    void StartFont(const std::vector<std::string>& files);
+    /// A stepped bake's share of a frame: the glyphs `ui` shows (all of them
+    /// when the scene has text), then up to `budgetMs` of the rest; the rows it
+    /// wrote go to the texture, and a finished atlas to the cache file.
+    void StepFont(const UiDrawList* ui, bool sceneText, double budgetMs);
     void CollectScene(const Scene& scene, const CameraView& camera, double gameTime);
     /// Draws the collected scene through `camera`.
     RenderStats DrawScene(const CameraView& camera, double startMs);
+    /// Copies the ground that stood still since the last frame into the
+    /// viewport (colour, depth, stencil), drawing it first when it changed;
+    /// false when there is none or the GL cannot (then it is drawn as usual).
+    /// `first`: the ground's first instance in the mesh stream.
+    bool DrawStillGround(const CameraView& camera, const Mat4& viewProj, size_t first,
+                         RenderStats& s);
     std::uint64_t CollectedSignature() const;
     /// Whether an opaque UI rect over the whole collected frame hides the scene.
     bool UiHidesScene() const;
@@ -170,6 +202,9 @@ class Renderer {
     RendererConfig config_;
     MeshLibrary meshes_;
     std::unique_ptr<FontAtlas> font_;
+    std::unique_ptr<FontBake> fontBake_;  // while a stepped bake runs
+    FontSource fontSource_ = FontSource::None;
+    std::string fontCacheFile_, fontCacheKey_;
     std::unique_ptr<RenderDevice> gpu_;
     SceneCollector collector_;
     DrawList drawList_;
@@ -193,7 +228,21 @@ class Renderer {
     // The frame's scene pass, for drawing its above-dim meshes over a UI dim.
     CameraView sceneCamera_;
     bool sceneDrawn_ = false;
-    bool depthFresh_ = false;   // depth and stencil as BeginFrame cleared them
+    bool depthFresh_ = false;          // depth and stencil as BeginFrame cleared them
+    Vec3 clearColor_{0};               // BeginFrame's
+    bool targetMultisampled_ = false;  // the framebuffer bound at BeginFrame
+    // The still ground: ground meshes whose instances did not change since the
+    // last frame, drawn into their own target when they change and copied in.
+    std::vector<std::uint64_t> groundHashes_;  // per mesh id, last frame's
+    std::vector<std::uint8_t> groundStill_;    // per mesh id, this frame
+    std::uint64_t stillPicture_ = 0;
+    unsigned stillFbo_ = 0, stillRb_[2] = {0, 0};
+    int stillWidth_ = 0, stillHeight_ = 0;
+    bool stillWorks_ = true, stillChecked_ = false;
+    void stillWorks(bool works) {
+        stillWorks_ = works;
+        stillPicture_ = 0;
+    }
     size_t aboveDimFirst_ = 0;  // in the mesh stream
     RenderStats frame_;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;

@@ -6,7 +6,8 @@
 // nothing; the page is an installable app
 // whose downloads come precompressed and whose loading bar counts their bytes;
 // every car is a thumb-sized target, a popup's dim covers the whole phone, and
-// a second start comes from the service worker with the network cut; a
+// a second start comes from the service worker with the network cut, loading
+// the font atlas the first one kept (a damaged one is baked again); a
 // shipped recording opened as a replay link wins and leaves the profile as it was;
 // a level won by touch shares its link, which a fresh browser plays to the same win.
 // shipped recording opened as a replay link wins and leaves the profile as it
@@ -434,6 +435,9 @@ test('a second start comes from the service worker with the network cut', { time
     return (await cache.keys()).map((r) => new URL(r.url).pathname);
   });
   assert.ok(files.some((f) => /\.wasm$/.test(f)) && files.some((f) => /\.data$/.test(f)), `cached: ${files}`);
+  // The first visit baked the font atlas behind the loading bar and keeps it.
+  assert.equal(await page.evaluate(() => window.carparkAtlas.from), 'baked');
+  await page.waitForFunction(() => window.carparkAtlas.kept, null, { timeout: 20_000 });
 
   await context.setOffline(true);
   const served = [];
@@ -444,8 +448,24 @@ test('a second start comes from the service worker with the network cut', { time
   assert.ok(main.length >= 4, `the page and its three downloads: ${JSON.stringify(served)}`);
   assert.ok(main.every((r) => r.sw && r.status === 200), `all from the service worker: ${JSON.stringify(main)}`);
   assert.equal(await page.evaluate(() => window.carparkState().scene), 'startup', 'the game starts offline');
+  assert.equal(await page.evaluate(() => window.carparkAtlas.from), 'stored', 'the second visit loads the kept atlas');
   // The connectivity watch still does its job: no network, the blocking popup.
   await page.waitForFunction(() => window.carparkState().offlinePopup, null, { timeout: 10_000 });
+
+  // A damaged stored atlas is refused with a line, baked again and kept anew.
+  await page.evaluate(async () => {
+    const cache = await caches.open('font-atlas');
+    await cache.put('font-atlas.bin', new Response(new Uint8Array(5000).fill(7)));
+  });
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('loading').classList.contains('done'), null, { timeout: 60_000 });
+  assert.equal(await page.evaluate(() => window.carparkAtlas.from), 'rebaked');
+  assert.ok(lines.some((l) => /stale or damaged; baking it again/.test(l)), `says so: ${lines.join(' | ')}`);
+  await page.waitForFunction(() => window.carparkAtlas.kept, null, { timeout: 20_000 });
+  const kept = await page.evaluate(async () => (await (await caches.open('font-atlas')).match('font-atlas.bin')).arrayBuffer().then((b) => b.byteLength));
+  assert.ok(kept > 100_000, `the atlas baked again is kept: ${kept} bytes`);
   assert.deepEqual(errors.filter((e) => !/Failed to load resource|net::ERR_INTERNET_DISCONNECTED/.test(e)), []);
   await context.close();
 });

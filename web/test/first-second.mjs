@@ -4,9 +4,12 @@
 // no service worker yet), the sites in turn, and the medians printed: when the
 // first frame came (the loading cover went), when the module's download began
 // and how many WebGL contexts the page's main thread made. One
-// load before them is not counted (the browser's own start). Not a test: the
-// figures of docs/performance.md.
-//   node web/test/first-second.mjs SITE [SITE_B] [--loads N] [--dpr R]
+// load before them is not counted (the browser's own start). With --second
+// each load is a second visit instead: the first visit in the same context
+// runs until its service worker is active and its font atlas kept (where the
+// site keeps one), and the reload is measured. Not a test: the figures of
+// docs/performance.md.
+//   node web/test/first-second.mjs SITE [SITE_B] [--loads N] [--dpr R] [--second]
 import { loadavg } from 'node:os';
 
 import { chromium } from 'playwright-core';
@@ -21,6 +24,8 @@ const option = (name, fallback) => {
   argv.splice(i, 2);
   return v;
 };
+const SECOND = argv.includes('--second');
+if (SECOND) argv.splice(argv.indexOf('--second'), 1);
 const LOADS = option('--loads', 7);
 const DPR = option('--dpr', 2);
 const sites = argv.length ? argv : ['build/web/site'];
@@ -73,12 +78,21 @@ try {
       await context.addInitScript(watch);
       const page = await context.newPage();
       await page.goto(servers[i].url);
+      if (SECOND) {
+        await page.waitForFunction(() => window.carparkFirstFrameAt, null, { timeout: 60_000 });
+        await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.ready;
+          while (!r.active || r.active.state !== 'activated' || (window.carparkAtlas && !window.carparkAtlas.kept))
+            await new Promise((ok) => setTimeout(ok, 50));
+        });
+        await page.reload();
+      }
       await page.waitForFunction(() => window.carparkFirstFrameAt || document.getElementById('loading').classList.contains('failed'),
         null, { timeout: 60_000 });
       const r = await page.evaluate(() => {
         const wasm = performance.getEntriesByType('resource').find((e) => /\.wasm$/.test(e.name));
         return { first: window.carparkFirstFrameAt ?? NaN, wasmAt: wasm ? wasm.startTime : NaN,
-                 contexts: window.carparkContexts() };
+                 contexts: window.carparkContexts(), atlas: window.carparkAtlas?.from ?? '' };
       });
       runs[i].push(r);
       loads.push(loadavg()[0]);
@@ -90,12 +104,13 @@ try {
   for (const s of servers) await s.close();
 }
 
-console.log(`${LOADS} loads each, in turn, dpr ${DPR}; load average ${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)}`);
+console.log(`${LOADS} ${SECOND ? 'second visits' : 'loads'} each, in turn, dpr ${DPR}; load average ${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)}`);
 const firsts = runs.map((r) => median(r.map((x) => x.first)));
 runs.forEach((r, i) => {
   const f = (key) => median(r.map((x) => x[key])).toFixed(0);
   console.log(`${sites[i]}: first frame ${f('first')} ms (${r.map((x) => x.first.toFixed(0)).join(', ')}), ` +
               `module asked for at ${f('wasmAt')} ms, ` +
-              `WebGL contexts made ${[...new Set(r.map((x) => x.contexts))].join('/')}`);
+              `WebGL contexts made ${[...new Set(r.map((x) => x.contexts))].join('/')}` +
+              (r.some((x) => x.atlas) ? `, font atlas ${[...new Set(r.map((x) => x.atlas))].join('/')}` : ''));
 });
 if (sites.length === 2) console.log(`first frame, second / first: ${(firsts[1] / firsts[0]).toFixed(2)}`);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "engine/core/Engine.h"
@@ -201,44 +202,64 @@ TEST_P(GlRender, ABrokenShaderIsNamedWithTheDriversLog) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// A start-up links only the programs its first frame draws with; what the
-// shader would discard whole links nothing; LinkShaders links the rest, one
-// a call, and a frame drawn meanwhile is the same picture.
+// A start-up links only the programs its first frame draws with (plain rects
+// go with the fill program when a rect fills: one program less); what the
+// shader would discard whole links nothing; LinkShaders links the rest, one a
+// call, and the same frame drawn then is the same picture.
 TEST_P(GlRender, ProgramsLinkAtTheirFirstDrawOrOneACall) {
-    RendererConfig config;
-    config.api = GetParam();
-    auto fresh = Renderer::Create(config);
-    ASSERT_TRUE(fresh.ok()) << fresh.error();
-    Renderer& r = *fresh.value();
-    const int all = r.shadersWaiting();
-    EXPECT_EQ(all, 8);
-    UiDrawList ui;
     UiRect rect;
     rect.rect = Vec4(10, 10, 60, 60);
     rect.color = Vec4(0, 1, 0, 1);
+    rect.radius = 12;
     UiRect unseen = rect;  // neither draws a pixel
     unseen.color.w = 0;
     UiRect empty = rect;
     empty.fill = UiFill::Horizontal;
     empty.fillAmount = 0;
-    for (const UiRect& x : {rect, unseen, empty}) ui.AddRect(x);
-    ctx->BindTarget();
-    r.BeginFrame(kW, kH);
-    r.RenderUi(ui);
-    ASSERT_TRUE(ctx->ReadPixels(image).ok());
-    EXPECT_EQ(At(40, 40).g, 255);
-    EXPECT_EQ(r.shadersWaiting(), all - 1) << "the plain rect's program alone";
+    UiRect half = empty;
+    half.rect = Vec4(10, 100, 100, 40);
+    half.fillAmount = 0.5f;
+    struct Case {
+        const char* what;
+        std::vector<UiRect> rects;
+    };
+    const Case cases[] = {{"a plain rect, and two that show nothing", {rect, unseen, empty}},
+                          {"a plain rect beside a filling one", {rect, half}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RendererConfig config;
+        config.api = GetParam();
+        auto fresh = Renderer::Create(config);
+        ASSERT_TRUE(fresh.ok()) << fresh.error();
+        Renderer& r = *fresh.value();
+        const int all = r.shadersWaiting();
+        EXPECT_EQ(all, 8);
+        UiDrawList ui;
+        for (const UiRect& x : c.rects) ui.AddRect(x);
+        auto frame = [&](Image& out) {
+            ctx->BindTarget();
+            r.BeginFrame(kW, kH);
+            r.RenderUi(ui);
+            ASSERT_TRUE(ctx->ReadPixels(out).ok());
+        };
+        Image first;
+        frame(first);
+        EXPECT_EQ(r.shadersWaiting(), all - 1) << "one program drew the frame";
 
-    int calls = 0;
-    for (bool done = false; !done && calls < all; ++calls) {
-        auto linked = r.LinkShaders();
-        ASSERT_TRUE(linked.ok()) << linked.error();
-        done = linked.value();
+        int calls = 0;
+        for (bool done = false; !done && calls < all; ++calls) {
+            auto linked = r.LinkShaders();
+            ASSERT_TRUE(linked.ok()) << linked.error();
+            done = linked.value();
+        }
+        EXPECT_EQ(calls, all - 1);
+        EXPECT_EQ(r.shadersWaiting(), 0);
+        EXPECT_TRUE(r.shaderError().empty());
+        frame(image);
+        EXPECT_EQ(At(40, 40).g, 255);
+        EXPECT_TRUE(first.rgba == image.rgba) << "drawn by other programs, the same picture";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    EXPECT_EQ(calls, all - 1);
-    EXPECT_EQ(r.shadersWaiting(), 0);
-    EXPECT_TRUE(r.shaderError().empty());
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // Under an opaque UI rect over the whole frame (the start-up screen) the
@@ -387,6 +408,80 @@ TEST_P(GlRender, TheBackdropIsLeftOutOnlyWhereTheGroundHidesItWhole) {
                                       [](const Piece& p) { return std::string(p.mesh) == "road"; });
         EXPECT_EQ(s.drawCalls, (c.sky ? 1 : 0) + (slab ? 2 : 1));
     }
+}
+
+// Ground that stood still since the last frame is copied in from its own
+// picture on a software GL: the frames show what drawing it would, a standing
+// object in front of it still hides it, and ground that moves shows where it
+// went from its first frame there. (The suite's target is multisampled, where
+// nothing is copied; the single-sampled one here is where it is.)
+TEST_P(GlRender, StillGroundLooksAsDrawnAndFollowsWhatMoves) {
+    GLuint fbo = 0, rb[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kW, kH);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    SceneObject* ground = Add("plane", Vec3(0), Vec3(20, 1, 20), Vec3(0, 0.8f, 0));
+    ground->GetComponent<MeshRenderer>()->castShadow = false;
+    SceneObject* mark = Add("disc", Vec3(-1, 0.01f, 0), Vec3(1), Vec3(0, 0, 1));
+    Add("cube", Vec3(1, 0.5f, 0), Vec3(1), Vec3(1, 0, 0));
+    const CameraView cam = CameraView::LookAt(Vec3(0, 8, -4), Vec3(0), 50, {0, 0, kW, kH});
+    image.width = kW;
+    image.height = kH;
+    auto frame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        renderer->BeginFrame(kW, kH);
+        const RenderStats s = renderer->Render(engine.scene(), cam, 0);
+        renderer->EndFrame();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        // Rows bottom up, as the GL reads them; At and AtWorld only need them
+        // the same way round frame after frame, so flip them once here.
+        std::vector<std::uint8_t> rows(size_t(kW) * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        image.rgba.resize(rows.size());
+        for (int y = 0; y < kH; ++y)
+            std::copy_n(&rows[size_t(kH - 1 - y) * kW * 4], size_t(kW) * 4,
+                        &image.rgba[size_t(y) * kW * 4]);
+        return s;
+    };
+    const bool copies = renderer->softwareGl();
+    std::vector<std::uint8_t> first;
+    int firstCalls = 0;
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const RenderStats s = frame();
+        if (f == 0) {
+            first = image.rgba;
+            firstCalls = s.drawCalls;
+        } else {
+            EXPECT_TRUE(image.rgba == first) << "a copied frame differs from the drawn one";
+        }
+        // The second frame draws the still ground's picture, the third only
+        // copies it: the plane and the disc are not drawn.
+        if (f == 2 && copies) {
+            EXPECT_EQ(s.drawCalls, firstCalls - 2);
+        }
+    }
+    EXPECT_EQ(AtWorld(cam, Vec3(-1, 0.01f, 0)).b, 255);
+    EXPECT_EQ(AtWorld(cam, Vec3(1, 1.0f, -0.3f)).r, 255) << "the cube stands in front";
+    // The mark moves: each frame from then on shows it in its new place only.
+    mark->transform().SetLocalPosition(Vec3(-1, 0.01f, 2));
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        frame();
+        EXPECT_EQ(AtWorld(cam, Vec3(-1, 0.01f, 2)).b, 255);
+        const Rgb old = AtWorld(cam, Vec3(-1, 0.01f, 0));
+        EXPECT_TRUE(old.g > 150 && old.b == 0) << old.r << "," << old.g << "," << old.b;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, rb);
 }
 
 TEST_P(GlRender, ViewportLeavesBarsInTheClearColour) {
@@ -749,6 +844,68 @@ TEST_P(GlRender, ScreenshotsRoundTripThroughPng) {
     stbi_image_free(data);
     std::remove(path.c_str());
     EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", image).ok());
+}
+
+// With no atlas kept or built for its fonts, a renderer baking in steps draws
+// its first frame's text as the whole atlas does, bakes the rest over the next
+// frames, and keeps the atlas, so the next start loads it.
+TEST_P(GlRender, AFontBakedInStepsDrawsItsFirstTextAsTheWholeAtlasDoes) {
+    if (!renderer->font()) SKIP_OR_FAIL_ON_CI("no fonts");
+    // The fonts under a path of their own and an empty cache: nothing kept or built matches.
+    const std::string dir = ::testing::TempDir() + "carpark-font-steps-" +
+                            std::to_string(getpid()) + "-" + std::to_string(int(GetParam()));
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/fonts' '" + dir +
+                           "/cache' && cp '" + FindFontFile("", "DejaVuSans-Bold.ttf") + "' '" +
+                           FindFontFile("", "DejaVuSans.ttf") + "' '" + dir + "/fonts/'")
+                              .c_str()),
+              0);
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string keptCache = oldCache ? oldCache : "";
+    setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
+    RendererConfig rc;
+    rc.api = GetParam();
+    rc.fontDirectory = dir + "/fonts";
+    rc.fontInSteps = true;
+    auto stepped = Renderer::Create(rc);
+    ASSERT_TRUE(stepped.ok()) << stepped.error();
+    EXPECT_EQ(stepped.value()->fontSource(), Renderer::FontSource::Baked);
+    EXPECT_FALSE(stepped.value()->fontWhole());
+
+    SceneObject* canvas = CameraAndCanvas();
+    SceneObject* label = engine.scene().CreateObject("title", &canvas->transform());
+    label->AddComponent<RectTransform>()->SetPinned(Vec2(0), Vec2(10, 60), Vec2(160, 120));
+    Text* title = label->AddComponent<Text>();
+    title->text = "Ag\xE2\x98\x85";
+    title->fontSize = 90;
+    title->bold = true;
+    LiveFrameChanged();
+    ASSERT_TRUE(ctx->ReadPixels(image).ok());
+    const std::vector<std::uint8_t> whole = image.rgba;
+    Renderer* own = renderer;
+    renderer = stepped.value().get();
+    EXPECT_TRUE(LiveFrameChanged());
+    ASSERT_TRUE(ctx->ReadPixels(image).ok());
+    EXPECT_TRUE(image.rgba == whole) << "the first frame's text is baked before it is drawn";
+    EXPECT_FALSE(renderer->fontWhole());
+    int frames = 1;
+    while (!renderer->fontWhole() && frames < 1000) {
+        EXPECT_FALSE(LiveFrameChanged()) << "the picture stands while the rest bakes";
+        ++frames;
+    }
+    EXPECT_TRUE(renderer->fontWhole());
+    EXPECT_GT(frames, 2);
+    EXPECT_TRUE(renderer->font()->pixels() == own->font()->pixels());
+    auto next = Renderer::Create(rc);
+    ASSERT_TRUE(next.ok()) << next.error();
+    EXPECT_EQ(next.value()->fontSource(), Renderer::FontSource::Kept);
+    EXPECT_TRUE(next.value()->font()->pixels() == own->font()->pixels());
+    renderer = own;
+    if (oldCache)
+        setenv("XDG_CACHE_HOME", keptCache.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, GlRender, ::testing::Values(GlApi::Gl33Core, GlApi::Gles3),

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -257,6 +259,70 @@ TEST(GlyphSdf, MatchesStbOnEveryBakedGlyph) {
             EXPECT_GT(compared, 500) << name;
         }
     }
+}
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+// A glyph's field in the atlas, row by row (its uv rectangle).
+std::vector<std::uint8_t> GlyphPixels(const FontAtlas& a, const Glyph& g) {
+    const int x0 = int(std::lround(g.uv.x * float(a.width())));
+    const int x1 = int(std::lround(g.uv.z * float(a.width())));
+    const int y0 = int(std::lround(g.uv.w * float(a.height())));
+    const int y1 = int(std::lround(g.uv.y * float(a.height())));
+    std::vector<std::uint8_t> out;
+    for (int y = y0; y < y1; ++y)
+        out.insert(out.end(), a.pixels().begin() + y * a.width() + x0,
+                   a.pixels().begin() + y * a.width() + x1);
+    return out;
+}
+
+// The page's bake in steps: the layout at once, a text's glyphs first (and
+// only those: the rest still 0, nothing half-drawn), the rest in slices, and
+// in the end the one-shot bake's atlas byte for byte.
+TEST(FontBake, BakesATextFirstThenTheRestToTheSameAtlas) {
+    REQUIRE_FONT();
+    const FontAtlas& whole = *Atlas();
+    std::vector<std::string> files;
+    for (const char* n : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"})
+        files.push_back(FindFontFile("", n));
+    FontAtlas a;
+    auto started = FontBake::Start(files, a);
+    ASSERT_TRUE(started.ok()) << started.error();
+    FontBake& bake = *started.value();
+    ASSERT_EQ(a.width(), whole.width());
+    ASSERT_EQ(a.height(), whole.height());
+    EXPECT_TRUE(std::all_of(a.pixels().begin(), a.pixels().end(), [](auto p) { return p == 0; }));
+    for (int f = 0; f < 2; ++f)
+        for (std::uint32_t cp : {std::uint32_t('L'), std::uint32_t('g'), 0x2605u, 0x10FFFFu}) {
+            EXPECT_EQ(a.Get(f, cp).uv, whole.Get(f, cp).uv) << cp;
+            EXPECT_EQ(a.Get(f, cp).quad, whole.Get(f, cp).quad) << cp;
+            EXPECT_EQ(a.Get(f, cp).advance, whole.Get(f, cp).advance) << cp;
+        }
+    EXPECT_EQ(a.Kerning(kFontBold, 'A', 'V'), whole.Kerning(kFontBold, 'A', 'V'));
+
+    bake.BakeText(kFontBold, "LOADING...\xE2\x98\x85\xF0\x9F\x98\x80");  // ★, and one shown as '?'
+    const auto rows = bake.TakeChangedRows();
+    EXPECT_LT(rows.first, rows.second);
+    EXPECT_EQ(bake.TakeChangedRows().first, bake.TakeChangedRows().second) << "taken once";
+    for (std::uint32_t cp : {std::uint32_t('L'), std::uint32_t('O'), std::uint32_t('A'),
+                             std::uint32_t('D'), std::uint32_t('I'), std::uint32_t('N'),
+                             std::uint32_t('G'), std::uint32_t('.'), 0x2605u, std::uint32_t('?')})
+        EXPECT_EQ(GlyphPixels(a, a.Get(kFontBold, cp)),
+                  GlyphPixels(whole, whole.Get(kFontBold, cp)))
+            << cp;
+    for (auto [font, cp] : {std::pair{kFontBold, 'Z'}, std::pair{kFontRegular, 'L'}}) {
+        const auto px = GlyphPixels(a, a.Get(font, std::uint32_t(cp)));
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](auto p) { return p == 0; })) << cp;
+    }
+    EXPECT_FALSE(bake.done());
+
+    int steps = 0;
+    while (!bake.Step(0.5)) ++steps;
+    EXPECT_GT(steps, 3) << "slices, not one go";
+    EXPECT_TRUE(bake.done());
+    EXPECT_TRUE(a.pixels() == whole.pixels());
 }
 }  // namespace
 }  // namespace engine::render
