@@ -111,6 +111,10 @@ Renderer::~Renderer() {
     if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
     GLuint rbs[] = {msaaColor_, msaaDepth_};
     if (msaaColor_ || msaaDepth_) glDeleteRenderbuffers(2, rbs);
+    if (stillFbo_) {
+        glDeleteFramebuffers(1, &stillFbo_);
+        glDeleteRenderbuffers(2, stillRb_);
+    }
 }
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config) {
@@ -308,15 +312,16 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     msaaActive_ = false;
     sceneDrawn_ = false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &targetFbo_);
-    if (samples_ > 1 && width > 0 && height > 0) {
-        GLint targetSamples = 0;
-        glGetIntegerv(GL_SAMPLES, &targetSamples);
-        if (targetSamples <= 1) UseMsaaTarget(width, height);
-    }
+    GLint targetSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &targetSamples);
+    targetMultisampled_ = targetSamples > 1;
+    if (samples_ > 1 && width > 0 && height > 0 && !targetMultisampled_)
+        UseMsaaTarget(width, height);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    clearColor_ = clearColor;
     glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
     // Stencil too: the first scene pass then needs no clear of its own, and
     // depth and stencil share their words, so one is not cheaper than both.
@@ -560,6 +565,167 @@ RenderStats Renderer::DrawCollected() {
     return s;
 }
 
+// The contact shadows of the draw list, over stencil 0 (depth test on, depth
+// writes and culling off, the stencil test on with KEEP).
+void Renderer::DrawShadows(const Mat4& viewProj, RenderStats& s) {
+    RenderDevice& g = *gpu_;
+    const DrawList& dl = drawList_;
+    g.blobStream.Upload(dl.blobs.data(), dl.blobs.size() * sizeof(BlobInstance));
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
+    glBlendFunc(GL_ONE, GL_ONE);
+    g.blob.Use();
+    SetMat4(g.blobViewProj, viewProj);
+    glUniform1f(g.blobResolve, 0);
+    glBindVertexArray(g.blobVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.blobStream.buffer);
+    InstanceAttribs(1, 2, sizeof(BlobInstance), 0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    glUniform1f(g.blobResolve, 1);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDisable(GL_BLEND);
+    s.drawCalls += 2;
+    s.shadowBlobs += int(dl.blobs.size());
+}
+
+bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size_t first,
+                               bool covered, RenderStats& s) {
+    const DrawList& dl = drawList_;
+    const PixelRect& vp = cam.viewport;
+    // A software GL pays for every pixel of the ground, most of a frame; a
+    // copy of the same pixels costs a hundredth of that. Only where the
+    // target takes the copy: single-sampled, and not the page's canvas, whose
+    // depth format is the browser's.
+#if defined(__EMSCRIPTEN__)
+    const bool usable = false;
+#else
+    const bool usable = softwareGl_ && !msaaActive_ && !targetMultisampled_ && stillWorks_;
+#endif
+    groundStill_.assign(dl.ground.size(), 0);
+    groundHashes_.resize(dl.ground.size(), 0);
+    shadowsBaked_ = false;
+    FrameHash shadows;
+    shadows.List(dl.blobs);
+    const bool shadowsStill = shadows.value() == shadowHash_;
+    shadowHash_ = shadows.value();
+    if (!usable) return false;
+    // A mesh's ground instances are still when they are as they were the
+    // frame before (a moving belt's stripes are its instances' offsets).
+    FrameHash view;
+    view.Bytes(&viewProj, sizeof viewProj);
+    view.Bytes(&cam.position, sizeof cam.position);
+    view.Bytes(&vp, sizeof vp);
+    view.Bytes(&clearColor_, sizeof clearColor_);
+    view.Bytes(&config_.lighting, sizeof config_.lighting);
+    view.Mix(std::uint64_t(meshes_.revision()));
+    FrameHash picture = view;
+    bool any = false, all = true;
+    for (int id : dl.groundOrder) {
+        FrameHash h;
+        h.List(dl.ground[size_t(id)]);
+        const bool wasStill = h.value() == groundHashes_[size_t(id)];
+        groundHashes_[size_t(id)] = h.value();
+        if (!wasStill) {
+            all = false;
+            continue;
+        }
+        groundStill_[size_t(id)] = 1;
+        picture.Mix(std::uint64_t(id));
+        picture.Mix(h.value());
+        any = true;
+    }
+    if (!any) return false;
+    // Still shadows go into the picture too when they can darken nothing
+    // drawn after the copy: all the ground is in it and no backdrop shows.
+    // (A standing object drawn over a darkened pixel hides it as before.)
+    const bool bake =
+        all && shadowsStill && covered && !dl.blobs.empty() && Ready(&RenderDevice::blob);
+    picture.Mix(bake ? shadows.value() : 0);
+    if (picture.value() != stillPicture_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
+        if (!stillFbo_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
+            if (!stillFbo_) {
+                glGenFramebuffers(1, &stillFbo_);
+                glGenRenderbuffers(2, stillRb_);
+            }
+            glBindRenderbuffer(GL_RENDERBUFFER, stillRb_[0]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, vp.width, vp.height);
+            glBindRenderbuffer(GL_RENDERBUFFER, stillRb_[1]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, vp.width, vp.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      stillRb_[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      stillRb_[1]);
+            stillWidth_ = vp.width;
+            stillHeight_ = vp.height;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log::Warn("render: no target for the still ground; drawing it every frame");
+                stillWorks(false);
+                return false;
+            }
+        }
+        // The still ground on what the frame starts from: the clear colour,
+        // far depth, stencil 0, as the ground pass would find them.
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glViewport(0, 0, vp.width, vp.height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(clearColor_.x, clearColor_.y, clearColor_.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        size_t offset = first;
+        for (int id : dl.groundOrder) {
+            const size_t n = dl.ground[size_t(id)].size();
+            if (groundStill_[size_t(id)]) DrawInstances(id, offset, n, s);
+            offset += n;
+        }
+        if (bake) {
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            DrawShadows(viewProj, s);
+            litBound_ = -1;  // the shadows took the program
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        }
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        stillPicture_ = picture.value();
+    }
+    // The copy: colour, depth and stencil of the whole viewport (no scissor,
+    // so the GL can copy instead of drawing).
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(targetFbo_));
+    glBlitFramebuffer(0, 0, vp.width, vp.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo_));
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    shadowsBaked_ = bake;
+    if (!stillChecked_) {
+        // A target whose depth and stencil differ from the copy's refuses it:
+        // then the ground is drawn every frame, this one included.
+        stillChecked_ = true;
+        if (glGetError() != GL_NO_ERROR) {
+            log::Info(
+                "render: the target takes no copy of the still ground; drawing it every frame");
+            stillWorks(false);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            return false;
+        }
+    }
+    return true;
+}
+
 RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     RenderStats s;
     RenderDevice& g = *gpu_;
@@ -612,18 +778,10 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     UseLit(cam, viewProj);
-    size_t offset = 0;
-    DrawMeshBatches(dl.solid, dl.solidOrder, offset, s);
-    // Ground in front of a standing object takes its pixel back (stencil 0).
-    glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    DrawMeshBatches(dl.ground, dl.groundOrder, offset, s);
-
-    // The backdrop at the far plane: only where nothing was drawn, and not at
-    // all where the ground hides it whole (in play).
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    size_t groundFirst = 0;
+    for (int id : dl.solidOrder) groundFirst += dl.solid[size_t(id)].size();
+    // Ground that stood still since the last frame comes from the still
+    // ground's picture (drawn again when it changed) before anything else.
     if (meshes_.revision() != planeRevision_) {
         planeMesh_ = meshes_.Find("plane");
         roadMesh_ = meshes_.Find("road");
@@ -633,8 +791,25 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     int pieceLists = 0;
     for (int id : {planeMesh_, roadMesh_})
         if (id >= 0) pieces[pieceLists++] = &dl.ground[size_t(id)];
-    if ((pieceLists == 0 || !GroundCoversView(pieces, pieceLists, viewProj)) &&
-        Ready(&RenderDevice::gradient)) {
+    const bool covered = pieceLists > 0 && GroundCoversView(pieces, pieceLists, viewProj);
+    const bool still = DrawStillGround(cam, viewProj, groundFirst, covered, s);
+    size_t offset = 0;
+    DrawMeshBatches(dl.solid, dl.solidOrder, offset, s);
+    // Ground in front of a standing object takes its pixel back (stencil 0).
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    for (int id : dl.groundOrder) {
+        const size_t n = dl.ground[size_t(id)].size();
+        if (n && !(still && groundStill_[size_t(id)])) DrawInstances(id, offset, n, s);
+        offset += n;
+    }
+
+    // The backdrop at the far plane: only where nothing was drawn, and not at
+    // all where the ground hides it whole (in play).
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    if (!covered && Ready(&RenderDevice::gradient)) {
         g.gradient.Use();
         SetVec3(g.gradTop, config_.lighting.backgroundTop);
         SetVec3(g.gradBottom, config_.lighting.backgroundBottom);
@@ -647,31 +822,7 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     // object: light left into alpha (min, so overlapping blobs never stack),
     // then the same quads again multiply the colour by it and put alpha back
     // to 1; a second quad over a pixel multiplies by 1.
-    if (!dl.blobs.empty() && Ready(&RenderDevice::blob)) {
-        g.blobStream.Upload(dl.blobs.data(), dl.blobs.size() * sizeof(BlobInstance));
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glEnable(GL_BLEND);
-        glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
-        glBlendFunc(GL_ONE, GL_ONE);
-        g.blob.Use();
-        SetMat4(g.blobViewProj, viewProj);
-        glUniform1f(g.blobResolve, 0);
-        glBindVertexArray(g.blobVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.blobStream.buffer);
-        InstanceAttribs(1, 2, sizeof(BlobInstance), 0);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
-
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-        glUniform1f(g.blobResolve, 1);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        glDisable(GL_BLEND);
-        s.drawCalls += 2;
-        s.shadowBlobs += int(dl.blobs.size());
-    }
+    if (!dl.blobs.empty() && !shadowsBaked_ && Ready(&RenderDevice::blob)) DrawShadows(viewProj, s);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_CULL_FACE);
     litBound_ = -1;  // the backdrop and the shadows took the program

@@ -410,6 +410,86 @@ TEST_P(GlRender, TheBackdropIsLeftOutOnlyWhereTheGroundHidesItWhole) {
     }
 }
 
+// Ground that stood still since the last frame is copied in from its own
+// picture on a software GL, with the contact shadows when they stood still
+// too: the frames show what drawing it would, a standing object in front of
+// it still hides it, and what moves shows where it went from its first frame
+// there. (The suite's target is multisampled, where
+// nothing is copied; the single-sampled one here is where it is.)
+TEST_P(GlRender, StillGroundLooksAsDrawnAndFollowsWhatMoves) {
+    GLuint fbo = 0, rb[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kW, kH);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    SceneObject* ground = Add("plane", Vec3(0), Vec3(20, 1, 20), Vec3(0, 0.8f, 0));
+    ground->GetComponent<MeshRenderer>()->castShadow = false;
+    SceneObject* mark = Add("disc", Vec3(-1, 0.01f, 0), Vec3(1), Vec3(0, 0, 1));
+    SceneObject* cube = Add("cube", Vec3(1, 0.5f, 0), Vec3(1), Vec3(1, 0, 0));
+    const CameraView cam = CameraView::LookAt(Vec3(0, 8, -4), Vec3(0), 50, {0, 0, kW, kH});
+    image.width = kW;
+    image.height = kH;
+    auto frame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        renderer->BeginFrame(kW, kH);
+        const RenderStats s = renderer->Render(engine.scene(), cam, 0);
+        renderer->EndFrame();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        // Rows bottom up, as the GL reads them; At and AtWorld only need them
+        // the same way round frame after frame, so flip them once here.
+        std::vector<std::uint8_t> rows(size_t(kW) * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        image.rgba.resize(rows.size());
+        for (int y = 0; y < kH; ++y)
+            std::copy_n(&rows[size_t(kH - 1 - y) * kW * 4], size_t(kW) * 4,
+                        &image.rgba[size_t(y) * kW * 4]);
+        return s;
+    };
+    const bool copies = renderer->softwareGl();
+    std::vector<std::uint8_t> first;
+    int firstCalls = 0;
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const RenderStats s = frame();
+        if (f == 0) {
+            first = image.rgba;
+            firstCalls = s.drawCalls;
+        } else {
+            EXPECT_TRUE(image.rgba == first) << "a copied frame differs from the drawn one";
+        }
+        // The second frame draws the still picture, the third only copies
+        // it: the plane, the disc and the cube's shadow (two passes) are not drawn.
+        if (f == 2 && copies) {
+            EXPECT_EQ(s.drawCalls, firstCalls - 4);
+        }
+    }
+    EXPECT_EQ(AtWorld(cam, Vec3(-1, 0.01f, 0)).b, 255);
+    EXPECT_EQ(AtWorld(cam, Vec3(1, 1.0f, -0.3f)).r, 255) << "the cube stands in front";
+    // The mark and the cube move: each frame from then on shows them (and the
+    // cube's shadow) in their new places only, as the first one drew them.
+    mark->transform().SetLocalPosition(Vec3(-1, 0.01f, 2));
+    cube->transform().SetLocalPosition(Vec3(2, 0.5f, 2));
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        frame();
+        if (f == 0) first = image.rgba;
+        EXPECT_TRUE(image.rgba == first) << "a copied frame differs from the drawn one";
+        EXPECT_EQ(AtWorld(cam, Vec3(-1, 0.01f, 2)).b, 255);
+        const Rgb old = AtWorld(cam, Vec3(-1, 0.01f, 0));
+        EXPECT_TRUE(old.g > 150 && old.b == 0) << old.r << "," << old.g << "," << old.b;
+        EXPECT_EQ(AtWorld(cam, Vec3(1, 1.0f, -0.3f)).g, 204) << "the cube has gone";
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, rb);
+}
+
 TEST_P(GlRender, ViewportLeavesBarsInTheClearColour) {
     Add("cube", Vec3(0), Vec3(1), Vec3(1));
     CameraView cam = Front();
