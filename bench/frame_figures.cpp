@@ -4,10 +4,14 @@
 // (overdraw, counted by the GL) and, run under callgrind with
 // --toggle-collect=DrawFrames, the instructions of the frames alone.
 // bench/frame_figures.py runs it for two builds side by side.
-//   frame_figures [--empty] [--meshes] [--level N] [--frames K] [--size WxH]
+// With --moving the level's recording taps its first three cars and every
+// counted frame is one game frame later, so cars drive and nothing drawn
+// before can be reused: the frame a player waits on while the board moves.
+//   frame_figures [--empty] [--moving] [--meshes] [--level N] [--frames K] [--size WxH]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -65,17 +69,44 @@ __attribute__((noinline)) Figures DrawFrames(GameView& view, HeadlessGame& game,
     return Frames(view, game, ctx, w, h, frames, empty);
 }
 
+// Plays the level's recording up to its third tap and a moment on, so the
+// first cars are on their way.
+bool StartDriving(HeadlessGame& game, const std::string& assets, int level) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/levels/solutions/level_%03d.txt", level);
+    std::ifstream in(assets + name);
+    if (!in) {
+        std::fprintf(stderr, "frame_figures: --moving needs %s%s\n", assets.c_str(), name);
+        return false;
+    }
+    int taps = 0;
+    for (std::string line; taps < 3 && std::getline(in, line);) {
+        int car = 0;
+        if (std::sscanf(line.c_str(), "tap car %d", &car) == 1) {
+            if (auto ok = game.TapCar(car); !ok) {
+                std::fprintf(stderr, "frame_figures: %s\n", ok.error().c_str());
+                return false;
+            }
+            game.Advance(0.3f);
+            ++taps;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     engine::log::SetMinimumLevel(engine::log::Level::Error);
-    bool empty = false, meshes = false;
+    bool empty = false, meshes = false, moving = false;
     int level = 0, frames = 10, w = 720, h = 1280;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (!std::strcmp(argv[i], "--empty")) {
             empty = true;
+        } else if (!std::strcmp(argv[i], "--moving")) {
+            moving = true;
         } else if (!std::strcmp(argv[i], "--meshes")) {
             meshes = true;
         } else if (!std::strcmp(argv[i], "--level") && more) {
@@ -86,7 +117,7 @@ int main(int argc, char** argv) {
                    std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
         } else {
             std::fprintf(stderr,
-                         "usage: frame_figures [--empty] [--meshes] [--level N] [--frames K] [--size WxH]\n");
+                         "usage: frame_figures [--empty] [--moving] [--meshes] [--level N] [--frames K] [--size WxH]\n");
             return 2;
         }
     }
@@ -130,12 +161,24 @@ int main(int argc, char** argv) {
                             library.mesh(id).triangleCount());
         }
     }
+    if (moving && !StartDriving(game, o.assetsDir, gm->currentLevel)) return 1;
     WarmUp(*view.value(), game, *ctx.value(), w, h, empty);
-    const Figures f = DrawFrames(*view.value(), game, *ctx.value(), w, h, frames, empty);
+    Figures f;
+    if (moving) {
+        // One game frame between counted frames, outside what callgrind counts.
+        for (int i = 0; i < frames; ++i) {
+            game.AdvanceFrames(1);
+            const Figures one = DrawFrames(*view.value(), game, *ctx.value(), w, h, 1, empty);
+            f.fragments += one.fragments;
+            f.stats = one.stats;
+        }
+    } else {
+        f = DrawFrames(*view.value(), game, *ctx.value(), w, h, frames, empty);
+    }
     std::printf(
-        "{\"level\": %d, \"empty\": %s, \"frames\": %d, \"size\": [%d, %d], "
+        "{\"level\": %d, \"empty\": %s, \"moving\": %s, \"frames\": %d, \"size\": [%d, %d], "
         "\"fragmentsPerPixel\": %.3f, \"drawCalls\": %d, \"instances\": %d, \"triangles\": %d}\n",
-        gm->currentLevel, empty ? "true" : "false", frames, w, h,
+        gm->currentLevel, empty ? "true" : "false", moving ? "true" : "false", frames, w, h,
         f.fragments / (double(frames) * w * h), f.stats.drawCalls, f.stats.meshInstances,
         f.stats.triangles);
     return 0;

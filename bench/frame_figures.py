@@ -3,7 +3,9 @@
 builds side by side: instructions of a frame of the busiest level and of an
 empty frame (clear and end) at 720 x 1280 on llvmpipe, drawn on the calling
 thread (LP_NUM_THREADS=0) and counted by callgrind, their ratio, and the
-fragments per pixel of the busiest level's frame (overdraw, counted by the GL).
+fragments per pixel of the busiest level's frame (overdraw, counted by the GL),
+and a frame of the same level while its first cars drive (each counted frame
+one game frame on, so nothing can be reused from the frame before).
 
   frame_figures.py FRAME_FIGURES [FRAME_FIGURES...] [--frames K]
 
@@ -51,6 +53,7 @@ def main():
         base = ["--frames", str(frames)]
         busy = run(program, base, True)
         empty = run(program, base + ["--empty"], True)
+        moving = run(program, base + ["--moving"], True)
         over = run(program, ["--frames", "5"], False)
         print("%s: level %d, %d draw calls: %.1f M instructions a frame, empty frame %.2f M, "
               "%.1f x; %.2f fragments per pixel" %
@@ -58,6 +61,10 @@ def main():
                empty["instructionsPerFrame"] / 1e6,
                busy["instructionsPerFrame"] / empty["instructionsPerFrame"],
                over["fragmentsPerPixel"]))
+        print("%s: the same level while its first three cars drive: %.1f M instructions a "
+              "frame, %.1f x the empty frame" %
+              (program, moving["instructionsPerFrame"] / 1e6,
+               moving["instructionsPerFrame"] / empty["instructionsPerFrame"]))
     return 0
 
 

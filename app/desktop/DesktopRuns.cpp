@@ -356,8 +356,13 @@ int RunScreenshot(const DesktopOptions& o) {
         if (int rc = RunScript(game, *in.value(), out, std::cerr); rc != 0) return rc;
         std::fputs(out.str().c_str(), stdout);
     }
-    ctx.value()->BindTarget();
-    view.value()->Draw(game, o.width, o.height);
+    // Twice, as the window draws a board that stood still since the frame
+    // before: a software GL then copies the still ground in, and the picture
+    // shows that path.
+    for (int pass = 0; pass < 2; ++pass) {
+        ctx.value()->BindTarget();
+        view.value()->Draw(game, o.width, o.height);
+    }
     if (!view.value()->failure().empty()) {
         std::fprintf(stderr, "carpark: %s\n", view.value()->failure().c_str());
         return 2;

@@ -148,16 +148,32 @@ Result<std::unique_ptr<FontBake>> FontBake::Start(const std::vector<std::string>
             bake->items_.push_back(item);
             glyphs.push_back(g);
         }
-        // stb's GetCodepointKernAdvance, with each code point's glyph looked up once.
+        // stb's GetCodepointKernAdvance for every ASCII pair, with each code
+        // point's glyph looked up once. Without GPOS stb reads the first 'kern'
+        // table alone (the page's cut-down fonts): its pairs are read once.
         int asciiGlyph[95];
         for (std::uint32_t a = 32; a <= 126; ++a)
             asciiGlyph[a - 32] = stbtt_FindGlyphIndex(&info, int(a));
-        if (info.kern || info.gpos)
+        if (!info.gpos && info.kern) {
+            std::unordered_map<int, std::vector<std::uint32_t>> asciiOf;  // glyph -> code points
+            for (std::uint32_t a = 32; a <= 126; ++a) asciiOf[asciiGlyph[a - 32]].push_back(a);
+            std::vector<stbtt_kerningentry> pairs(size_t(stbtt_GetKerningTableLength(&info)));
+            pairs.resize(size_t(stbtt_GetKerningTable(&info, pairs.data(), int(pairs.size()))));
+            for (const stbtt_kerningentry& k : pairs) {
+                if (k.advance == 0) continue;
+                auto left = asciiOf.find(k.glyph1), right = asciiOf.find(k.glyph2);
+                if (left == asciiOf.end() || right == asciiOf.end()) continue;
+                for (std::uint32_t a : left->second)
+                    for (std::uint32_t b : right->second)
+                        face.kerning[(a << 16) | b] = float(k.advance) * scale * em;
+            }
+        } else if (info.gpos) {
             for (std::uint32_t a = 32; a <= 126; ++a)
                 for (std::uint32_t b = 32; b <= 126; ++b)
                     if (int k = stbtt_GetGlyphKernAdvance(&info, asciiGlyph[a - 32],
                                                           asciiGlyph[b - 32]))
                         face.kerning[(a << 16) | b] = float(k) * scale * em;
+        }
         atlas.fonts_.push_back(std::move(face));
         bake->sources_.push_back(std::move(src));
     }

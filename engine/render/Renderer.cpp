@@ -565,8 +565,38 @@ RenderStats Renderer::DrawCollected() {
     return s;
 }
 
+// The contact shadows of the draw list, over stencil 0 (depth test on, depth
+// writes and culling off, the stencil test on with KEEP).
+void Renderer::DrawShadows(const Mat4& viewProj, RenderStats& s) {
+    RenderDevice& g = *gpu_;
+    const DrawList& dl = drawList_;
+    g.blobStream.Upload(dl.blobs.data(), dl.blobs.size() * sizeof(BlobInstance));
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
+    glBlendFunc(GL_ONE, GL_ONE);
+    g.blob.Use();
+    SetMat4(g.blobViewProj, viewProj);
+    glUniform1f(g.blobResolve, 0);
+    glBindVertexArray(g.blobVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.blobStream.buffer);
+    InstanceAttribs(1, 2, sizeof(BlobInstance), 0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    glUniform1f(g.blobResolve, 1);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDisable(GL_BLEND);
+    s.drawCalls += 2;
+    s.shadowBlobs += int(dl.blobs.size());
+}
+
 bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size_t first,
-                               RenderStats& s) {
+                               bool covered, RenderStats& s) {
     const DrawList& dl = drawList_;
     const PixelRect& vp = cam.viewport;
     // A software GL pays for every pixel of the ground, most of a frame; a
@@ -580,9 +610,14 @@ bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size
 #endif
     groundStill_.assign(dl.ground.size(), 0);
     groundHashes_.resize(dl.ground.size(), 0);
+    shadowsBaked_ = false;
+    FrameHash shadows;
+    shadows.List(dl.blobs);
+    const bool shadowsStill = shadows.value() == shadowHash_;
+    shadowHash_ = shadows.value();
     if (!usable) return false;
     // A mesh's ground instances are still when they are as they were the
-    // frame before (the belt's stripes move: it is never still).
+    // frame before (a moving belt's stripes are its instances' offsets).
     FrameHash view;
     view.Bytes(&viewProj, sizeof viewProj);
     view.Bytes(&cam.position, sizeof cam.position);
@@ -591,19 +626,28 @@ bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size
     view.Bytes(&config_.lighting, sizeof config_.lighting);
     view.Mix(std::uint64_t(meshes_.revision()));
     FrameHash picture = view;
-    bool any = false;
+    bool any = false, all = true;
     for (int id : dl.groundOrder) {
         FrameHash h;
         h.List(dl.ground[size_t(id)]);
         const bool wasStill = h.value() == groundHashes_[size_t(id)];
         groundHashes_[size_t(id)] = h.value();
-        if (!wasStill || gpu_->meshes[size_t(id)].belt) continue;
+        if (!wasStill) {
+            all = false;
+            continue;
+        }
         groundStill_[size_t(id)] = 1;
         picture.Mix(std::uint64_t(id));
         picture.Mix(h.value());
         any = true;
     }
     if (!any) return false;
+    // Still shadows go into the picture too when they can darken nothing
+    // drawn after the copy: all the ground is in it and no backdrop shows.
+    // (A standing object drawn over a darkened pixel hides it as before.)
+    const bool bake =
+        all && shadowsStill && covered && !dl.blobs.empty() && Ready(&RenderDevice::blob);
+    picture.Mix(bake ? shadows.value() : 0);
     if (picture.value() != stillPicture_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
         if (!stillFbo_ || stillWidth_ != vp.width || stillHeight_ != vp.height) {
             if (!stillFbo_) {
@@ -641,6 +685,17 @@ bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size
             if (groundStill_[size_t(id)]) DrawInstances(id, offset, n, s);
             offset += n;
         }
+        if (bake) {
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            DrawShadows(viewProj, s);
+            litBound_ = -1;  // the shadows took the program
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        }
         glStencilFunc(GL_ALWAYS, 1, 0xFF);
         stillPicture_ = picture.value();
     }
@@ -655,6 +710,7 @@ bool Renderer::DrawStillGround(const CameraView& cam, const Mat4& viewProj, size
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo_));
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
+    shadowsBaked_ = bake;
     if (!stillChecked_) {
         // A target whose depth and stencil differ from the copy's refuses it:
         // then the ground is drawn every frame, this one included.
@@ -726,7 +782,17 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     for (int id : dl.solidOrder) groundFirst += dl.solid[size_t(id)].size();
     // Ground that stood still since the last frame comes from the still
     // ground's picture (drawn again when it changed) before anything else.
-    const bool still = DrawStillGround(cam, viewProj, groundFirst, s);
+    if (meshes_.revision() != planeRevision_) {
+        planeMesh_ = meshes_.Find("plane");
+        roadMesh_ = meshes_.Find("road");
+        planeRevision_ = meshes_.revision();
+    }
+    const std::vector<MeshInstance>* pieces[2];
+    int pieceLists = 0;
+    for (int id : {planeMesh_, roadMesh_})
+        if (id >= 0) pieces[pieceLists++] = &dl.ground[size_t(id)];
+    const bool covered = pieceLists > 0 && GroundCoversView(pieces, pieceLists, viewProj);
+    const bool still = DrawStillGround(cam, viewProj, groundFirst, covered, s);
     size_t offset = 0;
     DrawMeshBatches(dl.solid, dl.solidOrder, offset, s);
     // Ground in front of a standing object takes its pixel back (stencil 0).
@@ -743,17 +809,7 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     glDisable(GL_CULL_FACE);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    if (meshes_.revision() != planeRevision_) {
-        planeMesh_ = meshes_.Find("plane");
-        roadMesh_ = meshes_.Find("road");
-        planeRevision_ = meshes_.revision();
-    }
-    const std::vector<MeshInstance>* pieces[2];
-    int pieceLists = 0;
-    for (int id : {planeMesh_, roadMesh_})
-        if (id >= 0) pieces[pieceLists++] = &dl.ground[size_t(id)];
-    if ((pieceLists == 0 || !GroundCoversView(pieces, pieceLists, viewProj)) &&
-        Ready(&RenderDevice::gradient)) {
+    if (!covered && Ready(&RenderDevice::gradient)) {
         g.gradient.Use();
         SetVec3(g.gradTop, config_.lighting.backgroundTop);
         SetVec3(g.gradBottom, config_.lighting.backgroundBottom);
@@ -766,31 +822,7 @@ RenderStats Renderer::DrawScene(const CameraView& cam, double t0) {
     // object: light left into alpha (min, so overlapping blobs never stack),
     // then the same quads again multiply the colour by it and put alpha back
     // to 1; a second quad over a pixel multiplies by 1.
-    if (!dl.blobs.empty() && Ready(&RenderDevice::blob)) {
-        g.blobStream.Upload(dl.blobs.data(), dl.blobs.size() * sizeof(BlobInstance));
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glEnable(GL_BLEND);
-        glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
-        glBlendFunc(GL_ONE, GL_ONE);
-        g.blob.Use();
-        SetMat4(g.blobViewProj, viewProj);
-        glUniform1f(g.blobResolve, 0);
-        glBindVertexArray(g.blobVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.blobStream.buffer);
-        InstanceAttribs(1, 2, sizeof(BlobInstance), 0);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
-
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-        glUniform1f(g.blobResolve, 1);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(dl.blobs.size()));
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        glDisable(GL_BLEND);
-        s.drawCalls += 2;
-        s.shadowBlobs += int(dl.blobs.size());
-    }
+    if (!dl.blobs.empty() && !shadowsBaked_ && Ready(&RenderDevice::blob)) DrawShadows(viewProj, s);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_CULL_FACE);
     litBound_ = -1;  // the backdrop and the shadows took the program

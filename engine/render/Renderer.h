@@ -170,12 +170,14 @@ class Renderer {
     void CollectScene(const Scene& scene, const CameraView& camera, double gameTime);
     /// Draws the collected scene through `camera`.
     RenderStats DrawScene(const CameraView& camera, double startMs);
-    /// Copies the ground that stood still since the last frame into the
+    /// Copies the ground that stood still since the last frame (and, when all
+    /// of it did and `covered`, its still shadows) into the
     /// viewport (colour, depth, stencil), drawing it first when it changed;
     /// false when there is none or the GL cannot (then it is drawn as usual).
     /// `first`: the ground's first instance in the mesh stream.
-    bool DrawStillGround(const CameraView& camera, const Mat4& viewProj, size_t first,
+    bool DrawStillGround(const CameraView& camera, const Mat4& viewProj, size_t first, bool covered,
                          RenderStats& s);
+    void DrawShadows(const Mat4& viewProj, RenderStats& s);
     std::uint64_t CollectedSignature() const;
     /// Whether an opaque UI rect over the whole collected frame hides the scene.
     bool UiHidesScene() const;
@@ -236,6 +238,8 @@ class Renderer {
     std::vector<std::uint64_t> groundHashes_;  // per mesh id, last frame's
     std::vector<std::uint8_t> groundStill_;    // per mesh id, this frame
     std::uint64_t stillPicture_ = 0;
+    std::uint64_t shadowHash_ = 0;  // last frame's contact shadows
+    bool shadowsBaked_ = false;     // this pass's are in the still picture
     unsigned stillFbo_ = 0, stillRb_[2] = {0, 0};
     int stillWidth_ = 0, stillHeight_ = 0;
     bool stillWorks_ = true, stillChecked_ = false;

@@ -411,9 +411,10 @@ TEST_P(GlRender, TheBackdropIsLeftOutOnlyWhereTheGroundHidesItWhole) {
 }
 
 // Ground that stood still since the last frame is copied in from its own
-// picture on a software GL: the frames show what drawing it would, a standing
-// object in front of it still hides it, and ground that moves shows where it
-// went from its first frame there. (The suite's target is multisampled, where
+// picture on a software GL, with the contact shadows when they stood still
+// too: the frames show what drawing it would, a standing object in front of
+// it still hides it, and what moves shows where it went from its first frame
+// there. (The suite's target is multisampled, where
 // nothing is copied; the single-sampled one here is where it is.)
 TEST_P(GlRender, StillGroundLooksAsDrawnAndFollowsWhatMoves) {
     GLuint fbo = 0, rb[2] = {0, 0};
@@ -430,7 +431,7 @@ TEST_P(GlRender, StillGroundLooksAsDrawnAndFollowsWhatMoves) {
     SceneObject* ground = Add("plane", Vec3(0), Vec3(20, 1, 20), Vec3(0, 0.8f, 0));
     ground->GetComponent<MeshRenderer>()->castShadow = false;
     SceneObject* mark = Add("disc", Vec3(-1, 0.01f, 0), Vec3(1), Vec3(0, 0, 1));
-    Add("cube", Vec3(1, 0.5f, 0), Vec3(1), Vec3(1, 0, 0));
+    SceneObject* cube = Add("cube", Vec3(1, 0.5f, 0), Vec3(1), Vec3(1, 0, 0));
     const CameraView cam = CameraView::LookAt(Vec3(0, 8, -4), Vec3(0), 50, {0, 0, kW, kH});
     image.width = kW;
     image.height = kH;
@@ -462,22 +463,27 @@ TEST_P(GlRender, StillGroundLooksAsDrawnAndFollowsWhatMoves) {
         } else {
             EXPECT_TRUE(image.rgba == first) << "a copied frame differs from the drawn one";
         }
-        // The second frame draws the still ground's picture, the third only
-        // copies it: the plane and the disc are not drawn.
+        // The second frame draws the still picture, the third only copies
+        // it: the plane, the disc and the cube's shadow (two passes) are not drawn.
         if (f == 2 && copies) {
-            EXPECT_EQ(s.drawCalls, firstCalls - 2);
+            EXPECT_EQ(s.drawCalls, firstCalls - 4);
         }
     }
     EXPECT_EQ(AtWorld(cam, Vec3(-1, 0.01f, 0)).b, 255);
     EXPECT_EQ(AtWorld(cam, Vec3(1, 1.0f, -0.3f)).r, 255) << "the cube stands in front";
-    // The mark moves: each frame from then on shows it in its new place only.
+    // The mark and the cube move: each frame from then on shows them (and the
+    // cube's shadow) in their new places only, as the first one drew them.
     mark->transform().SetLocalPosition(Vec3(-1, 0.01f, 2));
+    cube->transform().SetLocalPosition(Vec3(2, 0.5f, 2));
     for (int f = 0; f < 3; ++f) {
         SCOPED_TRACE(f);
         frame();
+        if (f == 0) first = image.rgba;
+        EXPECT_TRUE(image.rgba == first) << "a copied frame differs from the drawn one";
         EXPECT_EQ(AtWorld(cam, Vec3(-1, 0.01f, 2)).b, 255);
         const Rgb old = AtWorld(cam, Vec3(-1, 0.01f, 0));
         EXPECT_TRUE(old.g > 150 && old.b == 0) << old.r << "," << old.g << "," << old.b;
+        EXPECT_EQ(AtWorld(cam, Vec3(1, 1.0f, -0.3f)).g, 204) << "the cube has gone";
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);

@@ -326,3 +326,49 @@ TEST(FontBake, BakesATextFirstThenTheRestToTheSameAtlas) {
 }
 }  // namespace
 }  // namespace engine::render
+
+namespace engine::render {
+namespace {
+// A font without GPOS (the page's cut-down ones) kerns from its 'kern' table,
+// read once: every ASCII pair as stb's own lookup gives it.
+TEST(FontBake, KernsAFontWithoutGposAsStbDoes) {
+    REQUIRE_FONT();
+    std::FILE* f = std::fopen(FindFontFile("", "DejaVuSans.ttf").c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::vector<unsigned char> ttf(1 << 21);
+    ttf.resize(std::fread(ttf.data(), 1, ttf.size(), f));
+    std::fclose(f);
+    // Its GPOS table renamed out of stb's sight.
+    const int tables = ttf[4] << 8 | ttf[5];
+    bool renamed = false;
+    for (int t = 0; t < tables; ++t) {
+        unsigned char* tag = &ttf[size_t(12 + 16 * t)];
+        if (std::equal(tag, tag + 4, "GPOS")) tag[0] = 'Z', renamed = true;
+    }
+    ASSERT_TRUE(renamed);
+    const std::string path =
+        ::testing::TempDir() + "carpark-kern-" + std::to_string(getpid()) + ".ttf";
+    f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(ttf.data(), 1, ttf.size(), f);
+    std::fclose(f);
+    FontAtlas a;
+    auto bake = FontBake::Start({path}, a);
+    std::remove(path.c_str());
+    ASSERT_TRUE(bake.ok()) << bake.error();
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, ttf.data(), 0));
+    ASSERT_EQ(info.gpos, 0);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, FontAtlasConfig{}.bakePixels);
+    const float em = 1.0f / FontAtlasConfig{}.bakePixels;
+    int kerned = 0;
+    for (std::uint32_t x = 32; x <= 126; ++x)
+        for (std::uint32_t y = 32; y <= 126; ++y) {
+            const int k = stbtt_GetCodepointKernAdvance(&info, int(x), int(y));
+            kerned += k != 0;
+            EXPECT_EQ(a.Kerning(0, x, y), float(k) * scale * em) << char(x) << char(y);
+        }
+    EXPECT_GT(kerned, 100);
+}
+}  // namespace
+}  // namespace engine::render
