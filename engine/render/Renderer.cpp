@@ -312,9 +312,15 @@ void Renderer::BeginFrame(int width, int height, Vec3 clearColor) {
     msaaActive_ = false;
     sceneDrawn_ = false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &targetFbo_);
-    GLint targetSamples = 0;
-    glGetIntegerv(GL_SAMPLES, &targetSamples);
-    targetMultisampled_ = targetSamples > 1;
+    // Asked once a target: in a browser the question waits for the GPU
+    // process to finish all the frame's work before, every frame.
+    if (!targetSamplesKnown_ || targetFbo_ != samplesOfFbo_) {
+        GLint targetSamples = 0;
+        glGetIntegerv(GL_SAMPLES, &targetSamples);
+        targetMultisampled_ = targetSamples > 1;
+        samplesOfFbo_ = targetFbo_;
+        targetSamplesKnown_ = true;
+    }
     if (samples_ > 1 && width > 0 && height > 0 && !targetMultisampled_)
         UseMsaaTarget(width, height);
     glDisable(GL_SCISSOR_TEST);

@@ -233,6 +233,8 @@ class Renderer {
     bool depthFresh_ = false;          // depth and stencil as BeginFrame cleared them
     Vec3 clearColor_{0};               // BeginFrame's
     bool targetMultisampled_ = false;  // the framebuffer bound at BeginFrame
+    bool targetSamplesKnown_ = false;
+    int samplesOfFbo_ = 0;  // the framebuffer targetMultisampled_ was asked of
     // The still ground: ground meshes whose instances did not change since the
     // last frame, drawn into their own target when they change and copied in.
     std::vector<std::uint64_t> groundHashes_;  // per mesh id, last frame's
